@@ -2,8 +2,9 @@
 // one edit of one line (at one place, and at two handed back together), one content read, the
 // merge of another writer's one-line update, and opening (from a state, and from the lines as a
 // local script opens). Then the cost of a long history of lines split and joined again on a
-// 200-line script (opening it, and merging another writer's Enter there), and edits of many lines
-// at once: 10,000 lines replaced in one edit, and 20,000 imported into a new script.
+// 200-line script (opening it, one own edit, undoing a join, merging another writer's Enter there
+// and a word another writer typed into a line this writer joined), and edits of many lines at
+// once: 10,000 lines replaced in one edit, and 20,000 imported into a new script.
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -286,6 +287,99 @@ void abrirTrasEnterYUnion(benchmark::State &estado)
     }
 }
 
+// One own edit after the history: Enter inside a line and the join that takes it back, in turn,
+// each timed as one edit.
+void editarTrasEnterYUnion(benchmark::State &estado)
+{
+    const Historia &h = historia(static_cast<int>(estado.range(0)));
+    const int d = nucleo().abrir(h.estado, QStringList());
+    nucleo().contenido(d);
+    int linea = 120;
+    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
+        ++linea;
+    int vuelta = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        const QByteArray lineas = vuelta % 2 == 1
+            ? compacto(*conEnter(h.lineas, linea, vuelta, QStringLiteral("propia%1").arg(vuelta)))
+            : compacto(h.lineas);
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(nucleo().editar(d, lineas));
+    }
+    nucleo().cerrar(d);
+}
+
+// Undoing a join after the history: the joined line comes back with its text. Before each undo
+// (untimed) a line is split and joined again; after it the line is joined once more.
+void deshacerUnionTrasEnterYUnion(benchmark::State &estado)
+{
+    const Historia &h = historia(static_cast<int>(estado.range(0)));
+    const int d = nucleo().abrir(h.estado, QStringList());
+    nucleo().contenido(d);
+    int linea = 80;
+    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
+        ++linea;
+    int vuelta = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        nucleo().editar(
+            d,
+            compacto(*conEnter(h.lineas, linea, vuelta, QStringLiteral("deshecha%1").arg(vuelta))));
+        nucleo().editar(d, compacto(h.lineas));
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(nucleo().deshacer(d));
+        estado.PauseTiming();
+        nucleo().editar(d, compacto(h.lineas));
+        estado.ResumeTiming();
+    }
+    nucleo().cerrar(d);
+}
+
+// Another writer splits a line and, before it learns that this writer joined it back, types a
+// word at the start of the line it split off; the document merges that word, which goes into the
+// joined line. Everything else (the split, the join, bringing the other writer level) is untimed.
+void fusionarPalabraEnLineaUnidaTrasEnterYUnion(benchmark::State &estado)
+{
+    const Historia &h = historia(static_cast<int>(estado.range(0)));
+    const int propio = nucleo().abrir(h.estado, QStringList());
+    const int otro = nucleo().abrir(h.estado, QStringList());
+    nucleo().contenido(propio);
+    const auto remota = [](const QString &actualizacion) {
+        return ActualizacionRemota {
+            .id = 0, .autorId = 2, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
+    };
+    int linea = 60;
+    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
+        ++linea;
+    int vuelta = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        const QString nueva = QStringLiteral("ajena%1").arg(vuelta);
+        QJsonArray partida = *conEnter(h.lineas, linea, vuelta, nueva);
+        nucleo().aplicar(propio, remota(*nucleo().editar(otro, compacto(partida))));
+        const QString union_ = *nucleo().editar(propio, compacto(h.lineas));
+        QJsonObject cola = partida.at(linea + 1).toObject();
+        cola.insert("texto",
+                    QStringLiteral("palabra%1 %2").arg(vuelta).arg(cola.value("texto").toString()));
+        partida.replace(linea + 1, cola);
+        const QString palabra = *nucleo().editar(otro, compacto(partida));
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(nucleo().aplicar(propio, remota(palabra)));
+        estado.PauseTiming();
+        nucleo().aplicar(otro, remota(union_));
+        if (const std::optional<QString> movida = nucleo().propiasPendientes(propio))
+            nucleo().aplicar(otro, remota(*movida));
+        if (const std::optional<QString> limpieza = nucleo().propiasPendientes(otro))
+            nucleo().aplicar(propio, remota(*limpieza));
+        estado.ResumeTiming();
+    }
+    nucleo().cerrar(propio);
+    nucleo().cerrar(otro);
+}
+
 // Another writer presses Enter in a line; the document merges it. The line is joined again
 // (untimed) before the next Enter.
 void fusionarEnterTrasEnterYUnion(benchmark::State &estado)
@@ -366,7 +460,13 @@ BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirElDocumento)->Unit(benchmark::kMillisecond);
 BENCHMARK(sembrarYAbrir)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirSemilla)->Unit(benchmark::kMillisecond);
-BENCHMARK(abrirTrasEnterYUnion)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(abrirTrasEnterYUnion)->Arg(100)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(editarTrasEnterYUnion)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(deshacerUnionTrasEnterYUnion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(fusionarPalabraEnLineaUnidaTrasEnterYUnion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(fusionarEnterTrasEnterYUnion)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(reemplazarDiezMilLineas)->Unit(benchmark::kMillisecond);
 BENCHMARK(importarVeinteMilLineas)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,7 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
-import { Quitados, anotarMovido, textoDeLinea } from './quitados.js'
+import { Quitados, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -123,6 +123,30 @@ export class Documento {
     this.doc = doc
     this.renglones = doc.getMap('renglones')
     this.orden = doc.getArray('orden')
+    // The entries of the order as `orden.toArray()` gives them, kept between changes: every line
+    // that ever left the script stays in the array as a deleted item, so reading it afresh walks
+    // the script's whole history of lines. Null when a change written other than through
+    // `ordenConCopia` (a merge, an undo) may have changed the order; `ordenEscritoEn` is the last
+    // transaction that wrote through it.
+    this.fisico = null
+    this.ordenEscritoEn = null
+    // The order as `enOrden` and `reordenar` take it, read from that copy and writing both: every
+    // change of the order this document makes goes through it.
+    this.ordenConCopia = {
+      toArray: () => this.ordenFisico().slice(),
+      delete: (desde, largo) => {
+        const fisico = this.ordenFisico()
+        this.orden.delete(desde, largo)
+        fisico.splice(desde, largo)
+        this.ordenEscritoEn = this.doc._transaction
+      },
+      insert: (lugar, ids) => {
+        const fisico = this.ordenFisico()
+        this.orden.insert(lugar, ids)
+        fisico.splice(lugar, 0, ...ids)
+        this.ordenEscritoEn = this.doc._transaction
+      },
+    }
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.movidos = doc.getMap('movidos')
@@ -169,10 +193,14 @@ export class Documento {
     this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
+      if (transaccion !== this.ordenEscritoEn) this.fisico = null
       if (!revisar(transaccion)) return
-      for (const item of evento.changes.deleted) {
+      // The entries it deleted are found among what the change deleted: `evento.changes` would walk
+      // every entry the order ever held.
+      Y.iterateDeletedStructs(transaccion, transaccion.deleteSet, (item) => {
+        if (!(item instanceof Y.Item) || item.parent !== this.orden) return
         for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
-      }
+      })
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -378,6 +406,12 @@ export class Documento {
     if (conHistorial) this.empezarHistorial()
   }
 
+  // The entries of the order (see `fisico`); not to be changed.
+  ordenFisico() {
+    if (this.fisico === null) this.fisico = this.orden.toArray()
+    return this.fisico
+  }
+
   // The line records the caller gave to the last `editar`, which the document then held exactly;
   // the caller may send only what differs from them next time.
   recordarDadas(registros) {
@@ -481,6 +515,8 @@ export class Documento {
   // the same text, and what was typed beside the copy finds its way. A line it takes out of the
   // script leaves it as in an edit, moving on what others typed into it since.
   recorrerHistorial(hacer) {
+    // The copies made so far are found through the record of moves, which must hold them all.
+    this.resolverRegistro()
     this.refrescar()
     const antes = this.lista.map((r) => r.id)
     let item = null
@@ -500,9 +536,10 @@ export class Documento {
     const revisar = new Set([...this.porRevisar, ...salen])
     this.porRevisar = new Set()
     this.doc.transact((tr) => {
-      const destinos = this.anotarDevueltos(tr, item)
+      const quitados = new Quitados(this)
+      const destinos = this.anotarDevueltos(tr, item, quitados)
       this.anotarQuitados(salen, antes, quedan, destinos)
-      new Quitados(this).resolver(revisar)
+      quitados.resolver(revisar)
     }, ORIGEN_MOVIDOS)
     this.movidosSinResolver = true
     this.resolverMovidos()
@@ -510,8 +547,7 @@ export class Documento {
 
   // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and
   // answers, for each line that held the copies, the line they came back to.
-  anotarDevueltos(tr, item) {
-    const quitados = new Quitados(this)
+  anotarDevueltos(tr, item, quitados) {
     // Line → [copy id, character put back] pairs.
     const porLinea = new Map()
     const destinos = new Map()
@@ -541,7 +577,7 @@ export class Documento {
         if (!deLaCopia) pares.push([original, devuelto])
       }
     })
-    for (const [linea, pares] of porLinea) anotarMovido(this.movidos, linea, pares)
+    for (const [linea, pares] of porLinea) quitados.anotar(linea, pares)
     return destinos
   }
 
@@ -580,10 +616,24 @@ export class Documento {
     return registro
   }
 
+  // The record of the line `id` as the document holds it (within `refrescar` or after it), or
+  // undefined.
+  linea(id) {
+    let registro = this.lineas.get(id)
+    if (registro === undefined) {
+      const mapa = this.renglones.get(id)
+      if (!(mapa instanceof Y.Map)) return undefined
+      registro = this.leerLinea(id, mapa)
+      this.lineas.set(id, registro)
+    }
+    return registro
+  }
+
   refrescar() {
     if (this.todoSucio) {
+      // Lines are read as the order or an edit asks for them (`linea`): those that left the
+      // script, as many as its history of splits and joins, are seldom asked for.
       this.lineas = new Map()
-      this.renglones.forEach((mapa, id) => this.lineas.set(id, this.leerLinea(id, mapa)))
       this.todoSucio = false
       this.sucias.clear()
       this.ordenSucio = true
@@ -597,11 +647,17 @@ export class Documento {
           if (tenia) this.ordenSucio = true
           continue
         }
+        if (!tenia) {
+          // A line not read before is read when asked for; it may be one that the order holds
+          // and that has just arrived.
+          this.ordenSucio = true
+          continue
+        }
         const registro = this.leerLinea(id, mapa)
         this.lineas.set(id, registro)
         // A line changed in place keeps its place: no need to walk the whole order again.
         const posicion = this.posiciones.get(id)
-        if (!tenia || posicion === undefined) this.ordenSucio = true
+        if (posicion === undefined) this.ordenSucio = true
         else if (!this.ordenSucio) {
           this.lista[posicion] = registro
           this.jsonLineas[posicion] = JSON.stringify(registro)
@@ -614,7 +670,8 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.orden, this.lineas, false)
+      const lineas = { has: (id) => this.linea(id) !== undefined, get: (id) => this.linea(id) }
+      this.lista = enOrden(this.ordenConCopia, lineas, false)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -724,7 +781,7 @@ export class Documento {
       }
     }
     for (const registro of registros) {
-      const actual = this.lineas.get(registro.id)
+      const actual = this.linea(registro.id)
       // Most lines are unchanged: they are compared with the cached record before their map is
       // even looked up.
       if (actual && !lineaCambiada(registro, actual)) continue
@@ -744,7 +801,7 @@ export class Documento {
       const texto = textoDeLinea(this.renglones.get(id))
       if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
     }
-    if (!mismoOrden) reordenar(this.orden, deseados)
+    if (!mismoOrden) reordenar(this.ordenConCopia, deseados)
     if (movimiento) {
       movimiento.anotar()
       this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
@@ -757,7 +814,7 @@ export class Documento {
     this.refrescar()
     for (const i of indices) {
       const registro = registros[i]
-      const actual = this.lineas.get(registro.id)
+      const actual = this.linea(registro.id)
       const mapa = this.renglones.get(registro.id)
       if (!actual || !(mapa instanceof Y.Map)) {
         this.escribirElementos(registros, zonas)
@@ -776,7 +833,7 @@ export class Documento {
   reemplazarLineas(desde, hasta, nuevas) {
     this.refrescar()
     const quitadas = new Set(this.lista.slice(desde, hasta).map((r) => r.id))
-    const fisico = this.orden.toArray()
+    const fisico = this.ordenConCopia.toArray()
     // The new lines go right after the first entry of the line before them: entries between it
     // and the next line's first entry are moved duplicates or gone lines, which reading skips.
     let lugar = 0
@@ -796,7 +853,7 @@ export class Documento {
       if (!quitadas.has(fisico[i])) continue
       let inicio = i
       while (inicio > 0 && quitadas.has(fisico[inicio - 1])) inicio--
-      this.orden.delete(inicio, i - inicio + 1)
+      this.ordenConCopia.delete(inicio, i - inicio + 1)
       i = inicio
     }
     for (const id of quitadas) {
@@ -806,7 +863,7 @@ export class Documento {
     const antes = this.lista.map((r) => r.id)
     this.anotarQuitados(Array.from(quitadas), antes, new Set(antes.filter((id) => !quitadas.has(id))), null)
     for (const registro of nuevas) this.crearLinea(registro)
-    if (nuevas.length > 0) this.orden.insert(lugar, nuevas.map((r) => r.id))
+    if (nuevas.length > 0) this.ordenConCopia.insert(lugar, nuevas.map((r) => r.id))
   }
 
   crearLinea(registro) {

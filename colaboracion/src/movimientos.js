@@ -36,7 +36,9 @@
 // opens, into a record in memory (`RegistroMovidos`) that finds moves by the characters they
 // copied; from then on it reads each entry once, when it is written or merged, and looks only at
 // the moves that copied the same characters or what the entry copied from. A merge costs what it
-// brings, however long the script's history of splits and joins.
+// brings, however long the script's history of splits and joins; the roads that follow a
+// character through the copies made of it (what an undo puts back, what another writer typed into
+// a line that left the script) look its copies up in the same record.
 import * as Y from 'yjs'
 import { diferenciaListas } from './diferencia.js'
 
@@ -499,34 +501,6 @@ function leerLote(valor) {
   return entradas
 }
 
-// Every move of the map, single or folded into a batch, with its characters one by one:
-// {clave, linea, origen: ids, copia: ids}. Read whole: for the rare roads that follow a character
-// through the copies made of it (what another writer typed into a line that left the script, and
-// what an undo puts back), not for merging.
-export function movimientosDe(movidos) {
-  const lista = []
-  const tomar = (clave, valor, lote) => {
-    const m = leerEscrito(movidos, clave, valor, lote)
-    if (m !== null && m !== ESPERA) {
-      lista.push({ clave, linea: m.linea, origen: idsDe(m.origen), copia: idsDe(m.copia) })
-    }
-  }
-  movidos.forEach((valor, clave) => {
-    if (esLote(clave)) {
-      for (const [suelta, v] of leerLote(valor)) if (!movidos.has(suelta)) tomar(suelta, v, clave)
-    } else {
-      tomar(clave, valor, null)
-    }
-  })
-  return lista
-}
-
-function idsDe(tramos) {
-  const ids = []
-  for (const [client, clock, largo] of tramos) for (let n = 0; n < largo; n++) ids.push(`${client}:${clock + n}`)
-  return ids
-}
-
 // Whether an entry of the map is a move, which a batch can hold.
 export function esMovimiento(clave, valor) {
   return leerMovimiento(clave, valor) !== null
@@ -832,6 +806,16 @@ export class RegistroMovidos {
       else alto = medio
     }
     return bajo
+  }
+
+  // The copies that the moves of the record made of the character `client:clock`: {clave (the
+  // move's key), linea, copia (the copy's id)}.
+  copiasDe(client, clock) {
+    return this.solapados(client, clock, clock + 1).map((tramo) => ({
+      clave: tramo.m.clave,
+      linea: tramo.m.linea,
+      copia: copiaDe(tramo.m, tramo.desde + clock - tramo.inicio),
+    }))
   }
 
   // The runs of copied characters of `client` that hold any of [desde, hasta).

@@ -13,8 +13,15 @@
 // their place in the joined line. The copy is noted in "movidos" like any move, so when two
 // writers both move one stretch, the merge keeps one copy. A stretch with no carried character
 // about it (its line was deleted, not joined) brings its line back, after the line it followed.
+//
+// The maps and notes of lines that left are never taken away, however many there are: no writer
+// can know that every other has seen a line leave (an offline copy comes back with whatever was
+// typed before it did, however late), nor that no undo history still holds the join (undoing it
+// writes the line's characters back into its text), and yjs deletes whatever is written into a
+// deleted type. What they cost is kept out of the roads that do not need them: the document
+// keeps the order's entries between changes, and copies are looked up by character.
 import * as Y from 'yjs'
-import { caracteres, movimientosDe, tramosDeIds } from './movimientos.js'
+import { RegistroMovidos, caracteres, tramosDeIds } from './movimientos.js'
 
 // The text of a line's map, or null.
 export function textoDeLinea(mapa) {
@@ -23,16 +30,18 @@ export function textoDeLinea(mapa) {
 }
 
 // Notes in "movidos" that the characters of `pares` ([original id, copy id]) were copied into the
-// line `linea`.
-export function anotarMovido(movidos, linea, pares) {
-  if (pares.length === 0) return
+// line `linea`; answers the entry written, [key, value], or null.
+function anotarMovido(movidos, linea, pares) {
+  if (pares.length === 0) return null
   const orden = (id) => id.split(':').map(Number)
   pares.sort((x, y) => {
     const [a, b] = [orden(x[1]), orden(y[1])]
     return a[0] - b[0] || a[1] - b[1]
   })
   const copia = pares.map((p) => p[1])
-  movidos.set(copia[0], { linea, origen: tramosDeIds(pares.map((p) => p[0])), copia: tramosDeIds(copia) })
+  const valor = { linea, origen: tramosDeIds(pares.map((p) => p[0])), copia: tramosDeIds(copia) }
+  movidos.set(copia[0], valor)
+  return [copia[0], valor]
 }
 
 // Every character of a Y.Text in order, deleted ones too: {id, visible}.
@@ -65,27 +74,35 @@ function tramosVisibles(lista) {
   return tramos
 }
 
+// One use lives inside one transaction of the document, whose record of moves (read up to the
+// transaction's start) finds the copies of a character by its id; the moves this use notes itself
+// reach that record only once the transaction ends, so it keeps them in a record of its own. A
+// look-up thus costs the copies of that character, however long the script's history of moves.
 export class Quitados {
   constructor(documento) {
     this.documento = documento
-    this.copias = null
+    this.anotados = new RegistroMovidos()
   }
 
-  // Character id → the copies moves made of it, [line, copy id], moves taken by key.
+  // `anotarMovido`, the move kept for the look-ups that follow. It is read as the document's
+  // record reads every entry, its writer checked against the map's item just written.
+  anotar(linea, pares) {
+    const { movidos } = this.documento
+    const entrada = anotarMovido(movidos, linea, pares)
+    if (entrada !== null) this.anotados.tomar(movidos, entrada[0], entrada[1], true, null)
+  }
+
+  // The copies moves made of the character `id`: [line, copy id], moves taken by key.
   copiasDe(id) {
-    if (this.copias === null) {
-      this.copias = new Map()
-      const lista = movimientosDe(this.documento.movidos).sort((x, y) => (x.clave < y.clave ? -1 : 1))
-      for (const m of lista) {
-        m.origen.forEach((origen, k) => {
-          const copia = [m.linea, m.copia[k]]
-          const ya = this.copias.get(origen)
-          if (ya) ya.push(copia)
-          else this.copias.set(origen, [copia])
-        })
-      }
-    }
-    return this.copias.get(id) ?? []
+    const dos = id.indexOf(':')
+    const client = Number(id.slice(0, dos))
+    const clock = Number(id.slice(dos + 1))
+    const copias = [
+      ...this.documento.registroMovidos.copiasDe(client, clock),
+      ...this.anotados.copiasDe(client, clock),
+    ]
+    copias.sort((x, y) => (x.clave < y.clave ? -1 : x.clave > y.clave ? 1 : 0))
+    return copias.map((c) => [c.linea, c.copia])
   }
 
   // The line of the script that shows a copy of the character `id` (following copies of copies),
@@ -115,13 +132,13 @@ export class Quitados {
   // Moves on what shows in the lines `ids` that left the script (see above), inside a
   // transaction; answers whether it moved anything.
   resolver(ids) {
-    const { renglones, orden } = this.documento
+    const { renglones } = this.documento
     let enScript = null
     let movido = false
     for (const id of Array.from(ids).sort()) {
       const texto = textoDeLinea(renglones.get(id))
       if (texto === null || texto.length === 0) continue
-      if (enScript === null) enScript = new Set(orden.toArray())
+      if (enScript === null) enScript = new Set(this.documento.ordenFisico())
       // A line whose leaving has not arrived whole (an update held back until an earlier one
       // comes) waits for it.
       if (enScript.has(id) || !this.documento.quitados.has(id)) continue
@@ -180,15 +197,14 @@ export class Quitados {
     }
     const copia = caracteres(destinoTexto).ids.slice(destino.indice, destino.indice + largo)
     texto.delete(desde, largo)
-    this.copias = null
     if (copia.length !== largo) return
-    anotarMovido(this.documento.movidos, destino.linea, originales.map((c, k) => [c.id, copia[k]]))
+    this.anotar(destino.linea, originales.map((c, k) => [c.id, copia[k]]))
   }
 
   // Puts a line that left the script back after the line it followed (or the nearest one before
   // that still shows), first when it was first, or last when none of those shows.
   restaurar(id, enScript) {
-    const { orden, quitados } = this.documento
+    const { ordenConCopia: orden, quitados } = this.documento
     const vistos = new Set([id])
     let anterior = quitados.get(id)?.anterior ?? null
     const primera = anterior === null

@@ -176,6 +176,78 @@ void movidosLeidosAlFusionarUnEnter(int ediciones, qint64 &leidos)
     nucleo().cerrar(b);
 }
 
+// A 40-line script whose line i reads "Uno<i> dos<i> tres<i> cuatro<i> cinco<i> seis<i>.".
+QJsonArray cuarentaLineas()
+{
+    QJsonArray lineas;
+    for (int i = 0; i < 40; ++i) {
+        lineas.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                            QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
+    }
+    return lineas;
+}
+
+// One writer makes `ediciones` edits on `cuarentaLineas()`, every other one Enter inside a line
+// and the next one joining the new line back. Then it splits line 5 and (`caso`) either joins it
+// back and undoes that join ("deshacer"), or, once another writer merged the split, joins it
+// back while the other types a word at the start of the line split off, and merges that word
+// ("palabra"). `leidos`: the entries of the move record that the undo or the merge read.
+void movidosLeidosEnUnaLineaQuitada(const QString &caso, int ediciones, qint64 &leidos)
+{
+    const QJsonArray inicio = cuarentaLineas();
+    const int a = abrirCon(inicio);
+    for (int k = 0; 2 * k < ediciones; ++k) {
+        const QJsonArray partida
+            = conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k));
+        QVERIFY(nucleo().editar(a, compacto(partida)));
+        QVERIFY(nucleo().editar(a, compacto(inicio)));
+    }
+    QJsonArray partida = conEnter(inicio, 5, 2, QStringLiteral("vuelta"));
+    if (caso == "deshacer") {
+        QVERIFY(nucleo().editar(a, compacto(partida)));
+        QVERIFY(nucleo().editar(a, compacto(inicio)));
+        const qint64 antes = nucleo().movidosLeidos(a);
+        QVERIFY(nucleo().deshacer(a));
+        leidos = nucleo().movidosLeidos(a) - antes;
+        QCOMPARE(textos(a).mid(5, 2), QStringList({"Uno5 dos5 ", "tres5 cuatro5 cinco5 seis5."}));
+    } else {
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const std::optional<QString> enter = nucleo().editar(b, compacto(partida));
+        QVERIFY(enter);
+        nucleo().aplicar(a, *enter);
+        const std::optional<QString> union_ = nucleo().editar(a, compacto(inicio));
+        QVERIFY(union_);
+        QJsonObject cola = partida.at(6).toObject();
+        cola.insert("texto", QString(QStringLiteral("palabra ") + cola.value("texto").toString()));
+        partida.replace(6, cola);
+        const std::optional<QString> palabra = nucleo().editar(b, compacto(partida));
+        QVERIFY(palabra);
+        const qint64 antes = nucleo().movidosLeidos(a);
+        nucleo().aplicar(a, *palabra);
+        leidos = nucleo().movidosLeidos(a) - antes;
+        QCOMPARE(textos(a).at(5), "Uno5 dos5 palabra tres5 cuatro5 cinco5 seis5.");
+        nucleo().aplicar(b, *union_);
+        if (const std::optional<QString> movida = nucleo().propiasPendientes(a))
+            nucleo().aplicar(b, *movida);
+        if (const std::optional<QString> limpieza = nucleo().propiasPendientes(b))
+            nucleo().aplicar(a, *limpieza);
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        nucleo().cerrar(b);
+    }
+    const int abierto = nucleo().abrir(nucleo().estado(a), QStringList());
+    QCOMPARE(nucleo().contenido(abierto), nucleo().contenido(a));
+    nucleo().cerrar(abierto);
+    nucleo().cerrar(a);
+}
+
+QByteArray leerDatos(const QString &nombre)
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/") + nombre);
+    if (!archivo.open(QIODevice::ReadOnly))
+        qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
+    return archivo.readAll();
+}
+
 // Rounds of a convergence test: `porOmision`, or DRAVELIN_RONDAS_CONVERGENCIA for a longer run.
 int rondasDeConvergencia(int porOmision)
 {
@@ -1050,6 +1122,56 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
         nucleo().cerrar(a);
         nucleo().cerrar(b);
+    }
+
+    // An undo and a merge that move text on from a line that left the script look up the copies
+    // of only the characters they move: they read from the move record the entries they write or
+    // bring, as many after 400 Enter-and-join edits as after 4.
+    void lineaQuitadaLeeSoloLoQueTrae_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("deshacer una unión") << "deshacer";
+        QTest::newRow("palabra escrita en una línea que el otro unió") << "palabra";
+    }
+
+    void lineaQuitadaLeeSoloLoQueTrae()
+    {
+        QFETCH(QString, caso);
+        qint64 tras4 = 0;
+        qint64 tras400 = 0;
+        movidosLeidosEnUnaLineaQuitada(caso, 4, tras4);
+        movidosLeidosEnUnaLineaQuitada(caso, 400, tras400);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(tras4 > 0);
+        QCOMPARE(tras400, tras4);
+    }
+
+    // A document written before this build (a 30-line script after 280 Enter-and-join edits, its
+    // move record in single entries and a batch, 142 lines that left the script kept as maps
+    // and noted as gone, one of them holding a word another writer typed before it learned of
+    // the join, which comes in an update of the service's log) opens and reads as that build
+    // read it, from its state alone and with the update.
+    void documentoConHistoriaAnteriorSeLeeIgual()
+    {
+        const QString estado = QString::fromLatin1(leerDatos("historia.estado").trimmed());
+        const QJsonArray actualizaciones
+            = QJsonDocument::fromJson(leerDatos("historia-actualizaciones.json")).array();
+        const QJsonObject esperado
+            = QJsonDocument::fromJson(leerDatos("historia-contenido.json")).object();
+        QStringList lista;
+        for (const QJsonValue &actualizacion : actualizaciones)
+            lista.append(actualizacion.toString());
+        for (const bool conActualizaciones : {false, true}) {
+            const int d = nucleo().abrir(estado, conActualizaciones ? lista : QStringList());
+            QCOMPARE(
+                contenido(d),
+                esperado.value(conActualizaciones ? "conActualizaciones" : "estado").toObject());
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(d));
+            nucleo().cerrar(otra);
+            nucleo().cerrar(d);
+        }
     }
 
     // One writer takes a line out of the script (joins it up, deletes it, undoes the Enter that
