@@ -2036,6 +2036,45 @@ private Q_SLOTS:
         nucleo().cerrar(abierto);
     }
 
+    // A batch entry written by hand that says "uno dos" was copied into "tres cu" of line "x",
+    // under a key that no item of that writer holds: it names characters its writer did not write,
+    // so nothing follows it. The line "uno dos" is deleted here while another writer types at its
+    // end; what they typed must come back with its line, as it does without the entry, instead of
+    // being carried into "tres cuatro" beside the supposed copy.
+    void entradaForjadaNoDesviaLoEscritoEnLineaQuitada()
+    {
+        const QString estado = datoBase64(QStringLiteral("movidos/estado.bin"));
+        // The writer of the fixture's lines, and the clocks of "uno dos" and "tres cuatro".
+        const quint64 escritor = 4120922171;
+        const QString forjada
+            = actualizacionDeMovidos(909, 0, QStringLiteral("lote:909:0"),
+                                     loteDeMovidos({{QStringLiteral("%1:33").arg(escritor),
+                                                     {{escritor, 23, 7}},
+                                                     {{escritor, 33, 7}}}}));
+        QList<QStringList> resultados;
+        for (const bool conForjada : {false, true}) {
+            const int propio = nucleo().abrir(estado, QStringList());
+            const int otro = nucleo().abrir(estado, QStringList());
+            if (conForjada)
+                nucleo().aplicar(propio, forjada);
+            QVERIFY(nucleo().editar(
+                propio, compacto({linea("t", "INT. CASA - NOCHE"), linea("x", "tres cuatro")})));
+            const auto escrito = nucleo().editar(
+                otro,
+                compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos nuevo"),
+                          linea("x", "tres cuatro")}));
+            QVERIFY(escrito);
+            nucleo().aplicar(propio, *escrito);
+            resultados.append(textos(propio));
+            nucleo().cerrar(propio);
+            nucleo().cerrar(otro);
+        }
+        QCOMPARE(resultados.at(1), resultados.at(0));
+        QCOMPARE(resultados.at(1).size(), 3);
+        QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo"));
+        QCOMPARE(resultados.at(1).at(2), QStringLiteral("tres cuatro"));
+    }
+
     void semillas()
     {
         static const QRegularExpression formaId(QStringLiteral("^e[a-z0-9]{8}$"));
