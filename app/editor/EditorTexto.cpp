@@ -209,7 +209,20 @@ public:
         if (!renglon)
             return {};
         const QJsonValue marcador = renglon->resto.value(u"marcador");
-        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
+        return {marcador.isBool() && marcador.toBool()};
+    }
+    QHash<QString, QString> numerosEscenas() const override
+    {
+        QHash<QString, QString> numeros;
+        if (!m_sesion)
+            return numeros;
+        for (const Renglon &renglon : m_sesion->renglones()) {
+            if (renglon.tipo != u"scene_heading")
+                continue;
+            if (const std::optional<QString> numero = NumeracionEscenas::numero(renglon))
+                numeros.insert(renglon.id, *numero);
+        }
+        return numeros;
     }
     Lienzo::DatosDocumento documento() const override
     {

@@ -7,12 +7,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -23,6 +25,43 @@ constexpr int margenFinal = 10;
 constexpr int anchoChip = 4;
 constexpr int margenChip = 3;
 constexpr int trasChip = 5;
+
+// The width a cell needs to show `texto` whole: its advance rounded up, since the eliding lays
+// the text out anew and cuts one whose advance passes the cell by a fraction of a pixel ("1…"
+// for "12A" in a column measured by the rounded advance).
+int anchoDe(const QFontMetricsF &medidas, const QString &texto)
+{
+    return int(std::ceil(medidas.horizontalAdvance(texto)));
+}
+
+// The width of the first `letras` letters of `texto`, with the ellipsis after them when that
+// cuts it short; the whole text's width when that is less.
+int anchoPrimeras(const QFontMetricsF &medidas, const QString &texto, qsizetype letras)
+{
+    const int entero = anchoDe(medidas, texto);
+    const QString primeras = Grafemas::primeros(texto, letras);
+    if (primeras.size() == texto.size())
+        return entero;
+    return std::min(entero, anchoDe(medidas, primeras + QChar(0x2026)));
+}
+
+// How many letters show each of `textos` apart from the others: one past the longest start that
+// two of them share, and never fewer than `minimo`.
+qsizetype letrasQueDistinguen(QStringList textos, qsizetype minimo)
+{
+    textos.sort();
+    textos.removeDuplicates();
+    qsizetype letras = minimo;
+    for (qsizetype i = 1; i < textos.size(); ++i) {
+        const QStringView antes = textos.at(i - 1);
+        const QStringView despues = textos.at(i);
+        qsizetype comun = 0;
+        while (comun < antes.size() && comun < despues.size() && antes[comun] == despues[comun])
+            ++comun;
+        letras = std::max(letras, Grafemas::contar(antes.first(comun)) + 1);
+    }
+    return letras;
+}
 
 } // namespace
 
@@ -105,40 +144,39 @@ QFont DelegadoFilaEscena::fuenteNumero()
 ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
 {
     constexpr int holgura = separacionTextos;
-    // Letters a set keeps before the columns beside it give way.
-    constexpr qsizetype letrasSet = 12;
-    const QFontMetrics normal(DelegadoFilaEscena::fuente());
-    const QFontMetrics negrita(DelegadoFilaEscena::fuenteNumero());
+    const QFontMetricsF normal(DelegadoFilaEscena::fuente());
+    const QFontMetricsF negrita(DelegadoFilaEscena::fuenteNumero());
     ColumnasEscenas columnas;
+    QStringList prefijos;
+    QStringList tiempos;
     for (const FilaEscena &fila : filas) {
-        columnas.numero
-            = std::max(columnas.numero, negrita.horizontalAdvance(fila.numero) + holgura);
-        columnas.prefijo
-            = std::max(columnas.prefijo, normal.horizontalAdvance(fila.prefijo) + holgura);
-        columnas.locacion
-            = std::max(columnas.locacion, normal.horizontalAdvance(fila.locacion) + holgura);
-        // The pixel more keeps the eliding, which lays the text out anew, from finding the
-        // rounded advances a fraction short.
-        const QString primeras = Grafemas::primeros(fila.locacion, letrasSet);
-        const int cortada = primeras.size() < fila.locacion.size()
-            ? normal.horizontalAdvance(QChar(0x2026)) + 1
-            : 0;
-        columnas.docena
-            = std::max(columnas.docena, normal.horizontalAdvance(primeras) + cortada + holgura);
-        columnas.tiempo
-            = std::max(columnas.tiempo, normal.horizontalAdvance(fila.tiempo) + holgura);
-        columnas.pagina
-            = std::max(columnas.pagina,
-                       normal.horizontalAdvance(QString::number(fila.pagina)) + separacionNumeros);
-        columnas.octavos = std::max(
-            columnas.octavos, normal.horizontalAdvance(IndiceEscenas::octavosTexto(fila.octavos)));
+        columnas.numero = std::max(columnas.numero, anchoDe(negrita, fila.numero) + holgura);
+        columnas.prefijo = std::max(columnas.prefijo, anchoDe(normal, fila.prefijo) + holgura);
+        columnas.locacion = std::max(columnas.locacion, anchoDe(normal, fila.locacion) + holgura);
+        columnas.setMinimo = std::max(columnas.setMinimo,
+                                      anchoPrimeras(normal, fila.locacion, letrasSet) + holgura);
+        columnas.tiempo = std::max(columnas.tiempo, anchoDe(normal, fila.tiempo) + holgura);
+        columnas.pagina = std::max(
+            columnas.pagina, anchoDe(normal, QString::number(fila.pagina)) + separacionNumeros);
+        columnas.octavos = std::max(columnas.octavos,
+                                    anchoDe(normal, IndiceEscenas::octavosTexto(fila.octavos)));
+        prefijos.append(fila.prefijo);
+        tiempos.append(fila.tiempo);
+    }
+    const qsizetype letrasPrefijo = letrasQueDistinguen(prefijos, letrasLegibles);
+    const qsizetype letrasTiempo = letrasQueDistinguen(tiempos, letrasLegibles);
+    for (const FilaEscena &fila : filas) {
+        columnas.prefijoLegible = std::max(
+            columnas.prefijoLegible, anchoPrimeras(normal, fila.prefijo, letrasPrefijo) + holgura);
+        columnas.tiempoLegible = std::max(
+            columnas.tiempoLegible, anchoPrimeras(normal, fila.tiempo, letrasTiempo) + holgura);
     }
     return columnas;
 }
 
 int ColumnasEscenas::minimoLocacion() const
 {
-    return std::min(locacion, docena);
+    return std::min(locacion, setMinimo);
 }
 
 int ColumnasEscenas::minimoCedido()
@@ -154,8 +192,13 @@ ColumnasEscenas ColumnasEscenas::repartidas(int ancho) const
 {
     ColumnasEscenas columnas = *this;
     int falta = minimoLocacion() - (ancho - fijos());
-    for (int ColumnasEscenas::*cede : {&ColumnasEscenas::tiempo, &ColumnasEscenas::prefijo}) {
-        const int cedido = std::clamp(falta, 0, std::max(0, columnas.*cede - minimoCedido()));
+    const int legibleTiempo = std::max(tiempoLegible, minimoCedido());
+    const int legiblePrefijo = std::max(prefijoLegible, minimoCedido());
+    for (const auto &[cede, hasta] : {std::pair {&ColumnasEscenas::tiempo, legibleTiempo},
+                                      {&ColumnasEscenas::prefijo, legiblePrefijo},
+                                      {&ColumnasEscenas::tiempo, minimoCedido()},
+                                      {&ColumnasEscenas::prefijo, minimoCedido()}}) {
+        const int cedido = std::clamp(falta, 0, std::max(0, columnas.*cede - hasta));
         columnas.*cede -= cedido;
         falta -= cedido;
     }
@@ -166,8 +209,8 @@ ColumnasEscenas ColumnasEscenas::repartidas(int ancho) const
 ColumnasEscenas ColumnasEscenas::masEstrechas() const
 {
     ColumnasEscenas columnas = *this;
-    columnas.tiempo = std::min(tiempo, minimoCedido());
-    columnas.prefijo = std::min(prefijo, minimoCedido());
+    columnas.tiempo = std::min(tiempo, std::max(tiempoLegible, minimoCedido()));
+    columnas.prefijo = std::min(prefijo, std::max(prefijoLegible, minimoCedido()));
     return columnas;
 }
 

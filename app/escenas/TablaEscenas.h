@@ -45,7 +45,8 @@ private:
 // other than the scene's is as wide as its widest cell needs and never narrower than its designed
 // width; the scene column takes what is left of a row. The scene column shows the set, what the
 // index is read for: in a row too narrow for every column whole, the time and INT/EXT columns
-// give way to it first (`repartidas`).
+// give way to it, while they still tell their texts apart (`repartidas`). The number, the page
+// and the eighths never give way.
 struct ColumnasEscenas
 {
     int numero = 28;
@@ -56,31 +57,44 @@ struct ColumnasEscenas
     // What the scene column needs to show its widest location whole; in the columns that
     // `repartidas` gives, what it has of the row.
     int locacion = 0;
-    // What the scene column needs to show the first dozen letters of every location, with the
-    // ellipsis of one cut after them.
-    int docena = 0;
+    // What the scene column needs to show the first `letrasSet` letters of every location, with
+    // the ellipsis of one cut after them.
+    int setMinimo = 0;
+    // What the time and INT/EXT columns need to tell their texts apart: the first letters of
+    // each, as many as it takes for no two to read alike ("AT…" and "AM…", "INT." and "INT./…"),
+    // and never fewer than `letrasLegibles`, with the ellipsis of one cut after them.
+    int tiempoLegible = 0;
+    int prefijoLegible = 0;
 
+    // Letters of every set the scene column keeps while the time and INT/EXT columns can give
+    // way: enough to tell one set from another (sets are written in capitals, far wider than the
+    // font's average letter).
+    static constexpr qsizetype letrasSet = 10;
+    // Letters a time or a prefix keeps at the least when its column gives way: one letter ("A…")
+    // does not tell ATARDECER from AMANECER, two do. The column keeps more whenever the row has
+    // room: it gives way only as far as the set needs.
+    static constexpr qsizetype letrasLegibles = 2;
     // Kept clear at the right of the page number, so that it never runs into the eighths.
     static constexpr int separacionNumeros = 10;
     // Kept clear at the right of a left-aligned text, so that a column cut short never runs
-    // into the next one ("EXT." into the set).
-    static constexpr int separacionTextos = 6;
+    // into the next one ("EXT." into the set): a space's width.
+    static constexpr int separacionTextos = 5;
 
     // The columns that show every cell of `filas` whole in the rows' fonts.
     static ColumnasEscenas medir(const QList<FilaEscena> &filas);
-    // The narrowest the scene column gets while the time and INT/EXT columns can give way: the
-    // first dozen letters of every set, enough to tell one set from another (sets are written in
-    // capitals, far wider than the font's average letter), or what its widest location needs
-    // when that is less.
+    // The narrowest the scene column gets while the time and INT/EXT columns can give way:
+    // `setMinimo`, or what its widest location needs when that is less.
     int minimoLocacion() const;
-    // The narrowest the time and INT/EXT columns give way to: "INT.", "EXT." or "DÍA" whole, with
-    // the clear space after it.
+    // The narrowest the time and INT/EXT columns give way to when nothing else is left: "INT.",
+    // "EXT." or "DÍA" whole, with the clear space after it.
     static int minimoCedido();
-    // The columns laid out in a row `ancho` wide: the scene column takes what the others leave,
-    // and while that is less than `minimoLocacion` the time column and then the INT/EXT column
-    // give it their width, down to `minimoCedido` (their texts are then cut short).
+    // The columns laid out in a row `ancho` wide: the scene column takes what the others leave.
+    // While that is less than `minimoLocacion`, the time column gives it width down to what tells
+    // the times apart, then the INT/EXT column down to what tells the prefixes apart, and only
+    // then both down to `minimoCedido` (their texts are then cut short).
     ColumnasEscenas repartidas(int ancho) const;
-    // These columns with the time and INT/EXT columns given way as far as they go.
+    // These columns with the time and INT/EXT columns given way as far as they still tell their
+    // texts apart.
     ColumnasEscenas masEstrechas() const;
     // The width of a row without its scene column: the chip, the other columns and the clear
     // space at the end.

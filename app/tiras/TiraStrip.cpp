@@ -6,6 +6,7 @@
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "tiras/EtiquetaCortada.h"
 #include "ventana/MotivosControles.h"
 #include "ventana/VentanaEditor.h"
 
@@ -27,9 +28,10 @@ QString textoDe(const Renglon &linea, QStringView clave)
     return valor.isString() ? valor.toString() : QString();
 }
 
+// The row's columns are narrow: a text they cut short ends in an ellipsis.
 QLabel *etiqueta(QWidget *padre, qreal escala = 1.0, bool negrita = false, qreal opacidad = 1.0)
 {
-    auto *l = new QLabel(padre);
+    auto *l = new EtiquetaCortada(padre);
     QFont f = l->font();
     f.setPointSizeF(f.pointSizeF() * escala);
     f.setBold(negrita);

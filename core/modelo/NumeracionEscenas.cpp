@@ -6,6 +6,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace NumeracionEscenas {
@@ -275,7 +276,7 @@ void asignarUno(QList<Renglon> &renglones, qsizetype indice, Sitio &sitio, QSet<
 }
 
 // Every heading of the script before the change that has no number is given the number it
-// showed, its place then: the change moves the places, and the numbers shown must not move.
+// showed then: the change moves the headings around it, and the numbers shown must not move.
 void fijarMostrados(QList<Renglon> &renglones, const QHash<QString, QString> &yaEran)
 {
     for (Renglon &renglon : renglones) {
@@ -307,19 +308,55 @@ std::optional<QString> numero(const Renglon &renglon)
     return std::nullopt;
 }
 
-QString mostrado(const std::optional<QString> &numero, qsizetype lugar)
+QStringList mostrados(const QList<std::optional<QString>> &numeros)
 {
-    return numero.value_or(QString::number(lugar));
+    QSet<QString> usados;
+    for (const std::optional<QString> &propio : numeros) {
+        if (propio)
+            usados.insert(*propio);
+    }
+    QStringList mostrado;
+    mostrado.reserve(numeros.size());
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        if (numeros[i]) {
+            mostrado.append(*numeros[i]);
+            continue;
+        }
+        const std::optional<QString> previo
+            = i > 0 ? std::optional<QString>(mostrado.at(i - 1)) : std::nullopt;
+        QString elegido = masUno(previo);
+        if (usados.contains(elegido)) {
+            // Only a later heading can bear the first heading's 1: it is lettered after the
+            // first number borne, as a heading added before that one would be.
+            const auto borne = std::find_if(numeros.cbegin() + i, numeros.cend(),
+                                            [](const auto &n) { return n.has_value(); });
+            const std::optional<QString> proximo = borne != numeros.cend() ? *borne : std::nullopt;
+            const ConLetras candidato = previo
+                ? letraTras(*previo)
+                : ConLetras {QString::number(entero(proximo)), QStringLiteral("A")};
+            elegido = libre(candidato, usados).texto();
+        }
+        usados.insert(elegido);
+        mostrado.append(elegido);
+    }
+    return mostrado;
 }
 
 QHash<QString, QString> mostrados(const QList<Renglon> &renglones)
 {
-    QHash<QString, QString> porId;
-    qsizetype lugar = 0;
+    QStringList ids;
+    QList<std::optional<QString>> numeros;
     for (const Renglon &renglon : renglones) {
-        if (esEncabezado(renglon))
-            porId.insert(renglon.id, mostrado(numero(renglon), ++lugar));
+        if (!esEncabezado(renglon))
+            continue;
+        ids.append(renglon.id);
+        numeros.append(numero(renglon));
     }
+    const QStringList mostrado = mostrados(numeros);
+    QHash<QString, QString> porId;
+    porId.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        porId.insert(ids.at(i), mostrado.at(i));
     return porId;
 }
 

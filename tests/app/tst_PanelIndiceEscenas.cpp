@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <tuple>
 
 using E = EntornoSesion;
 
@@ -463,39 +465,55 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // The set is what the index is read for: in the main window at its size on opening the set
-    // column keeps the first dozen letters of every set (in capitals, as sets are written) under
-    // its heading while the sheet stays whole beside it; in narrower windows the index keeps
-    // them even where the pages lose their edge. The time column gives way first and then the
-    // INT/EXT column, their texts cut short and whole in the tooltip of their cells and
-    // headings, and clear of the set beside them.
-    void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo_data()
+    // The set is what the index is read for, but not at the cost of the other columns: in the
+    // main window at its size on opening, every number shows whole (lettered ones too), every
+    // INT/EXT whole, every time of day with letters enough to tell it from the others (ATARDECER
+    // from AMANECER), and the set keeps what remains but never fewer than its first ten letters,
+    // while the sheet stays whole beside the index. In a narrower window the time column gives
+    // way first, then the INT/EXT column, each only as far as its texts still read apart; the set
+    // keeps its ten letters, and the pages lose their edge instead. A text cut short reads whole
+    // in the tooltip of its cell and heading, and stays clear of the set beside it.
+    void lasColumnasCedenSinDejarDeDistinguirse_data()
     {
         QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
-        QTest::addColumn<bool>("cedePrefijo");
+        QTest::addColumn<bool>("prefijoEntero");
         QTest::addColumn<bool>("hojaEntera");
 
         QTest::newRow("al abrir") << 0 << true << true;
-        QTest::newRow("ventana de 1120") << 1120 << true << false;
-        QTest::newRow("ventana de 980") << 980 << true << false;
+        QTest::newRow("ventana de 980") << 980 << false << false;
     }
 
-    void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo()
+    void lasColumnasCedenSinDejarDeDistinguirse()
     {
         QFETCH(int, ancho);
-        QFETCH(bool, cedePrefijo);
+        QFETCH(bool, prefijoEntero);
         QFETCH(bool, hojaEntera);
 
+        // The long script with long sets, and a scene added after the twelfth.
+        QJsonArray contenido = guion230ConSetsLargos();
+        qsizetype encabezados = 0;
+        for (QJsonValueRef valor : contenido) {
+            QJsonObject elemento = valor.toObject();
+            if (elemento.value("tipo").toString() != u"scene_heading")
+                continue;
+            if (++encabezados == 13) {
+                elemento.insert("numero_escena", u"12A"_s);
+                valor = elemento;
+            }
+        }
         VentanaPrincipal ventana;
-        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargos());
+        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, contenido);
         QVERIFY(editor);
         QCOMPARE(ventana.width(), 1180);
         if (ancho)
             ventana.resize(ancho, ventana.height());
         PanelIndiceEscenas *p = panel(ventana);
         QVERIFY(p && p->isVisible());
-        if (hojaEntera)
-            QTRY_VERIFY(::hojaEntera(*editor->editor()));
+        if (hojaEntera) {
+            QTRY_VERIFY2(::hojaEntera(*editor->editor()),
+                         qPrintable(u"índice de %1 donde las páginas dejan %2"_s.arg(p->width())
+                                        .arg(editor->control().anchoLibreIndice.value())));
+        }
         const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
         const auto celdas = [p, delegado](int fila) {
             return delegado->celdas(p->m_lista->visualRect(p->m_modelo->index(fila)));
@@ -503,29 +521,59 @@ private Q_SLOTS:
         QTRY_VERIFY(p->m_lista->verticalScrollBar()->isVisible()
                     && celdas(0).last().right() < p->m_lista->viewport()->width());
 
-        // Every set shows its first dozen letters before it is cut short, and what its INT/EXT
-        // cell shows stands apart from it.
+        // What each cell shows, as the rows draw it.
         const QFontMetrics medidas(DelegadoFilaEscena::fuente());
-        const QRect set = celdas(0).at(2);
+        const QFontMetrics negrita(DelegadoFilaEscena::fuenteNumero());
+        const QList<QRect> cajas = celdas(0);
+        const auto visto = [&cajas](const QString &texto, int columna, const QFontMetrics &m) {
+            return m.elidedText(texto, Qt::ElideRight, cajas.at(columna).width());
+        };
+        const auto mensaje = [p](const QString &visto, const QString &entero) {
+            return u"«%1» por «%2» en un índice de %3"_s.arg(visto, entero).arg(p->width());
+        };
         const QList<FilaEscena> filas = p->m_modelo->filas();
-        qsizetype cortados = 0;
+        QVERIFY(filas.at(12).numero == u"12A");
+        // What each cut text shows, with the whole text it stands for: no two alike.
+        QHash<QString, QString> prefijos;
+        QHash<QString, QString> tiempos;
+        qsizetype setsCortados = 0;
         for (const FilaEscena &fila : filas) {
-            const QString visto = medidas.elidedText(fila.locacion, Qt::ElideRight, set.width());
-            cortados += visto != fila.locacion;
-            QVERIFY2(visto.startsWith(Grafemas::primeros(fila.locacion, 12)),
-                     qPrintable(u"«%1» en un set de %2 en un índice de %3"_s.arg(visto)
-                                    .arg(set.width())
-                                    .arg(p->width())));
-            const QRect prefijo = celdas(0).at(1);
-            const QString antes = medidas.elidedText(fila.prefijo, Qt::ElideRight, prefijo.width());
-            QVERIFY2(
-                prefijo.left() + medidas.horizontalAdvance(antes) + medidas.horizontalAdvance(u' ')
-                    <= set.left(),
-                qPrintable(u"«%1» junto al set en un índice de %2"_s.arg(antes).arg(p->width())));
-        }
-        QVERIFY(cortados > 0);
+            const QString numero = visto(fila.numero, 0, negrita);
+            QVERIFY2(numero == fila.numero, qPrintable(mensaje(numero, fila.numero)));
 
-        // Its heading reads whole over it, apart from the headings beside it.
+            const QString set = visto(fila.locacion, 2, medidas);
+            setsCortados += set != fila.locacion;
+            QVERIFY2(set.startsWith(Grafemas::primeros(fila.locacion, 10)),
+                     qPrintable(mensaje(set, fila.locacion)));
+
+            for (const auto &[columna, entero, vistos] :
+                 {std::tuple {1, fila.prefijo, &prefijos}, {3, fila.tiempo, &tiempos}}) {
+                const QString corto = visto(entero, columna, medidas);
+                QVERIFY2(vistos->value(corto, entero) == entero,
+                         qPrintable(mensaje(corto, entero)
+                                    + u" y por «%1»"_s.arg(vistos->value(corto))));
+                vistos->insert(corto, entero);
+                // A cut text keeps letters enough to be read.
+                QVERIFY2(corto == entero
+                             || Grafemas::contar(corto) > ColumnasEscenas::letrasLegibles,
+                         qPrintable(mensaje(corto, entero)));
+            }
+            if (prefijoEntero) {
+                const QString prefijo = visto(fila.prefijo, 1, medidas);
+                QVERIFY2(prefijo == fila.prefijo, qPrintable(mensaje(prefijo, fila.prefijo)));
+            }
+            // What the INT/EXT cell shows stands apart from the set beside it.
+            const QString antes = visto(fila.prefijo, 1, medidas);
+            QVERIFY2(cajas.at(1).left() + medidas.horizontalAdvance(antes)
+                             + medidas.horizontalAdvance(u' ')
+                         <= cajas.at(2).left(),
+                     qPrintable(mensaje(antes, fila.prefijo)));
+        }
+        QVERIFY(setsCortados > 0);
+        QVERIFY(tiempos.size() >= 6);
+        QVERIFY(prefijos.size() >= 3);
+
+        // The set's heading reads whole over it, apart from the headings beside it.
         QList<QLabel *> titulos = p->findChild<QWidget *>("columnas")->findChildren<QLabel *>();
         std::sort(titulos.begin(), titulos.end(),
                   [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
@@ -533,6 +581,7 @@ private Q_SLOTS:
         QLabel *escena = titulos.at(2);
         QCOMPARE(escena->text(), u"Escena"_s);
         QVERIFY(escena->isVisible());
+        const QRect set = cajas.at(2);
         const QRect sobreSet(p->m_lista->viewport()->mapTo(p, set.topLeft()), set.size());
         const auto encima = [p](QLabel *etiqueta) {
             return QRect(etiqueta->mapTo(p, etiqueta->contentsRect().topLeft()),
@@ -541,15 +590,16 @@ private Q_SLOTS:
         // The headings are laid out after the rows.
         QTRY_VERIFY2(encima(escena).left() == sobreSet.left()
                          && encima(titulos.at(3)).left()
-                             == p->m_lista->viewport()->mapTo(p, celdas(0).at(3).topLeft()).x(),
+                             == p->m_lista->viewport()->mapTo(p, cajas.at(3).topLeft()).x(),
                      qPrintable(u"título en %1 a %2, set en %3 a %4"_s.arg(encima(escena).left())
                                     .arg(encima(escena).right())
                                     .arg(sobreSet.left())
                                     .arg(sobreSet.right())));
         QVERIFY(escena->fontMetrics().horizontalAdvance(escena->text()) <= encima(escena).width());
 
-        // The time and INT/EXT cells cut short read whole in their tooltips, and so do the
-        // headings of those columns.
+        // The time column gives way before the INT/EXT column does: a cut time, and an INT/EXT
+        // cut only once the time column is down to what tells the times apart. Cut texts read
+        // whole in their cells' tooltips, and so do the headings of those columns.
         const auto cortada = [&](int columna) -> std::optional<int> {
             for (int i = 0; i < filas.size(); ++i) {
                 const QString texto = columna == 1 ? filas.at(i).prefijo : filas.at(i).tiempo;
@@ -560,7 +610,7 @@ private Q_SLOTS:
         };
         for (int columna : {3, 1}) {
             const std::optional<int> fila = cortada(columna);
-            if (columna == 1 && !cedePrefijo) {
+            if (columna == 1 && prefijoEntero) {
                 QVERIFY2(!fila, "el prefijo cede sin necesidad");
                 continue;
             }
@@ -575,9 +625,9 @@ private Q_SLOTS:
             if (encabezado->text().endsWith(QChar(0x2026)))
                 QCOMPARE(encabezado->toolTip(), columna == 1 ? u"INT/EXT"_s : u"Tiempo"_s);
         }
-        // The INT/EXT column gives way only once the time column has given all it can.
-        if (cedePrefijo) {
-            QVERIFY(celdas(0).at(3).width() <= ColumnasEscenas::minimoCedido());
+        if (!prefijoEntero) {
+            QVERIFY(cajas.at(3).width() + ColumnasEscenas::separacionTextos
+                    <= delegado->columnas().masEstrechas().tiempo);
         }
         QCOMPARE(::hojaEntera(*editor->editor()), hojaEntera);
         Navegacion::shared().setGuion(std::nullopt);
@@ -1003,6 +1053,84 @@ private Q_SLOTS:
         }
         QCOMPARE(guardados, esperados);
 
+        const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        QCOMPARE(numerosEnElMargen(pdf, true), esperados);
+        QCOMPARE(numerosEnElMargen(pdf, false), esperados);
+    }
+
+    void numerosMezcladosNoSeRepiten_data()
+    {
+        QTest::addColumn<QStringList>("numeros"); // each heading's own, "-" for none
+        QTest::addColumn<QStringList>("mostrados");
+        QTest::addColumn<QString>("nueva"); // the scene pasted at the end
+        QTest::newRow("sin número tras el 6")
+            << QStringList {"1", "2", "5", "6", "-", "-"}
+            << QStringList {"1", "2", "5", "6", "7", "8"} << u"9"_s;
+        QTest::newRow("sin número antes del 1 y del 2")
+            << QStringList {"-", "1", "-", "2"} << QStringList {"1A", "1", "1B", "2"} << u"3"_s;
+    }
+
+    // In a script that mixes numbered scenes with scenes without a number, no two scenes show one
+    // number: one without shows the number after its previous scene's, lettered when another
+    // scene bears that, alike in the index, in both margins of the pages and in the PDF; a scene
+    // pasted at the end then writes those same numbers into the script.
+    void numerosMezcladosNoSeRepiten()
+    {
+        QFETCH(QStringList, numeros);
+        QFETCH(QStringList, mostrados);
+        QFETCH(QString, nueva);
+        QJsonArray contenido;
+        for (qsizetype i = 0; i < numeros.size(); ++i) {
+            QJsonObject numero;
+            if (numeros.at(i) != u"-")
+                numero.insert("numero_escena", numeros.at(i));
+            contenido.append(elemento(u"h%1"_s.arg(i), "scene_heading",
+                                      u"INT. LUGAR %1 - DÍA"_s.arg(i), numero));
+            contenido.append(elemento(u"a%1"_s.arg(i), "action", u"Pasa algo."_s));
+        }
+        EditorNativo *editor = abrir(
+            contenido, {{"mostrar_numero_escena", true}, {"posicion_numero_escena", "ambos"}});
+        QVERIFY(editor);
+        const auto numerosDelIndice = [editor] {
+            QStringList lista;
+            for (const FilaEscena &fila : editor->control().filasEscenas.value())
+                lista.append(fila.numero);
+            return lista;
+        };
+        QCOMPARE(numerosDelIndice(), mostrados);
+        const SesionGuion &sesion = editor->sesion();
+        {
+            const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
+            QVERIFY(bytes);
+            const PdfPrueba pdf(*bytes);
+            QVERIFY(pdf.valido());
+            QCOMPARE(numerosEnElMargen(pdf, true), mostrados);
+            QCOMPARE(numerosEnElMargen(pdf, false), mostrados);
+        }
+
+        // A scene pasted after the last one's action line.
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        vista.ir(u"a%1"_s.arg(numeros.size() - 1));
+        QTest::keyClick(vista.viewport(), Qt::Key_End);
+        QApplication::clipboard()->setText(u"\nEXT. NUEVA - NOCHE\nLlueve."_s);
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        // The session numbers the new scene and writes the others' numbers as they were shown.
+        const QStringList esperados = mostrados + QStringList {nueva};
+        const auto guardados = [&sesion] {
+            QStringList lista;
+            for (const Renglon &renglon : sesion.renglones()) {
+                if (renglon.tipo == u"scene_heading")
+                    lista.append(renglon.resto.value(u"numero_escena").toString());
+            }
+            return lista;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(guardados(), esperados, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(numerosDelIndice(), esperados, 20000);
         const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
         QVERIFY(bytes);
         const PdfPrueba pdf(*bytes);

@@ -16,12 +16,17 @@
 
 #include "RegistroPruebas.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 using E = EntornoSesion;
 using namespace Qt::StringLiterals;
@@ -326,6 +331,56 @@ private Q_SLOTS:
         QCOMPARE(hecho, guardado);
         // What is stored never reads back as a negative duration.
         QVERIFY(CalendarioRodaje::minutos(hecho) >= 0);
+    }
+
+    // A strip's columns are narrow: a time of day or a set they cut short ends in an ellipsis,
+    // drawn as a label showing the cut text would draw it, and reads whole in its tooltip.
+    void unTextoCortadoTerminaEnPuntosSuspensivos()
+    {
+        const QString set = u"CASA DE LOS MENDOZA JUNTO AL RÍO, COCINA DEL SEGUNDO PISO, "
+                            u"DESPENSA DEL FONDO DEL PASILLO QUE DA AL PATIO DE ATRÁS"_s;
+        const QJsonArray contenido {
+            linea("ea", "scene_heading", u"INT./EXT. %1 - MOMENTOS DESPUÉS"_s.arg(set)),
+            linea("ea1", "action", "Ana pone la mesa.")};
+        QVERIFY(abrirEditor(crear(false, contenido)));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *tira = board->tira(u"ea"_s);
+        QVERIFY(tira);
+        QTRY_VERIFY(tira->isVisible());
+        QCOMPARE(tira->m_tiempoDia->text(), u"MOMENTOS DESPUÉS"_s);
+        QCOMPARE(tira->m_locacion->text(), set);
+        for (QLabel *etiqueta : {tira->m_tiempoDia, tira->m_locacion}) {
+            const QString entero = etiqueta->text();
+            const int ancho = etiqueta->contentsRect().width();
+            QVERIFY2(etiqueta->fontMetrics().horizontalAdvance(entero) > ancho,
+                     qPrintable(u"«%1» en %2"_s.arg(entero).arg(ancho)));
+            const QString cortado
+                = etiqueta->fontMetrics().elidedText(entero, Qt::ElideRight, ancho);
+            QVERIFY(cortado.endsWith(QChar(0x2026)));
+            QWidget marco;
+            QLabel referencia(cortado, &marco);
+            referencia.setFont(etiqueta->font());
+            referencia.setPalette(etiqueta->palette());
+            referencia.setStyleSheet(etiqueta->styleSheet());
+            referencia.setAlignment(etiqueta->alignment());
+            referencia.resize(etiqueta->size());
+            const auto dibujo = [](QWidget &w) {
+                QImage imagen(w.size(), QImage::Format_ARGB32_Premultiplied);
+                imagen.fill(Qt::transparent);
+                QPainter pintor(&imagen);
+                w.render(&pintor, QPoint(), QRegion(), QWidget::DrawChildren);
+                return imagen;
+            };
+            QVERIFY2(dibujo(*etiqueta) == dibujo(referencia), qPrintable(cortado));
+
+            const QPoint centro = etiqueta->rect().center();
+            QHelpEvent ayuda(QEvent::ToolTip, centro, etiqueta->mapToGlobal(centro));
+            QApplication::sendEvent(etiqueta, &ayuda);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), entero);
+            QToolTip::hideText();
+        }
     }
 
     // A long number shrinks to 0.55 of its size at most.

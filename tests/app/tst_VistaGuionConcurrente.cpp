@@ -114,6 +114,8 @@ struct EscritorVista
     // Steps it has yet to spend offline, and its updates held meanwhile.
     int fuera = 0;
     QStringList salida;
+    // The words typed in each of its own steps that an undo can take back, newest last.
+    QList<QStringList> pasos;
 };
 
 // The word typed between two equal ones; it is not counted.
@@ -249,6 +251,8 @@ private:
     // Every word written, by the line it was written in.
     QHash<QString, QString> m_lineaDe;
     QSet<QString> m_borradas;
+    // The words typed since the writer's last hand-back.
+    QStringList m_tecleadas;
     // The first merge after which a writer's document read otherwise than its state opened afresh.
     QString m_fallo;
 
@@ -285,6 +289,7 @@ private:
         const QString palabra
             = QStringLiteral("w%1x%2x%3").arg(m_ronda).arg(m_escritor).arg(++m_cuenta);
         m_lineaDe.insert(palabra, lineaId);
+        m_tecleadas.append(palabra);
         return palabra;
     }
 
@@ -451,6 +456,12 @@ private:
             return;
         for (const QString &palabra : antes - palabrasDe(escritor.documento))
             m_borradas.insert(palabra);
+        // The step's words go too where its view no longer showed them: a line that left the
+        // script in a merge still waiting for an earlier update keeps them out of sight.
+        if (!escritor.pasos.isEmpty()) {
+            for (const QString &palabra : escritor.pasos.takeLast())
+                m_borradas.insert(palabra);
+        }
         escritor.mostrados = renglonesDelDocumento(escritor.documento);
         repartir(m_escritor, *u);
     }
@@ -489,8 +500,11 @@ private:
             escritor.documento, registrosConcurrentes(leidas), m_vista.tomarZonasEditadas());
         m_vista.editado = false;
         escritor.mostrados = leidas;
-        if (u)
+        const QStringList tecleadas = std::exchange(m_tecleadas, {});
+        if (u) {
+            escritor.pasos.append(tecleadas);
             repartir(m_escritor, *u);
+        }
     }
 
     void repartir(int de, const QString &actualizacion)
