@@ -10,7 +10,8 @@
 //   deleted (see quitados.js); documents written before that deleted it.
 // - "orden": Y.Array of line ids in script order; it alone tells which lines the script holds. A
 //   move is a delete and an insert, so a line moved by two writers at once appears twice: the
-//   first place wins, and entries whose line is gone are skipped.
+//   first place wins, and entries whose line is gone are skipped. Lines split off one line by
+//   writers at once are put in the order of their text after the merge (see partidas.js).
 // - "quitados": Y.Map from the id of a line that left the script to {"destino": the line its text
 //   was joined into, or null; "anterior": the line before it when it left, or null}. Words typed
 //   into it by a writer who had not seen it leave are moved on from it after each merge.
@@ -20,10 +21,11 @@
 //   ("lote:…") that older single entries were folded into (see movimientos.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
+import { diferenciaEn, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
+import { ordenarPartidas } from './partidas.js'
 import { Quitados, anotarMovido, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
@@ -163,9 +165,13 @@ export class Documento {
       }
       this.json = null
     })
+    // Entries another writer inserted may stand at one place with entries inserted there at once
+    // (see partidas.js).
+    this.ordenLlegado = false
     this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
+      if (transaccion.origin === ORIGEN_REMOTO && evento.changes.added.size > 0) this.ordenLlegado = true
       if (!revisar(transaccion)) return
       for (const item of evento.changes.deleted) {
         for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
@@ -202,6 +208,15 @@ export class Documento {
       throw new Error(`${que} no se puede leer`)
     }
     this.resolverMovidos()
+    this.ordenarPartidas()
+  }
+
+  // Puts lines split off one line at once in the order of their text (see partidas.js), in a
+  // change of the document's own that no undo takes back.
+  ordenarPartidas() {
+    if (!this.ordenLlegado) return
+    this.ordenLlegado = false
+    this.doc.transact(() => ordenarPartidas(this), ORIGEN_MOVIDOS)
   }
 
   // Deletes the extra copies of text that several writers moved at once (see movimientos.js):
@@ -1001,26 +1016,4 @@ function reordenar(orden, deseados) {
     }
   }
   volcar()
-}
-
-// Indexes (into `valores`) of one longest strictly increasing subsequence.
-function subsecuenciaCreciente(valores) {
-  const colas = []
-  const previo = new Array(valores.length)
-  for (let k = 0; k < valores.length; k++) {
-    let bajo = 0
-    let alto = colas.length
-    while (bajo < alto) {
-      const medio = (bajo + alto) >> 1
-      if (valores[colas[medio]] < valores[k]) bajo = medio + 1
-      else alto = medio
-    }
-    previo[k] = bajo > 0 ? colas[bajo - 1] : -1
-    colas[bajo] = k
-  }
-  const resultado = []
-  for (let k = colas.length > 0 ? colas[colas.length - 1] : -1; k >= 0; k = previo[k]) {
-    resultado.push(k)
-  }
-  return resultado.reverse()
 }

@@ -176,9 +176,10 @@ function crearDocumento(estado, actualizaciones) {
     abierto.destruir()
     throw new Error(`${que} no se puede leer`)
   }
-  // A state merged elsewhere may hold text that two writers moved at once, never tidied by a
-  // document that merged both.
+  // A state merged elsewhere may hold text that two writers moved at once, or lines they split off
+  // one line at once, never tidied by a document that merged both.
   abierto.resolverMovidos()
+  abierto.ordenarPartidas()
   return abierto
 }
 

@@ -7,6 +7,7 @@
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
 #include <QElapsedTimer>
@@ -140,6 +141,20 @@ QJsonArray conEnter(QJsonArray lineas, int i, int palabra, const QString &nueva)
     lineas.replace(i, cabeza);
     lineas.insert(i + 1, cola);
     return lineas;
+}
+
+// The line list of `documento` with `palabras` typed at the start of line `id`.
+QByteArray conPalabrasAlPrincipio(int documento, const QString &id, const QString &palabras)
+{
+    QJsonArray lista = elementos(documento);
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        QJsonObject e = lista.at(i).toObject();
+        if (e.value("id").toString() != id)
+            continue;
+        e.insert("texto", QString(palabras + e.value("texto").toString()));
+        lista.replace(i, e);
+    }
+    return compacto(lista);
 }
 
 // One writer makes `ediciones` edits on a 40-line script, every other one Enter inside a line
@@ -825,6 +840,117 @@ private Q_SLOTS:
         nucleo().aplicar(soloA, *deB);
         QCOMPARE(nucleo().contenido(soloA), nucleo().contenido(a));
         for (int d : {a, b, c, reabierto, tarde, soloA})
+            nucleo().cerrar(d);
+    }
+
+    // Two writers press Enter in one line at once, Ana before "tres" and Beto before "seis", and
+    // each types at the start of the line its Enter made: after the exchange (`modo`: both Enters
+    // first and typing after them, Enter and typing in one hand-back, or Ana typing once Beto's
+    // Enter arrived while Beto types before Ana's arrives). yjs places lines inserted at one place
+    // at once by the writers' numbers, so the rows run with Ana's number the smaller and the
+    // larger. Whatever the numbers, every writer reads the lines in the order of the text, each
+    // writer's words at the start of its own line, and its state opened afresh reads the same.
+    void enterDeDosEnUnaLineaSigueElTexto_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("anaMenor");
+        for (const char *modo :
+             {"Enter de ambos y luego escribir", "Enter y escritura en una entrega",
+              "escribir tras llegar el Enter del otro"}) {
+            QTest::addRow("%s, Ana con el número menor", modo) << QString::fromUtf8(modo) << true;
+            QTest::addRow("%s, Beto con el número menor", modo) << QString::fromUtf8(modo) << false;
+        }
+    }
+
+    void enterDeDosEnUnaLineaSigueElTexto()
+    {
+        QFETCH(QString, modo);
+        QFETCH(bool, anaMenor);
+        const QJsonObject titulo = linea("t", "INT. CASA - NOCHE");
+        const QString estado = nucleo().semilla(
+            compacto({titulo, linea("l", "Enter3 uno dos tres cuatro cinco seis siete ocho.")}),
+            "[]");
+        const bool enUnaEntrega = modo == "Enter y escritura en una entrega";
+        const QString deAna = QStringLiteral("Ana3 nueva ");
+        const QString deBeto = QStringLiteral("Beto3 nueva ");
+        const QJsonArray enterAna {
+            titulo, linea("l", "Enter3 uno dos "),
+            linea("na", (enUnaEntrega ? deAna : QString()) + "tres cuatro cinco seis siete ocho.")};
+        const QJsonArray enterBeto {
+            titulo, linea("l", "Enter3 uno dos tres cuatro cinco "),
+            linea("nb", (enUnaEntrega ? deBeto : QString()) + "seis siete ocho.")};
+        // A document draws its writer's number when it opens: the two are opened again until the
+        // numbers come in the row's order.
+        int a = -1;
+        int b = -1;
+        std::optional<QString> enterDeA;
+        std::optional<QString> enterDeB;
+        for (int vez = 0; vez < 64 && a < 0; ++vez) {
+            a = nucleo().abrir(estado, QStringList());
+            b = nucleo().abrir(estado, QStringList());
+            enterDeA = nucleo().editar(a, compacto(enterAna));
+            enterDeB = nucleo().editar(b, compacto(enterBeto));
+            QVERIFY(enterDeA && enterDeB);
+            if ((escritorDeActualizacion(*enterDeA) < escritorDeActualizacion(*enterDeB))
+                != anaMenor) {
+                nucleo().cerrar(a);
+                nucleo().cerrar(b);
+                a = b = -1;
+            }
+        }
+        QVERIFY(a >= 0);
+        const int c = nucleo().abrir(estado, QStringList());
+        QStringList todas {*enterDeA, *enterDeB};
+        const std::function<void(int, const QString &)> aplicar
+            = [&](int documento, const QString &u) {
+                  nucleo().aplicar(documento, u);
+                  if (const auto propia = nucleo().propiasPendientes(documento)) {
+                      todas.append(*propia);
+                      aplicar(documento == a ? b : a, *propia);
+                  }
+              };
+        const auto escribir = [&](int documento, const QString &id, const QString &palabras) {
+            const std::optional<QString> u
+                = nucleo().editar(documento, conPalabrasAlPrincipio(documento, id, palabras));
+            if (u)
+                todas.append(*u);
+            return u.value_or(QString());
+        };
+        if (modo == "escribir tras llegar el Enter del otro") {
+            aplicar(a, *enterDeB);
+            const QString escritoA = escribir(a, "na", deAna);
+            const QString escritoB = escribir(b, "nb", deBeto);
+            aplicar(b, *enterDeA);
+            aplicar(b, escritoA);
+            aplicar(a, escritoB);
+        } else {
+            aplicar(a, *enterDeB);
+            aplicar(b, *enterDeA);
+            if (!enUnaEntrega) {
+                const QString escritoA = escribir(a, "na", deAna);
+                const QString escritoB = escribir(b, "nb", deBeto);
+                aplicar(a, escritoB);
+                aplicar(b, escritoA);
+            }
+        }
+        // The third writer gets every update backwards.
+        for (qsizetype i = todas.size() - 1; i >= 0; --i)
+            nucleo().aplicar(c, todas.at(i));
+
+        const QStringList esperados {"INT. CASA - NOCHE", "Enter3 uno dos ",
+                                     "Ana3 nueva tres cuatro cinco ",
+                                     "Beto3 nueva seis siete ocho."};
+        for (int d : {a, b, c}) {
+            QCOMPARE(textos(d), esperados);
+            QStringList ids;
+            for (const QJsonValue &e : elementos(d))
+                ids.append(e.toObject().value("id").toString());
+            QCOMPARE(ids, QStringList({"t", "l", "na", "nb"}));
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(d));
+            nucleo().cerrar(otra);
+        }
+        for (int d : {a, b, c})
             nucleo().cerrar(d);
     }
 
