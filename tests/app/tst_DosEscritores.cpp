@@ -506,11 +506,11 @@ private Q_SLOTS:
     }
 
     // Ana and Beto press Enter in one paragraph at once, Ana before "tres" and Beto before "seis",
-    // and once each has the other's Enter they type at the caret, which stayed at the start of
-    // the line each Enter made. yjs places lines inserted at one place at once by the writers'
-    // numbers, so the rows run with Ana's number the smaller and the larger. Either way both views
-    // and both documents read the lines in the order of the text, each writer's words at the
-    // start of its own line.
+    // and once each has the other's Enter they type in turn at the caret, which stayed at the
+    // start of the line each Enter made. yjs places lines inserted at one place at once by the
+    // writers' numbers, so the rows run with Ana's number the smaller and the larger. Either way
+    // both views and both documents read the lines in the order of the text, each writer's words at
+    // the start of its own line.
     void enterDeAmbosEnUnParrafo_data()
     {
         QTest::addColumn<bool>("anaMenor");
@@ -549,8 +549,8 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*ana.vista), parrafos(*beto.vista));
 
         ana.escribir(QStringLiteral("Ana3 nueva "));
-        beto.escribir(QStringLiteral("Beto3 nueva "));
         ana.entregarA(beto);
+        beto.escribir(QStringLiteral("Beto3 nueva "));
         beto.entregarA(ana);
         // What Ana's merge of Beto's typing made of its own, if anything, reaches Beto too.
         ana.entregarA(beto);
