@@ -201,7 +201,6 @@ export class Documento {
     const propias = this.propias.length
     try {
       Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
-      this.integrarPendientes()
     } catch {
       this.registro.length = registro
       this.propias.length = propias
@@ -210,29 +209,6 @@ export class Documento {
     }
     this.resolverMovidos()
     this.ordenarPartidas()
-  }
-
-  // yjs keeps the structs of an update that wait for others until an update brings some of what
-  // they wait for, and then tries them again. In some delivery orders it keeps structs whose
-  // every dependency is already there, and tries them again only when something else arrives
-  // (a document reading this state afresh shows them): those are integrated now. Structs that
-  // cannot go on yet (the clock of each of their writers is past the document's) cost nothing.
-  integrarPendientes() {
-    const store = this.doc.store
-    while (store.pendingStructs !== null) {
-      const pendientes = store.pendingStructs.update
-      const { from } = Y.parseUpdateMetaV2(pendientes)
-      const antes = new Map()
-      for (const [client, clock] of from) {
-        const estado = Y.getState(store, client)
-        if (clock <= estado) antes.set(client, estado)
-      }
-      if (antes.size === 0) return
-      store.pendingStructs = null
-      Y.applyUpdateV2(this.doc, pendientes, ORIGEN_REMOTO)
-      // Nothing went in: they wait for something that has not come.
-      if (Array.from(antes).every(([client, estado]) => Y.getState(store, client) === estado)) return
-    }
   }
 
   // Puts lines split off one line at once in the order of their text (see partidas.js), in a
