@@ -17,26 +17,57 @@ function clave(id) {
   return id === null ? '' : `${id.client}:${id.clock}`
 }
 
+// The line of the entry `id` of the order while it shows, or null.
+function lineaEn(orden, id) {
+  if (id === null || id.clock >= Y.getState(orden.doc.store, id.client)) return null
+  const item = Y.getItem(orden.doc.store, id)
+  if (!(item instanceof Y.Item) || item.parent !== orden || item.deleted) return null
+  const linea = item.content.arr?.[id.clock - item.id.clock]
+  return typeof linea === 'string' ? linea : null
+}
+
+// The groups of entries of the order inserted at one place at once, each
+// {izquierda, derecha (the ids they were inserted between), miembros: [{id, linea}]}, when they
+// still show and hold more than one line. Most entries are told apart by their item alone: an
+// entry inside an item was inserted right after the one before it, and only one inserted right
+// after an entry that yjs merged into one item with what followed it shares that place.
+function gruposALaVez(orden) {
+  const store = orden.doc.store
+  const grupos = new Map()
+  const agregar = (izquierda, derecha, item, k) => {
+    const linea = item.content.arr?.[k]
+    if (typeof linea !== 'string') return
+    const llave = `${clave(izquierda)}|${clave(derecha)}`
+    let grupo = grupos.get(llave)
+    if (!grupo) grupos.set(llave, (grupo = { izquierda, derecha, miembros: [] }))
+    grupo.miembros.push({ id: Y.createID(item.id.client, item.id.clock + k), linea })
+  }
+  for (let item = orden._start; item !== null; item = item.right) {
+    if (item.deleted || !item.countable) continue
+    agregar(item.origin, item.rightOrigin, item, 0)
+    const origen = item.origin
+    if (origen === null || origen.clock >= Y.getState(store, origen.client)) continue
+    const anterior = Y.getItem(store, origen)
+    const k = origen.clock - anterior.id.clock + 1
+    if (anterior instanceof Y.Item && anterior.parent === orden && !anterior.deleted && k < anterior.length) {
+      agregar(origen, anterior.rightOrigin, anterior, k)
+    }
+  }
+  return Array.from(grupos.values()).filter((g) => new Set(g.miembros.map((m) => m.linea)).size > 1)
+}
+
 // The entries of the order, visible ones one by one and deleted ones a run at a time:
-// {client, clock, largo, visible, id (the line), grupo (what it was inserted between), indice
-// (its index in the array)}.
+// {client, clock, largo, visible, indice (its index in the array)}.
 function entradas(orden) {
   const lista = []
   let indice = 0
   for (let item = orden._start; item !== null; item = item.right) {
     const { client, clock } = item.id
     if (item.deleted || !item.countable) {
-      lista.push({ client, clock, largo: item.length, visible: false, id: null, grupo: null, indice })
+      lista.push({ client, clock, largo: item.length, visible: false, indice })
       continue
     }
-    const valores = item.content.getContent()
-    const derecha = clave(item.rightOrigin)
-    for (let k = 0; k < item.length; k++) {
-      // Within one item an entry was inserted right after the one before it.
-      const izquierda = k === 0 ? clave(item.origin) : `${client}:${clock + k - 1}`
-      lista.push({ client, clock: clock + k, largo: 1, visible: true, id: valores[k], grupo: `${izquierda}|${derecha}`, indice })
-      indice++
-    }
+    for (let k = 0; k < item.length; k++) lista.push({ client, clock: clock + k, largo: 1, visible: true, indice: indice++ })
   }
   return lista
 }
@@ -45,12 +76,6 @@ function entradas(orden) {
 function buscar(lista, id) {
   if (id === null) return -1
   return lista.findIndex((e) => e.client === id.client && id.clock >= e.clock && id.clock < e.clock + e.largo)
-}
-
-// The line of an entry that still shows, or null.
-function lineaDe(lista, id) {
-  const i = buscar(lista, id)
-  return i >= 0 && lista[i].visible && typeof lista[i].id === 'string' ? lista[i].id : null
 }
 
 // The line whose text held the character `client:clock`, with the character's place among all
@@ -90,52 +115,32 @@ function textoTraido(documento, lineas) {
   return traido
 }
 
-// The entries of `grupo` (places in `lista`, in the order's order) as they should stand: first the
-// lines cut from the tail of the line before them, by where their text stood in it; then the lines
-// that took nothing from either neighbour, as yjs placed them; then the lines cut from the head of
-// the line after them, by where their text stood in it.
-function enOrdenDelTexto(documento, lista, grupo) {
-  const primera = lista[grupo[0]]
-  const item = Y.getItem(documento.doc.store, Y.createID(primera.client, primera.clock))
-  const k = primera.clock - item.id.clock
-  const izquierda = k === 0 ? item.origin : Y.createID(item.id.client, item.id.clock + k - 1)
-  const antes = lineaDe(lista, izquierda)
-  const despues = lineaDe(lista, item.rightOrigin)
-  const traido = textoTraido(documento, new Set(grupo.map((i) => lista[i].id)))
-  const claves = grupo.map((i, n) => {
+// Where each member of `grupo` should stand: first the lines cut from the tail of the line before
+// them, by where their text stood in it; then the lines that took nothing from either neighbour,
+// as yjs placed them; then the lines cut from the head of the line after them, by where their
+// text stood in it. Each as [side, first, last]; null when no member took text from either.
+function clavesDelTexto(documento, grupo) {
+  const antes = lineaEn(documento.orden, grupo.izquierda)
+  const despues = lineaEn(documento.orden, grupo.derecha)
+  const traido = textoTraido(documento, new Set(grupo.miembros.map((m) => m.linea)))
+  let alguna = false
+  const claves = grupo.miembros.map((m) => {
     let mejor = [1, 0, 0]
-    for (const t of traido.get(lista[i].id) ?? []) {
+    for (const t of traido.get(m.linea) ?? []) {
       const lado = t.linea === antes ? 0 : t.linea === despues ? 2 : 1
       if (lado === 1) continue
       const candidata = [lado, t.desde, t.hasta]
       if (mejor[0] === 1 || menor(candidata, mejor)) mejor = candidata
+      alguna = true
     }
-    return { i, n, clave: mejor }
+    return mejor
   })
-  claves.sort((x, y) => (menor(x.clave, y.clave) ? -1 : menor(y.clave, x.clave) ? 1 : x.n - y.n))
-  return claves.map((c) => c.i)
+  return alguna ? claves : null
 }
 
 function menor(a, b) {
   for (let k = 0; k < a.length; k++) if (a[k] !== b[k]) return a[k] < b[k]
   return false
-}
-
-// The groups of entries inserted at one place at once: two or more entries of different lines
-// that still show, each as places in `lista`.
-function gruposALaVez(lista) {
-  const porGrupo = new Map()
-  lista.forEach((e, i) => {
-    if (!e.visible) return
-    const grupo = porGrupo.get(e.grupo)
-    if (grupo) grupo.push(i)
-    else porGrupo.set(e.grupo, [i])
-  })
-  const grupos = []
-  for (const grupo of porGrupo.values()) {
-    if (grupo.length > 1 && new Set(grupo.map((i) => lista[i].id)).size > 1) grupos.push(grupo)
-  }
-  return grupos
 }
 
 // Puts the lines of every group in the text's order (see above), inside the caller's transaction.
@@ -145,15 +150,25 @@ export function ordenarPartidas(documento) {
   const orden = documento.orden
   const hechos = new Set()
   for (;;) {
-    const lista = entradas(orden)
     let movido = false
-    for (const grupo of gruposALaVez(lista)) {
-      const clave = lista[grupo[0]].grupo
-      if (hechos.has(clave)) continue
-      hechos.add(clave)
-      const deseado = enOrdenDelTexto(documento, lista, grupo)
-      if (deseado.every((i, n) => i === grupo[n])) continue
-      moverBloques(documento, lista, grupo, deseado)
+    for (const grupo of gruposALaVez(orden)) {
+      const llave = `${clave(grupo.izquierda)}|${clave(grupo.derecha)}`
+      if (hechos.has(llave)) continue
+      hechos.add(llave)
+      const claves = clavesDelTexto(documento, grupo)
+      if (claves === null) continue
+      const lista = entradas(orden)
+      // The members as places in `lista`, in the array's order, with where each should stand.
+      const miembros = grupo.miembros
+        .map((m, n) => ({ i: buscar(lista, m.id), clave: claves[n] }))
+        .sort((x, y) => x.i - y.i)
+      const fisico = miembros.map((m) => m.i)
+      const deseado = miembros
+        .map((m, n) => ({ ...m, n }))
+        .sort((x, y) => (menor(x.clave, y.clave) ? -1 : menor(y.clave, x.clave) ? 1 : x.n - y.n))
+        .map((m) => m.i)
+      if (deseado.every((i, n) => i === fisico[n])) continue
+      moverBloques(documento, lista, fisico, deseado, grupo.derecha)
       movido = true
       break
     }
@@ -167,11 +182,9 @@ export function ordenarPartidas(documento) {
 // arrive out of order) then holds neither until both are there, instead of losing a line of
 // another writer's meanwhile; and the own undo history follows the move (see `seguirEnHistorial`).
 // Otherwise the longest run of blocks already in that order stays in place.
-function moverBloques(documento, lista, grupo, deseado) {
+function moverBloques(documento, lista, grupo, deseado, derecha) {
   const { orden, doc } = documento
-  const primera = lista[grupo[0]]
-  const item = Y.getItem(doc.store, Y.createID(primera.client, primera.clock))
-  const fin = buscar(lista, item.rightOrigin)
+  const fin = buscar(lista, derecha)
   const limite = fin >= 0 ? lista[fin].indice : orden.length
   const bloques = new Map()
   grupo.forEach((i, n) => {
