@@ -201,6 +201,7 @@ export class Documento {
     const propias = this.propias.length
     try {
       Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+      this.integrarPendientes()
     } catch {
       this.registro.length = registro
       this.propias.length = propias
@@ -209,6 +210,31 @@ export class Documento {
     }
     this.resolverMovidos()
     this.ordenarPartidas()
+  }
+
+  // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
+  // a clock to pass before it tries them again. That clock can lie past what they need: a struct
+  // that waits on another writer's struct found that writer's next one after a gap, and yjs
+  // noted the gap's end. When the gap is filled by structs that are waiting themselves, nothing
+  // passes the clock, and they stay out with everything they need there (a document reading
+  // this state afresh shows them). So they are tried again whenever one of their writers' first
+  // waiting struct follows what the document holds; the others cost nothing.
+  integrarPendientes() {
+    const store = this.doc.store
+    while (store.pendingStructs !== null) {
+      const pendientes = store.pendingStructs.update
+      const { from } = Y.parseUpdateMetaV2(pendientes)
+      const antes = new Map()
+      for (const [client, clock] of from) {
+        const estado = Y.getState(store, client)
+        if (clock <= estado) antes.set(client, estado)
+      }
+      if (antes.size === 0) return
+      store.pendingStructs = null
+      Y.applyUpdateV2(this.doc, pendientes, ORIGEN_REMOTO)
+      // Nothing went in: they wait for something that has not come.
+      if (Array.from(antes).every(([client, estado]) => Y.getState(store, client) === estado)) return
+    }
   }
 
   // Puts lines split off one line at once in the order of their text (see partidas.js), in a

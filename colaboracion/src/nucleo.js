@@ -172,6 +172,7 @@ function crearDocumento(estado, actualizaciones) {
     if (estado) Y.applyUpdate(doc, estado, ORIGEN_REMOTO)
     que = 'Una actualización'
     for (const u of actualizaciones) Y.applyUpdate(doc, u, ORIGEN_REMOTO)
+    abierto.integrarPendientes()
   } catch {
     abierto.destruir()
     throw new Error(`${que} no se puede leer`)

@@ -11,6 +11,7 @@
 #include "RegistroPruebas.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -1641,6 +1642,35 @@ private Q_SLOTS:
         QCOMPARE(textos(c), QStringList {"uno dos tres"});
         nucleo().aplicar(b, *u1);
         QCOMPARE(textos(b), QStringList {"uno dos tres"});
+    }
+
+    // Every update of a round of five writers, in an order one writer could get them: in that order
+    // yjs keeps part of the updates waiting once all have come, though everything they wait for
+    // is there (it waits for one writer's clock to pass a mark that only the waiting structs
+    // would pass). Merged one by one, or opened as a list, the document reads as its state opened
+    // afresh: every writer's words and lines are there.
+    void loQueEsperaConTodoLlegadoEntra()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/espera-con-todo-llegado.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QJsonObject ronda = QJsonDocument::fromJson(archivo.readAll()).object();
+        const QString estado = ronda.value("estado").toString();
+        QStringList actualizaciones;
+        for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
+            actualizaciones.append(u.toString());
+        QVERIFY(!estado.isEmpty());
+        QVERIFY(actualizaciones.size() > 1);
+
+        const int unaAUna = nucleo().abrir(estado, QStringList());
+        for (const QString &u : std::as_const(actualizaciones))
+            nucleo().aplicar(unaAUna, u);
+        const QByteArray leido = nucleo().contenido(nucleo().estado(unaAUna), QStringList());
+        QCOMPARE(nucleo().contenido(unaAUna), leido);
+        const int deUnaVez = nucleo().abrir(estado, actualizaciones);
+        QCOMPARE(nucleo().contenido(deUnaVez), leido);
+        nucleo().cerrar(unaAUna);
+        nucleo().cerrar(deUnaVez);
     }
 
     void abrirConRegistrosRemotosYContenidoDesdeEstado()
