@@ -11,24 +11,28 @@ source alone, without writing anything (`-fsyntax-only`), with the group's preco
                                                       changed since the newest pause of more than
                                                       an hour between two commits, uncommitted
                                                       changes included (all of them in a full
-                                                      history without such a pause)
+                                                      history without such a pause), and those
+                                                      earlier work touched that no run has checked
+                                                      since
     scripts/compilar_sueltos.py BUILD --desde REV     the sources changed since REV, uncommitted
                                                       changes included
     scripts/compilar_sueltos.py BUILD --todos         every source of every group
     scripts/compilar_sueltos.py BUILD FILE...         these sources
 
 A changed header brings the sources that include it, directly or through other headers. The
-latest work checks at most TOPE sources (--tope), so that the check keeps its time on a small
-machine however large the work or odd the history. What one run leaves, the next takes: the build
-folder keeps when each source last compiled on its own (REGISTRO), and a run takes first the
-sources not checked since they or a changed header last changed, the changed sources first, then
-those that include a changed header directly, then through other headers; once every one has been
-checked, the longest checked go first. Its last line says how many it checked of the latest work's
-and how many are left for the next runs. It fails, with the compiler's messages, when a source
-does not compile on its own. Sources that the build already compiles alone, and those of no group,
-are left out. When it has nothing to check (no git history to tell the latest work by, as in a
-shallow clone or a copy without git, or no grouped source among the changes) it says so and exits
-with 77, which CTest reports as a skip.
+latest work checks at most TOPE sources (--tope), and takes no new source once PRESUPUESTO seconds
+have passed since the run began (--presupuesto), so that the check keeps well inside its test's
+time on a small or loaded machine however large the work or odd the history. What one run leaves,
+the next takes, whichever sitting of work it belonged to: the build folder keeps when each source
+last compiled on its own, and where the earliest work that still has a source left began
+(REGISTRO). A run takes first the sources not checked since they or a changed header last changed,
+the changed sources first, then those that include a changed header directly, then through other
+headers; once every one has been checked, the longest checked go first. Its last line says how many
+it checked of the work's and how many are left for the next runs. It fails, with the compiler's
+messages, when a source does not compile on its own. Sources that the build already compiles
+alone, and those of no group, are left out. When it has nothing to check (no git history to tell
+the latest work by, as in a shallow clone or a copy without git, or no grouped source among the
+changes) it says so and exits with 77, which CTest reports as a skip.
 """
 
 import argparse
@@ -51,12 +55,18 @@ CABECERAS = (".h", ".hpp", ".hh")
 FUENTES = (".cpp", ".cc", ".cxx") + CABECERAS
 # The exit status CTest takes for a skip (the test's SKIP_RETURN_CODE).
 NADA_QUE_COMPROBAR = 77
-# A check costs a few CPU-seconds (up to about 7 on a loaded machine): 150 of them stay well inside
-# the test's 1,200 s on two cores shared with the other suites.
+# A check costs a few CPU-seconds, and far more on two cores shared with the other suites: a run of
+# 150 once took 1,027 s of the test's 1,200.
 TOPE = 150
+# Seconds after which a run of the latest work takes no new source: half the test's 1,200 s leaves
+# room for the checks still running and for a machine slower than any measured.
+PRESUPUESTO = 600
 # In the build folder: each source that compiled on its own, with when its check began (in
-# nanoseconds since the epoch, as file times are read).
+# nanoseconds since the epoch, as file times are read), and where the earliest work with a source
+# left unchecked began.
 REGISTRO = "compilacion_suelta.json"
+# That beginning when it is the whole history: every grouped source is then that work's.
+TODAS = "todas"
 
 
 class SinHistoria(Exception):
@@ -205,23 +215,48 @@ def por_cercania(pedidas, comandos, grafo):
 
 
 def leer_registro(build):
-    """When each source last compiled on its own, by path; nothing from a missing or unreadable
-    record, which only means that every source counts as not checked yet."""
+    """When each source last compiled on its own, by path, and where the earliest work with a
+    source left began (a commit, TODAS, or None when no run left one). Nothing from a missing or
+    unreadable record, which only means that every source counts as not checked yet; a record of
+    earlier builds, which held only the times, still gives them."""
     try:
         with open(build / REGISTRO, encoding="utf-8") as archivo:
             registro = json.load(archivo)
-        return {Path(ruta): int(cuando) for ruta, cuando in registro.items()}
+        comprobadas = registro.get("comprobadas", registro)
+        desde = registro.get("desde") if "comprobadas" in registro else None
+        return ({Path(ruta): int(cuando) for ruta, cuando in comprobadas.items()},
+                desde if isinstance(desde, str) else None)
     except (OSError, ValueError, TypeError, AttributeError):
-        return {}
+        return {}, None
 
 
-def escribir_registro(build, registro):
+def escribir_registro(build, registro, desde):
     """Written beside and moved into place, so a run cut short leaves the earlier record whole."""
     temporal = build / (REGISTRO + ".tmp")
     with open(temporal, "w", encoding="utf-8") as archivo:
-        json.dump({str(ruta): cuando for ruta, cuando in sorted(registro.items())}, archivo,
-                  indent=0)
+        json.dump({"desde": desde,
+                   "comprobadas": {str(ruta): cuando
+                                   for ruta, cuando in sorted(registro.items())}},
+                  archivo, indent=0)
     os.replace(temporal, build / REGISTRO)
+
+
+def git_salida(raiz, *argumentos):
+    """What a git command prints, or None when it fails."""
+    proceso = subprocess.run(["git", *argumentos], cwd=raiz, capture_output=True, text=True)
+    return proceso.stdout.strip() if proceso.returncode == 0 else None
+
+
+def desde_comun(raiz, anterior, tanda):
+    """Where the work since `anterior` (the record's) and the latest sitting's (`tanda`, None for
+    the whole history) both began: their common ancestor, or TODAS. A beginning the repository no
+    longer knows (history rewritten) is left out."""
+    if tanda is None or anterior == TODAS:
+        return TODAS
+    if anterior is None or git_salida(raiz, "rev-parse", "--verify", "-q",
+                                      f"{anterior}^{{commit}}") is None:
+        return tanda
+    return git_salida(raiz, "merge-base", anterior, tanda) or TODAS
 
 
 def cambiado_en(ruta):
@@ -285,24 +320,42 @@ def main():
     analizador.add_argument("-j", type=int, default=len(os.sched_getaffinity(0)))
     analizador.add_argument("--tope", type=int, default=TOPE,
                             help="the most sources the latest work (or --desde) checks")
+    analizador.add_argument("--presupuesto", type=float, default=PRESUPUESTO,
+                            help="seconds after which the latest work (or --desde) takes no new "
+                                 "source; the first is always taken")
     analizador.add_argument("fuentes", nargs="*", type=Path)
     opciones = analizador.parse_intermixed_args()
+    inicio = time.monotonic()
     raiz = opciones.raiz.resolve()
 
     build = opciones.build.resolve()
     comandos = grupos(build)
+    registro, desde_anterior = leer_registro(build)
+    # Where the work this run takes began, kept in the record while it has sources left (only
+    # when the run chose it: --desde and named sources leave the record's as it was).
+    desde = desde_anterior
+    cabeza = None
     tope = None
     if opciones.todos:
         pedidas = list(comandos)
     elif opciones.fuentes:
         pedidas = [fuente.resolve() for fuente in opciones.fuentes]
+    elif opciones.desde:
+        pedidas = cambiados(raiz, opciones.desde)
+        tope = opciones.tope
     else:
         try:
-            desde = opciones.desde or base_de_la_ultima_tanda(raiz)
+            tanda = base_de_la_ultima_tanda(raiz)
         except SinHistoria as razon:
             print(f"No se comprobó ninguna fuente: {razon}.")
             return NADA_QUE_COMPROBAR
-        pedidas = cambiados(raiz, desde) if desde else list(comandos)
+        cabeza = git_salida(raiz, "rev-parse", "HEAD")
+        # Earlier sittings' sources that no run checked stay in the work until one does.
+        desde = desde_comun(raiz, desde_anterior, tanda)
+        if desde == TODAS:
+            pedidas = list(comandos)
+        else:
+            pedidas = list(dict.fromkeys(cambiados(raiz, tanda) + cambiados(raiz, desde)))
         tope = opciones.tope
     # The include graph is read once, and only when a header asks for it.
     leido = {}
@@ -316,47 +369,78 @@ def main():
     if not fuentes:
         print("No se comprobó ninguna fuente: ninguna de las pedidas se compila en grupo.")
         return NADA_QUE_COMPROBAR
-    registro = leer_registro(build)
     del_trabajo = fuentes
     cambios = {}
+    presupuesto = None
     if tope is not None:
         cambios = ultimo_cambio(del_trabajo, pedidas, grafo)
         fuentes = por_turno(fuentes, vigentes(registro, cambios))[:tope]
+        presupuesto = opciones.presupuesto
 
     comienzo = time.time_ns()
     fallidas = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opciones.j)) as grupo:
+    tomadas = []
+    por_tomar = list(reversed(fuentes))
+    agotado = False
+    procesos = max(1, opciones.j)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=procesos) as grupo:
         trabajos = {}
-        for fuente in fuentes:
-            argumentos, carpeta, unidad = comandos[fuente]
-            trabajos[grupo.submit(compilar, solo_sintaxis(argumentos, unidad, fuente),
-                                  carpeta)] = fuente
-        for trabajo in concurrent.futures.as_completed(trabajos):
-            codigo, mensajes = trabajo.result()
-            fuente = trabajos[trabajo]
-            if codigo == 0:
-                registro[fuente] = comienzo
-            else:
-                registro.pop(fuente, None)
-                fallidas += 1
-                nombre = fuente.relative_to(raiz) if fuente.is_relative_to(raiz) else fuente
-                print(f"no compila por sí solo: {nombre}")
-                print(mensajes)
+
+        def tomar():
+            """Keeps every process busy until the sources or the budget run out."""
+            nonlocal agotado
+            while por_tomar and len(trabajos) < procesos:
+                if presupuesto is not None and tomadas \
+                        and time.monotonic() - inicio >= presupuesto:
+                    agotado = True
+                    return
+                fuente = por_tomar.pop()
+                argumentos, carpeta, unidad = comandos[fuente]
+                trabajos[grupo.submit(compilar, solo_sintaxis(argumentos, unidad, fuente),
+                                      carpeta)] = fuente
+                tomadas.append(fuente)
+
+        tomar()
+        while trabajos:
+            hechos, _ = concurrent.futures.wait(trabajos,
+                                                return_when=concurrent.futures.FIRST_COMPLETED)
+            for trabajo in hechos:
+                codigo, mensajes = trabajo.result()
+                fuente = trabajos.pop(trabajo)
+                if codigo == 0:
+                    registro[fuente] = comienzo
+                else:
+                    registro.pop(fuente, None)
+                    fallidas += 1
+                    nombre = fuente.relative_to(raiz) if fuente.is_relative_to(raiz) else fuente
+                    print(f"no compila por sí solo: {nombre}")
+                    print(mensajes)
+            tomar()
+    if cabeza is not None:
+        # Once every source of the work compiled on its own, the work still to check is what
+        # changes after this commit; until then it keeps its beginning, so a next sitting's
+        # first run cannot leave a source behind.
+        al_dia = vigentes(registro, cambios)
+        if all(fuente in al_dia for fuente in del_trabajo):
+            desde = cabeza
     try:
-        escribir_registro(build, registro)
+        escribir_registro(build, registro, desde)
     except OSError as error:
         print(f"No se pudo guardar qué fuentes se comprobaron ({error}): la próxima pasada "
               "empezará otra vez por las más cercanas a lo cambiado.")
-    print(f"{len(fuentes)} fuentes compiladas por separado, {fallidas} con errores")
+    print(f"{len(tomadas)} fuentes compiladas por separado, {fallidas} con errores")
     if tope is not None:
         # The last line, which a test run shows (ctest -V, or --output-on-failure when it fails).
-        comprobadas = set(fuentes) | set(vigentes(registro, cambios))
+        comprobadas = set(tomadas) | set(vigentes(registro, cambios))
         quedan = sum(1 for fuente in del_trabajo if fuente not in comprobadas)
         resto = (f"{quedan} quedan sin comprobar para las próximas pasadas, que empiezan por "
                  f"ellas (--todos las comprueba ya)" if quedan else
                  "ninguna queda sin comprobar desde su último cambio")
-        print(f"Trabajo reciente: comprobadas {len(fuentes)} de {len(del_trabajo)} fuentes "
-              f"(--tope {tope}); {resto}.")
+        limites = f"--tope {tope}"
+        if agotado:
+            limites += f"; agotados los {presupuesto:g} s de --presupuesto"
+        print(f"Trabajo reciente: comprobadas {len(tomadas)} de {len(del_trabajo)} fuentes "
+              f"({limites}); {resto}.")
     return 1 if fallidas else 0
 
 

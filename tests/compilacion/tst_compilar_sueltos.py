@@ -160,6 +160,97 @@ class CompilarSueltos(unittest.TestCase):
                 self.assertIn(f'{quedan} quedan sin comprobar' if quedan else 'ninguna queda',
                               ultima)
 
+    def test_lo_que_una_tanda_deja_sin_comprobar_sigue_en_la_siguiente(self):
+        # c.cpp does not compile alone when the last sitting begins, and no run has checked it
+        # since it changed: that sitting only changes e.cpp, yet its first run finds c.cpp.
+        bien = {'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp']}
+        mal = {'src/c.cpp': FUENTES['src/c.cpp'] + '// cambiado\n'}
+        otra_a = {'src/a.cpp': FUENTES['src/a.cpp'] + '// cambiado\n'}
+        otra_e = {'src/e.cpp': 'int e() { return 4; }\n'}
+        # Steps before the last sitting: a commit (hours after the first, changes over the
+        # sources) or a run (its arguments), which passes.
+        casos = {
+            'una pasada sin sitio para c.cpp, en una historia sin pausa': [
+                (0, {}), ['--tope', '1']],
+            'una pasada sin sitio para c.cpp, en una tanda tras una pausa': [
+                (0, bien), (2, {**mal, **otra_a, **otra_e}), ['--tope', '1']],
+            'una tanda que cambió c.cpp sin que ninguna pasada la viera': [
+                (0, bien), [], (2, mal)],
+        }
+        for nombre, pasos in casos.items():
+            with self.subTest(nombre):
+                shutil.rmtree(self.raiz)
+                self.raiz.mkdir()
+                git(self.raiz, 'init', '-q')
+                hora = 0
+                for paso in pasos:
+                    if isinstance(paso, list):
+                        salida = correr(self.raiz, *paso)
+                        self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+                        continue
+                    hora, cambios = paso
+                    primero = hora == 0
+                    for ruta, texto in ({**FUENTES, **cambios} if primero else cambios).items():
+                        escribir(self.raiz, ruta, texto)
+                    if primero:
+                        git(self.raiz, 'add', '.')
+                    git(self.raiz, 'commit', '-qam', f'a las {hora} h',
+                        fecha=1_700_000_000 + hora * 60 * 60)
+                for ruta, texto in otra_e.items():
+                    escribir(self.raiz, ruta, texto.replace('4', '5'))
+                git(self.raiz, 'commit', '-qam', 'la última tanda',
+                    fecha=1_700_000_000 + (hora + 2) * 60 * 60)
+                salida = correr(self.raiz)
+                self.assertEqual(salida.returncode, 1, salida.stdout + salida.stderr)
+                self.assertIn('no compila por sí solo: src/c.cpp', salida.stdout)
+
+                # Once it compiles, nothing is left, and a later sitting's work is only what
+                # changed since that run: c.cpp, committed as checked, and e.cpp, changed again;
+                # a.cpp, left out, no longer counts.
+                escribir(self.raiz, 'src/c.cpp', bien['src/c.cpp'])
+                salida = correr(self.raiz)
+                self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+                self.assertIn('ninguna queda sin comprobar', salida.stdout.splitlines()[-1])
+                git(self.raiz, 'commit', '-qam', 'c.cpp compila',
+                    fecha=1_700_000_000 + (hora + 3) * 60 * 60)
+                escribir(self.raiz, 'src/e.cpp', 'int e() { return 6; }\n')
+                git(self.raiz, 'commit', '-qam', 'otra tanda',
+                    fecha=1_700_000_000 + (hora + 5) * 60 * 60)
+                salida = correr(self.raiz, '--tope', '0')
+                self.assertIn('comprobadas 0 de 2 fuentes', salida.stdout.splitlines()[-1])
+                self.assertIn('1 quedan sin comprobar', salida.stdout.splitlines()[-1])
+
+    def test_una_pasada_que_agota_su_presupuesto_deja_el_resto_a_la_siguiente(self):
+        # Every grouped source is the latest work and compiles alone. With no time to spare a
+        # run still checks one source, and takes no other; the next runs take the rest.
+        historia_sin_pausa(self.raiz, {'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp']})
+        for numero, quedan in enumerate([2, 1, 0], 1):
+            with self.subTest(pasada=numero):
+                salida = correr(self.raiz, '--presupuesto', '0', '-j', '3')
+                self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+                self.assertIn('1 fuentes compiladas por separado, 0 con errores', salida.stdout)
+                ultima = salida.stdout.splitlines()[-1]
+                self.assertIn('comprobadas 1 de 3 fuentes', ultima)
+                self.assertIn(f'{quedan} quedan sin comprobar' if quedan else 'ninguna queda',
+                              ultima)
+                if quedan:
+                    self.assertIn('agotados los 0 s de --presupuesto', ultima)
+        # The default leaves room for all three.
+        salida = correr(self.raiz)
+        self.assertIn('comprobadas 3 de 3 fuentes', salida.stdout.splitlines()[-1])
+
+    def test_el_registro_de_compilaciones_anteriores_sigue_valiendo(self):
+        # Earlier builds kept only when each source compiled alone, path by path.
+        historia_sin_pausa(self.raiz, {'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp']})
+        salida = correr(self.raiz)
+        self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+        registro = self.raiz / 'build' / 'compilacion_suelta.json'
+        comprobadas = json.loads(registro.read_text(encoding='utf-8'))['comprobadas']
+        registro.write_text(json.dumps(comprobadas), encoding='utf-8')
+        salida = correr(self.raiz, '--tope', '0')
+        self.assertIn('comprobadas 0 de 3 fuentes', salida.stdout.splitlines()[-1])
+        self.assertIn('ninguna queda sin comprobar', salida.stdout.splitlines()[-1])
+
     def test_una_fuente_cambiada_tras_comprobarla_vuelve_antes_que_las_demas(self):
         historia_sin_pausa(self.raiz, {'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp']})
         salida = correr(self.raiz, '--tope', '1')
