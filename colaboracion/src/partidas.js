@@ -34,9 +34,16 @@ function lineaEn(orden, id) {
 function gruposALaVez(orden) {
   const store = orden.doc.store
   const grupos = new Map()
+  const vistos = new Set()
   const agregar = (izquierda, derecha, item, k) => {
     const linea = item.content.arr?.[k]
     if (typeof linea !== 'string') return
+    // An entry inside an item may share its place with several inserted after the one before it.
+    if (k > 0) {
+      const propia = `${item.id.client}:${item.id.clock + k}`
+      if (vistos.has(propia)) return
+      vistos.add(propia)
+    }
     const llave = `${clave(izquierda)}|${clave(derecha)}`
     let grupo = grupos.get(llave)
     if (!grupo) grupos.set(llave, (grupo = { izquierda, derecha, miembros: [] }))
