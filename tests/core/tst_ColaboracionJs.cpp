@@ -144,6 +144,30 @@ QJsonArray conEnter(QJsonArray lineas, int i, int palabra, const QString &nueva)
     return lineas;
 }
 
+// Two documents opened from `estado`, `a` making the edit `primero` and `b` the edit `segundo`
+// (their updates `deA` and `deB`). A document draws its writer's number when it opens, and yjs
+// places what two writers insert at one place at once by those numbers: the two are opened again
+// until `a`'s number is the smaller when `aMenor`, the larger otherwise.
+bool dosEscritoresEnOrden(const QString &estado, const QJsonArray &primero,
+                          const QJsonArray &segundo, bool aMenor, int &a, int &b, QString &deA,
+                          QString &deB)
+{
+    for (int vez = 0; vez < 64; ++vez) {
+        a = nucleo().abrir(estado, QStringList());
+        b = nucleo().abrir(estado, QStringList());
+        const std::optional<QString> ua = nucleo().editar(a, compacto(primero));
+        const std::optional<QString> ub = nucleo().editar(b, compacto(segundo));
+        if (ua && ub && (escritorDeActualizacion(*ua) < escritorDeActualizacion(*ub)) == aMenor) {
+            deA = *ua;
+            deB = *ub;
+            return true;
+        }
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+    return false;
+}
+
 // The line list of `documento` with `palabras` typed at the start of line `id`.
 QByteArray conPalabrasAlPrincipio(int documento, const QString &id, const QString &palabras)
 {
@@ -880,28 +904,14 @@ private Q_SLOTS:
         const QJsonArray enterBeto {
             titulo, linea("l", "Enter3 uno dos tres cuatro cinco "),
             linea("nb", (enUnaEntrega ? deBeto : QString()) + "seis siete ocho.")};
-        // A document draws its writer's number when it opens: the two are opened again until the
-        // numbers come in the row's order.
         int a = -1;
         int b = -1;
-        std::optional<QString> enterDeA;
-        std::optional<QString> enterDeB;
-        for (int vez = 0; vez < 64 && a < 0; ++vez) {
-            a = nucleo().abrir(estado, QStringList());
-            b = nucleo().abrir(estado, QStringList());
-            enterDeA = nucleo().editar(a, compacto(enterAna));
-            enterDeB = nucleo().editar(b, compacto(enterBeto));
-            QVERIFY(enterDeA && enterDeB);
-            if ((escritorDeActualizacion(*enterDeA) < escritorDeActualizacion(*enterDeB))
-                != anaMenor) {
-                nucleo().cerrar(a);
-                nucleo().cerrar(b);
-                a = b = -1;
-            }
-        }
-        QVERIFY(a >= 0);
+        QString enterDeA;
+        QString enterDeB;
+        QVERIFY(
+            dosEscritoresEnOrden(estado, enterAna, enterBeto, anaMenor, a, b, enterDeA, enterDeB));
         const int c = nucleo().abrir(estado, QStringList());
-        QStringList todas {*enterDeA, *enterDeB};
+        QStringList todas {enterDeA, enterDeB};
         const std::function<void(int, const QString &)> aplicar
             = [&](int documento, const QString &u) {
                   nucleo().aplicar(documento, u);
@@ -918,15 +928,15 @@ private Q_SLOTS:
             return u.value_or(QString());
         };
         if (modo == "escribir tras llegar el Enter del otro") {
-            aplicar(a, *enterDeB);
+            aplicar(a, enterDeB);
             const QString escritoA = escribir(a, "na", deAna);
             const QString escritoB = escribir(b, "nb", deBeto);
-            aplicar(b, *enterDeA);
+            aplicar(b, enterDeA);
             aplicar(b, escritoA);
             aplicar(a, escritoB);
         } else {
-            aplicar(a, *enterDeB);
-            aplicar(b, *enterDeA);
+            aplicar(a, enterDeB);
+            aplicar(b, enterDeA);
             if (!enUnaEntrega) {
                 const QString escritoA = escribir(a, "na", deAna);
                 const QString escritoB = escribir(b, "nb", deBeto);
@@ -953,6 +963,61 @@ private Q_SLOTS:
         }
         for (int d : {a, b, c})
             nucleo().cerrar(d);
+    }
+
+    // Two writers split one line at once in other ways: both take its head into a new line above
+    // it (at different places), or one splits it while the other presses Enter at its end and
+    // types a new line. With either writer's number the smaller, every writer reads the lines in
+    // the order of the text.
+    void lineasPartidasALaVezSiguenElTexto_data()
+    {
+        QTest::addColumn<QJsonArray>("primero");
+        QTest::addColumn<QJsonArray>("segundo");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<bool>("primeroMenor");
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        for (const bool menor : {true, false}) {
+            const char *quien
+                = menor ? "el primero con el número menor" : "el segundo con el número menor";
+            QTest::addRow("la cabeza a una línea nueva, %s", quien)
+                << QJsonArray {t, linea("n1", "s1 "), linea("l", "s2 s3 s4 ")}
+                << QJsonArray {t, linea("n2", "s1 s2 s3 "), linea("l", "s4 ")}
+                << QStringList {"INT. CASA - NOCHE", "s1 ", "s2 s3 ", "s4 "} << menor;
+            QTest::addRow("Enter dentro y al final, %s", quien)
+                << QJsonArray {t, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+                << QJsonArray {t, linea("l", "s1 s2 s3 s4 "), linea("n2", "nuevo ")}
+                << QStringList {"INT. CASA - NOCHE", "s1 s2 ", "s3 s4 ", "nuevo "} << menor;
+        }
+    }
+
+    void lineasPartidasALaVezSiguenElTexto()
+    {
+        QFETCH(QJsonArray, primero);
+        QFETCH(QJsonArray, segundo);
+        QFETCH(QStringList, esperados);
+        QFETCH(bool, primeroMenor);
+        const QString estado = nucleo().semilla(
+            compacto({linea("t", "INT. CASA - NOCHE"), linea("l", "s1 s2 s3 s4 ")}), "[]");
+        int a = -1;
+        int b = -1;
+        QString deA;
+        QString deB;
+        QVERIFY(dosEscritoresEnOrden(estado, primero, segundo, primeroMenor, a, b, deA, deB));
+        nucleo().aplicar(a, deB);
+        nucleo().aplicar(b, deA);
+        // What each merge made of its own reaches the other writer.
+        const std::optional<QString> propiaDeA = nucleo().propiasPendientes(a);
+        const std::optional<QString> propiaDeB = nucleo().propiasPendientes(b);
+        if (propiaDeA)
+            nucleo().aplicar(b, *propiaDeA);
+        if (propiaDeB)
+            nucleo().aplicar(a, *propiaDeB);
+        // A third writer opens the state with both updates still to merge.
+        const int c = nucleo().abrir(estado, QStringList {deB, deA});
+        for (int d : {a, b, c}) {
+            QCOMPARE(textos(d), esperados);
+            nucleo().cerrar(d);
+        }
     }
 
     // Every split and join a writer makes leaves an entry in the record of moved text, which
