@@ -238,7 +238,8 @@ export class Documento {
   }
 
   // Puts lines split off one line at once in the order of their text (see partidas.js), in a
-  // change of the document's own that no undo takes back.
+  // change of the document's own that no undo takes back; the own history follows the entries it
+  // moves.
   ordenarPartidas() {
     if (!this.ordenLlegado) return
     this.ordenLlegado = false
