@@ -1,5 +1,6 @@
 #include "Busqueda.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -82,6 +83,20 @@ void Busqueda::abrir()
 
 void Busqueda::cerrar()
 {
+    // The keys go back to the script, at the end of the current match, before the bar hides:
+    // hiding the widget that holds the focus would pass it on to whatever comes next in the
+    // window, and the next keys would land there.
+    if (vista) {
+        if (indice_ >= 0 && indice_ < coincidencias_.size()) {
+            const Rango actual = coincidencias_[indice_];
+            QTextCursor cursor = vista->cursor();
+            cursor.setPosition(
+                std::min(actual.inicio + actual.largo, vista->documento()->characterCount() - 1));
+            vista->ponerCursor(cursor);
+            vista->mostrarCursor();
+        }
+        vista->setFocus(Qt::OtherFocusReason);
+    }
     abierta_ = false;
     coincidencias_.clear();
     indice_ = -1;

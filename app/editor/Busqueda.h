@@ -10,7 +10,7 @@
 // The find-and-replace state of one editor window, shown by `CuadroBusqueda`: the query, the
 // replacement, the matches in the text view's text and the current one. Every change of a field
 // but `vista` emits `cambiada`. Finding paints highlights and scrolls; it never moves the caret
-// or the selection. Main thread only.
+// or the selection while the bar is open. Main thread only.
 class Busqueda : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     QPointer<VistaGuion> vista;
 
     void abrir();
+    // Hides the bar and its highlights, and gives the keyboard back to the script: the caret
+    // stands at the end of the current match, or where it was when nothing matched.
     void cerrar();
     // Recomputes the matches; `conservando` keeps the current position (clamped to the new
     // count), otherwise the first match becomes current.

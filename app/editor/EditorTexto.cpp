@@ -43,32 +43,61 @@
 
 namespace {
 
-// The first line that differs between two versions of the script, and the offset in its new
-// text just after the changed stretch; nothing when they are the same.
+// Where a change between two versions of the script ends in the new one: a line's id and an
+// offset in its text, just after what the change put in; nothing when they are the same. The
+// lines that differ and the one above them are read as one text (lines parted by U+2029), so a
+// change across lines has one place too: undoing an Enter puts it where the Enter was, even at
+// the end of the line above, and undoing typed words where they stood.
 std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
                                                 const QList<Renglon> &despues)
 {
-    const qsizetype comunes = std::min(antes.size(), despues.size());
+    QStringList textosAntes;
+    for (const Renglon &r : antes)
+        textosAntes.append(r.texto());
+    QStringList textosDespues;
+    for (const Renglon &r : despues)
+        textosDespues.append(r.texto());
+    const auto igual = [&](qsizetype a, qsizetype d) {
+        return antes.at(a).id == despues.at(d).id && textosAntes.at(a) == textosDespues.at(d);
+    };
+    const qsizetype n = antes.size();
+    const qsizetype m = despues.size();
     qsizetype i = 0;
-    while (i < comunes && antes.at(i).id == despues.at(i).id
-           && antes.at(i).texto() == despues.at(i).texto())
+    while (i < n && i < m && igual(i, i))
         ++i;
-    if (i == comunes && antes.size() == despues.size())
+    if ((i == n && i == m) || m == 0)
         return std::nullopt;
-    if (i >= despues.size()) {
-        if (despues.isEmpty())
-            return std::nullopt;
-        return QPair<QString, int>(despues.last().id, int(despues.last().texto().size()));
+    qsizetype j = 0;
+    while (j < n - i && j < m - i && igual(n - 1 - j, m - 1 - j))
+        ++j;
+    const qsizetype desde = i > 0 ? i - 1 : 0;
+    const qsizetype hasta = m - j;
+    // Only lines at the script's start went: the change was where the next line starts.
+    if (desde == hasta)
+        return QPair<QString, int>(despues.at(desde).id, 0);
+
+    const QString viejo = textosAntes.mid(desde, n - j - desde).join(QChar::ParagraphSeparator);
+    const QString nuevo = textosDespues.mid(desde, hasta - desde).join(QChar::ParagraphSeparator);
+    // Only ids changed: the first such line, at its end.
+    if (viejo == nuevo) {
+        const qsizetype k = std::min(i, m - 1);
+        return QPair<QString, int>(despues.at(k).id, int(textosDespues.at(k).size()));
     }
-    const QString nuevo = despues.at(i).texto();
-    if (i >= antes.size() || antes.at(i).id != despues.at(i).id)
-        return QPair<QString, int>(despues.at(i).id, int(nuevo.size()));
-    const QString viejo = antes.at(i).texto();
+    // What stayed at the end is taken as far as it reaches, so a change that reads the same at
+    // several places (a break between two lines) stands at the first of them.
+    const qsizetype menor = std::min(viejo.size(), nuevo.size());
     qsizetype atras = 0;
-    while (atras < std::min(viejo.size(), nuevo.size())
+    while (atras < menor
            && viejo.at(viejo.size() - 1 - atras) == nuevo.at(nuevo.size() - 1 - atras))
         ++atras;
-    return QPair<QString, int>(despues.at(i).id, int(nuevo.size() - atras));
+    const qsizetype lugar = nuevo.size() - atras;
+    qsizetype k = desde;
+    qsizetype inicio = 0;
+    while (k + 1 < hasta && lugar > inicio + textosDespues.at(k).size()) {
+        inicio += textosDespues.at(k).size() + 1;
+        ++k;
+    }
+    return QPair<QString, int>(despues.at(k).id, int(lugar - inicio));
 }
 
 // Events by which the user can change the text: keys, input-method commits, drops and the
@@ -180,7 +209,20 @@ public:
         if (!renglon)
             return {};
         const QJsonValue marcador = renglon->resto.value(u"marcador");
-        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
+        return {marcador.isBool() && marcador.toBool()};
+    }
+    QHash<QString, QString> numerosEscenas() const override
+    {
+        QHash<QString, QString> numeros;
+        if (!m_sesion)
+            return numeros;
+        for (const Renglon &renglon : m_sesion->renglones()) {
+            if (renglon.tipo != u"scene_heading")
+                continue;
+            if (const std::optional<QString> numero = NumeracionEscenas::numero(renglon))
+                numeros.insert(renglon.id, *numero);
+        }
+        return numeros;
     }
     Lienzo::DatosDocumento documento() const override
     {

@@ -62,6 +62,13 @@ QList<FilaEscena> filas(const QList<Paginacion::Escena> &escenas, double finDocu
             *buscada = &renglon;
     }
     const QSet<QString> conNotas = escenasConNotas(renglones);
+    QList<std::optional<QString>> propios;
+    propios.reserve(escenas.size());
+    for (const Paginacion::Escena &escena : escenas) {
+        const Renglon *linea = porId.value(escena.id);
+        propios.append(linea ? NumeracionEscenas::numero(*linea) : std::nullopt);
+    }
+    const QStringList numeros = NumeracionEscenas::mostrados(propios);
 
     QList<FilaEscena> lista;
     lista.reserve(escenas.size());
@@ -80,8 +87,7 @@ QList<FilaEscena> filas(const QList<Paginacion::Escena> &escenas, double finDocu
 
         FilaEscena fila;
         fila.id = escena.id;
-        fila.numero = NumeracionEscenas::mostrado(
-            linea ? NumeracionEscenas::numero(*linea) : std::nullopt, i + 1);
+        fila.numero = numeros.at(i);
         fila.prefijo = partes.prefijo;
         fila.locacion = partes.locacion;
         fila.tiempo = partes.tiempo;

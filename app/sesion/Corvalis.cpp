@@ -227,14 +227,11 @@ void Corvalis::irAEscena(const QString &numero)
         return;
     // No trimming: " 3" is not the third scene.
     const QString buscado = numero.toUpper();
-    int ordinal = 0;
+    const QHash<QString, QString> mostrados = NumeracionEscenas::mostrados(sesion->renglones());
     for (const Renglon &renglon : sesion->renglones()) {
         if (renglon.tipo != u"scene_heading")
             continue;
-        ++ordinal;
-        const QString suyo
-            = NumeracionEscenas::mostrado(NumeracionEscenas::numero(renglon), ordinal);
-        if (suyo.toUpper() != buscado)
+        if (mostrados.value(renglon.id).toUpper() != buscado)
             continue;
         if (m_ventana)
             m_ventana->ir(renglon.id);

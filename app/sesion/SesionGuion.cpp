@@ -43,14 +43,13 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_nexvia(new Nexvia(this))
     , m_corvalis(new Corvalis(this))
     , m_produccion(new ProduccionGuion(this))
-    , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {
     m_corvalis->sesion = this;
     usarEsperaSondeo(new TemporizadorContinuo(this));
+    usarEsperaCopia(new TemporizadorContinuo(this));
     // Requests of a session still in flight when the program ends finish as cancelled then.
     CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());
-    connect(m_copiaLocal, &TemporizadorContinuo::vencido, this, &SesionGuion::escribirCopia);
     m_reintentoEdicion->setSingleShot(true);
     m_reintentoEdicion->setInterval(1s);
     connect(m_reintentoEdicion, &QTimer::timeout, this, [this] { entregarAlNucleo(); });
@@ -137,13 +136,29 @@ void SesionGuion::cerrar()
 
 void SesionGuion::guardarLocal(bool ya)
 {
-    m_copiaLocal->detener();
-    if (esLocal() || !m_documento)
+    if (esLocal() || !m_documento) {
+        m_copiaLocal->detener();
         return;
-    if (ya)
+    }
+    if (ya) {
+        m_copiaLocal->detener();
         escribirCopia();
-    else
+        return;
+    }
+    // A wait already running keeps its deadline. Restarting it on every change would hold the
+    // copy back for as long as changes keep coming less than a wait apart (another writer typing
+    // steadily), and a crash then would lose all of them from this machine; this way the copy is
+    // never more than one wait behind what the window shows, and still written once per wait.
+    if (!m_copiaLocal->activo())
         m_copiaLocal->iniciar(m_esperasGuardado.copia);
+}
+
+void SesionGuion::usarEsperaCopia(Temporizador *espera)
+{
+    delete m_copiaLocal;
+    m_copiaLocal = espera;
+    m_copiaLocal->setParent(this);
+    connect(m_copiaLocal, &Temporizador::vencido, this, &SesionGuion::escribirCopia);
 }
 
 void SesionGuion::escribirCopia()

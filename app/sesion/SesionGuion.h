@@ -183,7 +183,8 @@ public:
     // For tests, whose waits are short. Takes effect from the next wait.
     void setEsperasSondeo(EsperasSondeo esperas) { m_esperas = esperas; }
 
-    // The offline copy: written one second after the last change, or at once.
+    // The offline copy: written at once, or one second after the first change it does not hold
+    // yet (later changes join that wait without moving it).
     void guardarLocal(bool ya);
 
     // Replaces `disponibilidad` with the service's record; nothing for a local script, and on a
@@ -677,6 +678,9 @@ private:
     void cancelarSondeo();
 
     void escribirCopia();
+    // The timer of the offline copy's wait; the session's own runs on the continuous clock, and a
+    // test puts one it drives in its place.
+    void usarEsperaCopia(Temporizador *espera);
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes (private part).
     // The quit question of the session, which the quit registry holds weakly.
@@ -836,7 +840,7 @@ private:
     bool m_sinConexion = false;
     std::optional<QByteArray> m_respuestaGuion;
     // The pending write of the offline copy.
-    TemporizadorContinuo *m_copiaLocal;
+    Temporizador *m_copiaLocal = nullptr;
     QStringList m_diccionario;
     QList<Renglon> m_renglones;
     int m_versionRemota = 0;

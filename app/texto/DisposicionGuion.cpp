@@ -19,16 +19,27 @@ struct DatosBloque : QTextBlockUserData
 
 constexpr qreal separacionColumnas = 10.8;
 
-bool corteValido(const QTextBlock &bloque, int corte)
+// The character before the offset is a blank: the line may be made to start there.
+bool trasBlanco(const QString &texto, int offset)
 {
-    // Most paragraphs have no split: they are spared a copy of their text.
-    if (corte < 1)
+    if (offset < 1 || offset >= texto.size())
         return false;
-    const QString texto = bloque.text();
-    if (corte < 1 || corte >= texto.size())
-        return false;
-    const QChar antes = texto.at(corte - 1);
+    const QChar antes = texto.at(offset - 1);
     return antes == u' ' || antes == u'\t' || antes == QChar::LineSeparator;
+}
+
+// The space the splits open inside a laid-out paragraph: a split counts where a line starts.
+qreal espacioDeCortes(const QTextLayout &disposicion, const QList<DisposicionGuion::Corte> &cortes)
+{
+    qreal espacio = 0;
+    for (const DisposicionGuion::Corte &corte : cortes) {
+        if (corte.offset < 1)
+            continue;
+        const QTextLine linea = disposicion.lineForTextPosition(corte.offset);
+        if (linea.isValid() && linea.textStart() == corte.offset)
+            espacio += corte.espacio;
+    }
+    return espacio;
 }
 
 } // namespace
@@ -119,8 +130,7 @@ void DisposicionGuion::ponerAjustes(const QList<QPair<QTextBlock, Ajuste>> &ajus
             destino.setUserData(datos);
         }
         datos->ajuste = nuevo;
-        if (viejo.corte != nuevo.corte || viejo.espacioCorte != nuevo.espacioCorte
-            || viejo.columna != nuevo.columna)
+        if (viejo.cortes != nuevo.cortes || viejo.columna != nuevo.columna)
             bloque.layout()->clearLayout();
         const int numero = bloque.blockNumber();
         primera = primera < 0 ? numero : std::min(primera, numero);
@@ -205,7 +215,7 @@ void DisposicionGuion::asegurar() const
         // the rounding would add up down a long script and move the sheet breaks.
         const int lineas = std::max(disposicion->lineCount(), 1);
         const qreal texto = lineas * EstiloGuion::altoRenglon
-            + (corteValido(bloque, a.corte) ? a.espacioCorte : 0);
+            + (a.cortes.isEmpty() ? 0 : espacioDeCortes(*disposicion, a.cortes));
         caja.arriba = flujo + antes - a.subir;
         caja.altoTexto = texto;
         caja.fondo = caja.arriba + texto + a.extra + a.espacioDespues;
@@ -262,16 +272,27 @@ void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
     opcion.setUseDesignMetrics(true);
     disposicion->setTextOption(opcion);
 
-    const int corte = corteValido(bloque, a.corte) ? a.corte : -1;
+    // Most paragraphs have no split: they are spared a copy of their text.
+    const QString texto = a.cortes.isEmpty() ? QString() : bloque.text();
+    qsizetype siguiente = 0; // the first split not behind the current line
     qreal y = 0;
     disposicion->beginLayout();
     for (QTextLine linea = disposicion->createLine(); linea.isValid();
          linea = disposicion->createLine()) {
         linea.setLineWidth(ancho);
-        if (corte > linea.textStart() && corte < linea.textStart() + linea.textLength())
-            linea.setNumColumns(corte - linea.textStart(), ancho);
-        if (corte > 0 && linea.textStart() == corte)
-            y += a.espacioCorte;
+        while (siguiente < a.cortes.size() && a.cortes.at(siguiente).offset < linea.textStart())
+            ++siguiente;
+        // A split where this line starts opens its space; the next one may end the line.
+        if (siguiente < a.cortes.size() && a.cortes.at(siguiente).offset == linea.textStart()) {
+            if (linea.textStart() > 0)
+                y += a.cortes.at(siguiente).espacio;
+            ++siguiente;
+        }
+        if (siguiente < a.cortes.size()) {
+            const int corte = a.cortes.at(siguiente).offset;
+            if (corte < linea.textStart() + linea.textLength() && trasBlanco(texto, corte))
+                linea.setNumColumns(corte - linea.textStart(), ancho);
+        }
         linea.setPosition(QPointF(izquierda, y));
         y += EstiloGuion::altoRenglon;
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QList>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -23,6 +24,18 @@ class DisposicionGuion : public QAbstractTextDocumentLayout
     Q_OBJECT
 
 public:
+    // A place inside a paragraph where its shown text goes on at the next sheet: the offset of
+    // the first character that goes on, and the extra space opened before its line. After a
+    // blank the line is made to start there; anywhere else the space opens only where a line
+    // already starts (a word broken for want of width), so a split never breaks a word itself.
+    struct Corte
+    {
+        int offset = 0;
+        qreal espacio = 0;
+
+        bool operator==(const Corte &) const = default;
+    };
+
     // What pagination and dual dialogue change in the layout of one paragraph.
     struct Ajuste
     {
@@ -30,10 +43,8 @@ public:
         std::optional<qreal> espacioAntes;
         // Added after the paragraph.
         qreal espacioDespues = 0;
-        // Offset inside the paragraph where its shown text continues on a new line, and the extra
-        // space before that line; used only where the character before the offset is a blank.
-        int corte = -1;
-        qreal espacioCorte = 0;
+        // The paragraph's splits in text order, one for every sheet foot it runs past.
+        QList<Corte> cortes;
         // Dual-dialogue column, "izquierda" or "derecha"; empty outside a pair.
         QString columna;
         // The paragraph is drawn this far above its place in the flow, and its box is this much

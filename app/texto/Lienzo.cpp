@@ -404,15 +404,29 @@ void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
     const qreal arriba = arribaTexto();
     const bool izquierda = configuracion.posicionNumeros != QLatin1String("derecha");
     const bool derecha = configuracion.posicionNumeros != QLatin1String("izquierda");
-    int cuenta = 0;
-    for (const Paginacion::Escena &escena : m_vista.escenas()) {
-        ++cuenta;
+    const QList<Paginacion::Escena> &escenas = m_vista.escenas();
+    // A heading without a number shows what the headings before and after it give it, so the
+    // numbers are worked out over every scene, not only those on this sheet.
+    QStringList numeros;
+    if (configuracion.mostrarNumeros) {
+        const QHash<QString, QString> propios
+            = m_datos ? m_datos->numerosEscenas() : QHash<QString, QString>();
+        QList<std::optional<QString>> lista;
+        lista.reserve(escenas.size());
+        for (const Paginacion::Escena &escena : escenas) {
+            const auto propio = propios.constFind(escena.id);
+            lista.append(propio != propios.cend() ? std::optional<QString>(*propio) : std::nullopt);
+        }
+        numeros = NumeracionEscenas::mostrados(lista);
+    }
+    for (qsizetype i = 0; i < escenas.size(); ++i) {
+        const Paginacion::Escena &escena = escenas.at(i);
         const qreal y = escena.y + arriba;
         if (y < hoja.top() || y >= hoja.bottom())
             continue;
         const DatosEscena datos = m_datos ? m_datos->escena(escena.id) : DatosEscena();
         if (configuracion.mostrarNumeros) {
-            const QString etiqueta = NumeracionEscenas::mostrado(datos.numero, cuenta);
+            const QString &etiqueta = numeros.at(i);
             if (izquierda)
                 escribir(pintor, etiqueta, QPointF(hoja.left() + 43.2, y));
             if (derecha)

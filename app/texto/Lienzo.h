@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -75,7 +76,6 @@ public:
     using MarcaRevision = RevisionGuion::Marca;
     struct DatosEscena
     {
-        std::optional<QString> numero;
         bool marcador = false;
     };
     // Click targets, rebuilt on every drawing pass so clicks need no layout queries.
@@ -136,6 +136,8 @@ public:
         virtual QList<NotasDeRenglon> notas() const = 0;
         virtual QList<ItemPropuesta> propuestas() const = 0;
         virtual DatosEscena escena(const QString &id) const = 0;
+        // The numbers the scene headings bear, by heading id; a heading without one is absent.
+        virtual QHash<QString, QString> numerosEscenas() const = 0;
         virtual DatosDocumento documento() const = 0;
         // Built but not shown; an empty menu when the proposal offers nothing.
         virtual std::unique_ptr<QMenu> menuPropuesta(const QString &renglonId,

@@ -9,7 +9,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +61,25 @@ struct Linea
     qreal abajo = 0;
     int inicio = 0;
 };
+
+// The last of lines [primera, …) that still ends within `sitio` of the first one's top;
+// primera − 1 when not even that one does.
+int ultimaQueCabe(const std::vector<Linea> &lineas, int primera, qreal sitio)
+{
+    const qreal tope = lineas.at(primera).arriba + sitio;
+    const auto despues
+        = std::upper_bound(lineas.cbegin() + primera, lineas.cend(), tope,
+                           [](qreal y, const Linea &linea) { return y < linea.abajo; });
+    return int(despues - lineas.cbegin()) - 1;
+}
+
+bool trasBlanco(const QString &texto, int offset)
+{
+    if (offset < 1 || offset > texto.size())
+        return false;
+    const QChar antes = texto.at(offset - 1);
+    return antes == u'\t' || antes == u' ' || antes == QChar::LineSeparator;
+}
 
 std::vector<Linea> lineasDe(const QTextBlock &bloque)
 {
@@ -111,7 +132,7 @@ QPair<int, qreal> empuje(qreal lleno)
 struct Recorrido
 {
     QList<Registro> registros;
-    QMap<int, Paginacion::Corte> cortes;
+    QMap<int, QList<Paginacion::Corte>> cortes;
     QList<Paginacion::Continuacion> continuaciones;
     QHash<int, QPair<qreal, qreal>> duales; // record index → (subir, extra)
     int hojas = 1;
@@ -231,10 +252,12 @@ private:
             else
                 accion = f_ > 0 && registro.forzado ? nuevaHoja : colocar;
         } else {
-            // A paragraph taller than the text area stays at the top of its sheet.
+            // A paragraph taller than the text area stays at the top of its sheet and goes on
+            // over the next ones.
             accion = f_ == 0 ? colocar : registro.forzado ? nuevaHoja : desborde;
         }
         if (accion == desborde) {
+            registro.espacio = gap;
             if (registro.forzado)
                 accion = nuevaHoja;
             else if (partirHabla(i, gap) || llevarEncabezado(i, gap) || continuarHabla(i, gap))
@@ -244,6 +267,10 @@ private:
         }
         if (accion == colocar) {
             registro.espacio = gap;
+            if (fin > H) {
+                repartir(i, gap);
+                return;
+            }
             f_ = fin;
             registro.y = s_ * P + f_ - registro.alto;
             return;
@@ -251,6 +278,11 @@ private:
         const auto [hojas, espacio] = empuje(f_);
         registro.espacio = espacio;
         s_ += hojas;
+        f_ = 0;
+        if (registro.alto > H) {
+            repartir(i, 0);
+            return;
+        }
         f_ = registro.alto;
         registro.y = s_ * P;
     }
@@ -273,7 +305,7 @@ private:
     // the name and "(CONT'D)" over the rest at the top of the next sheet.
     bool partirHabla(int i, qreal gap)
     {
-        Registro &registro = r_.registros[i];
+        const Registro &registro = r_.registros.at(i);
         if (!esHabla(registro.tipo) || !sinFormato(registro))
             return false;
         // "(MORE)" under part of a parenthetical that follows its name would leave the name
@@ -283,30 +315,66 @@ private:
         const std::vector<Linea> lineas = lineasDe(registro.bloque);
         if (lineas.empty())
             return false;
-        const qreal sitio = H - f_ - gap - (textoMas_ ? R : 0) - holguraCorte;
-        int c = int(lineas.size()) - 1;
-        while (c >= 0 && lineas.at(c).abajo > sitio)
-            --c;
+        const int c = ultimaQueCabe(lineas, 0, sitio(f_ + gap, true));
         if (c < 0 || c == int(lineas.size()) - 1)
             return false;
-        const int k = lineas.at(c + 1).inicio;
-        const QString texto = registro.bloque.text();
-        if (k < 1 || k > texto.size())
+        if (!trasBlanco(registro.bloque.text(), lineas.at(c + 1).inicio))
             return false;
-        const QChar antes = texto.at(k - 1);
-        if (antes != u'\t' && antes != u' ' && antes != QChar::LineSeparator)
-            return false;
-        const qreal yCorte = f_ + gap + lineas.at(c).abajo;
-        if (textoMas_)
-            r_.continuaciones.append(
-                {s_ * P + yCorte, QStringLiteral("parenthetical"), *textoMas_});
-        ++s_;
-        r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
-        r_.cortes.insert(registro.inicio, {k, P - yCorte + R});
-        registro.espacio = gap;
-        registro.y = (s_ - 1) * P + f_ + gap;
-        f_ = registro.alto + R - lineas.at(c + 1).arriba;
+        repartir(i, gap, c);
         return true;
+    }
+
+    // Room for the lines of a piece that starts at `arriba` on its sheet and does not end the
+    // paragraph: a speech leaves room for "(MORE)" and a little air above it.
+    qreal sitio(qreal arriba, bool etiquetas) const
+    {
+        return H - arriba - (etiquetas ? (textoMas_ ? R : 0) + holguraCorte : 0);
+    }
+
+    // Lays record i down from `gap` under the fill on, over as many sheets as it takes: before
+    // every line that would cross a sheet's foot the rest goes on at the next sheet, a speech's
+    // under its continued name with "(MORE)" under the last line that stays, anything else at
+    // the sheet's top. `primerCorte`, when given, is the last line of the first piece. The
+    // record's own gap or push is its caller's.
+    void repartir(int i, qreal gap, int primerCorte = -1)
+    {
+        Registro &registro = r_.registros[i];
+        const std::vector<Linea> lineas = lineasDe(registro.bloque);
+        qreal arriba = f_ + gap; // top of the current piece on its sheet
+        registro.y = s_ * P + arriba;
+        if (lineas.empty()) {
+            f_ = arriba + registro.alto;
+            return;
+        }
+        const bool etiquetas = esHabla(registro.tipo);
+        const qreal nombre = etiquetas ? R : 0;
+        const int ultima = int(lineas.size()) - 1;
+        QList<Paginacion::Corte> cortes;
+        int primera = 0; // first line of the current piece
+        for (;;) {
+            int c = std::exchange(primerCorte, -1);
+            if (c < 0) {
+                if (arriba + lineas.at(ultima).abajo - lineas.at(primera).arriba <= H)
+                    break;
+                // One line at least stays on each sheet, so the walk always moves on.
+                c = std::max(ultimaQueCabe(lineas, primera, sitio(arriba, etiquetas)), primera);
+            }
+            if (c >= ultima)
+                break;
+            const qreal yCorte = arriba + lineas.at(c).abajo - lineas.at(primera).arriba;
+            if (etiquetas && textoMas_)
+                r_.continuaciones.append(
+                    {s_ * P + yCorte, QStringLiteral("parenthetical"), *textoMas_});
+            ++s_;
+            if (etiquetas)
+                r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
+            cortes.append({lineas.at(c + 1).inicio, P - yCorte + nombre});
+            arriba = nombre;
+            primera = c + 1;
+        }
+        f_ = arriba + lineas.at(ultima).abajo - lineas.at(primera).arriba;
+        if (!cortes.isEmpty())
+            r_.cortes.insert(registro.inicio, cortes);
     }
 
     // A character or scene heading never stays behind at a sheet's foot without what follows
@@ -385,8 +453,12 @@ private:
             const qreal hueco = k == desde ? 0 : k == i ? gap : registro.espacio;
             registro.llenoAntes = f_;
             registro.espacio = k == desde ? espacio + nombre : hueco;
-            if (k == i && k > desde && f_ + hueco + registro.alto > H && partirHabla(i, hueco))
+            // Still running over the foot at the top of the next sheet: it cannot fit on any.
+            if (k == i && f_ + hueco + registro.alto > H) {
+                if (!partirHabla(i, hueco))
+                    repartir(i, hueco);
                 return;
+            }
             f_ += hueco + registro.alto;
             registro.y = s_ * P + f_ - registro.alto;
         }
@@ -522,10 +594,9 @@ int Paginacion::repaginar()
     for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
         DisposicionGuion::Ajuste ajuste = disposicion.ajuste(bloque);
         const QString columna = columnas.value(bloque.position());
-        if (ajuste.corte < 0 && ajuste.columna == columna)
+        if (ajuste.cortes.isEmpty() && ajuste.columna == columna)
             continue;
-        ajuste.corte = -1;
-        ajuste.espacioCorte = 0;
+        ajuste.cortes.clear();
         ajuste.columna = columna;
         previos.append({bloque, ajuste});
     }
@@ -571,11 +642,7 @@ int Paginacion::repaginar()
         DisposicionGuion::Ajuste ajuste = disposicion.ajuste(registro.bloque);
         const DisposicionGuion::Ajuste antes = ajuste;
         ajuste.espacioAntes = registro.espacio;
-        if (const auto corte = recorrido.cortes.constFind(registro.inicio);
-            corte != recorrido.cortes.cend()) {
-            ajuste.corte = corte->offset;
-            ajuste.espacioCorte = corte->espacio;
-        }
+        ajuste.cortes = recorrido.cortes.value(registro.inicio);
         const auto dual = recorrido.duales.value(int(i), {0, 0});
         ajuste.subir = dual.first;
         ajuste.extra = dual.second;
@@ -605,39 +672,42 @@ void Paginacion::correrCortes(int inicio, int largo, const std::optional<QString
         cruza
             = cruza || reemplazo->contains(u'\n') || reemplazo->contains(QChar::ParagraphSeparator);
 
-    QMap<int, Corte> nuevos;
+    QMap<int, QList<Corte>> nuevos;
     Ajustes cambios;
     DisposicionGuion &disposicion = *vista_.disposicion();
     for (auto it = cortes_.cbegin(); it != cortes_.cend(); ++it) {
         const int M = it.key();
-        const Corte corte = it.value();
-        // The split lives in its paragraph's layout adjustment, which moves with the block; an
-        // entry whose paragraph no longer shows it (the text was rebuilt since) is stale.
+        // The splits live in their paragraph's layout adjustment, which moves with the block; an
+        // entry whose paragraph no longer shows them (the text was rebuilt since) is stale.
         const QTextBlock bloque = documento.findBlock(M);
         if (!bloque.isValid() || bloque.position() != M
-            || disposicion.ajuste(bloque).corte != corte.offset)
+            || disposicion.ajuste(bloque).cortes != it.value())
             continue;
-        std::optional<Corte> queda = corte;
-        int clave = M;
-        if (a < M) {
-            if (M < a + n)
-                queda.reset(); // its paragraph's start was replaced
-            else
-                clave = M + d;
-        } else if (a < M + corte.offset) {
-            if (a + n >= M + corte.offset || cruza)
-                queda.reset();
-            else
-                queda->offset += d;
-        }
-        if (queda != corte) {
+        if (a < M && M < a + n) {
+            // Its paragraph's start was replaced.
             DisposicionGuion::Ajuste ajuste = disposicion.ajuste(bloque);
-            ajuste.corte = queda ? queda->offset : -1;
-            ajuste.espacioCorte = queda ? queda->espacio : 0;
+            ajuste.cortes.clear();
+            cambios.append({bloque, ajuste});
+            continue;
+        }
+        const int clave = a < M ? M + d : M;
+        QList<Corte> quedan;
+        for (Corte corte : it.value()) {
+            if (a >= M && a < M + corte.offset) {
+                // The change begins before the split point.
+                if (a + n >= M + corte.offset || cruza)
+                    continue;
+                corte.offset += d;
+            }
+            quedan.append(corte);
+        }
+        if (quedan != it.value()) {
+            DisposicionGuion::Ajuste ajuste = disposicion.ajuste(bloque);
+            ajuste.cortes = quedan;
             cambios.append({bloque, ajuste});
         }
-        if (queda)
-            nuevos.insert(clave, *queda);
+        if (!quedan.isEmpty())
+            nuevos.insert(clave, quedan);
     }
     cortes_ = nuevos;
     aplicar(disposicion, cambios);

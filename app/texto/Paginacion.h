@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DisposicionGuion.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -15,7 +17,7 @@ class QTextDocument;
 // The sheets of the script text view. Pagination measures the laid-out paragraphs, decides
 // after which paragraph (or inside which speech) each US Letter sheet ends, and shows it through
 // the layout's per-paragraph adjustments: the space before a paragraph that opens a sheet, the
-// split of a speech that runs over a sheet's foot, and the columns of dual dialogue. The
+// splits of a paragraph that runs over a sheet's foot, and the columns of dual dialogue. The
 // paragraphs' own formats never change, so pagination never looks like an edit.
 //
 // Every position it publishes is in sheet coordinates: points down from the top of the first
@@ -25,15 +27,10 @@ class Paginacion : public QObject
     Q_OBJECT
 
 public:
-    // A speech split: the offset inside the paragraph where the next sheet takes over, and the
-    // space opened before that line (the rest of the sheet plus one line for the name).
-    struct Corte
-    {
-        int offset = 0;
-        qreal espacio = 0;
-
-        bool operator==(const Corte &) const = default;
-    };
+    // A split of a paragraph at a sheet's foot: the offset inside the paragraph where the next
+    // sheet takes over, and the space opened before that line (the rest of the sheet, plus one
+    // line for the name over a continued speech).
+    using Corte = DisposicionGuion::Corte;
     // A label to draw: "(MORE)" has the type "parenthetical", the continued name "character".
     struct Continuacion
     {
@@ -78,7 +75,8 @@ public:
     // [inicio, inicio + largo), called before the change is made.
     void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
 
-    const QMap<int, Corte> &cortes() const { return cortes_; }
+    // Paragraph start → its splits in text order.
+    const QMap<int, QList<Corte>> &cortes() const { return cortes_; }
     const QList<Continuacion> &continuaciones() const { return continuaciones_; }
     const QList<Escena> &escenas() const { return escenas_; }
     const QHash<QString, qreal> &posiciones() const { return posiciones_; }
@@ -91,7 +89,7 @@ private:
     QTimer temporizador_;
     // A new trigger makes every pending run and check of the previous one stop.
     quint64 generacion_ = 0;
-    QMap<int, Corte> cortes_;
+    QMap<int, QList<Corte>> cortes_;
     QList<Continuacion> continuaciones_;
     QList<Escena> escenas_;
     QHash<QString, qreal> posiciones_;

@@ -313,7 +313,23 @@ std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &d
         inicio += despues.at(k).texto.size() + 1;
         ++k;
     }
-    return Lugar {k, enNuevo - inicio};
+    const Lugar seguido {k, enNuevo - inicio};
+
+    // Characters alone cannot tell a line opened next to the caret's line from a break typed at
+    // the caret: an empty line followed by a new one reads as text typed into it. The ids can: a
+    // caret whose line is still there, with its text up to the caret, stays on that line, and
+    // only what came into that line itself moves it.
+    if (extremo != Extremo::Caret || !sigue(propio))
+        return seguido;
+    const QString &suyo = antes.at(lugar.parrafo).texto;
+    const qsizetype columna = std::clamp(lugar.columna, qsizetype(0), suyo.size());
+    const qsizetype ahora = lugarDespues.value(propio);
+    const QString &texto = despues.at(ahora).texto;
+    if (!texto.startsWith(QStringView(suyo).first(columna)))
+        return seguido;
+    if (seguido.parrafo == ahora && seguido.columna >= columna)
+        return seguido;
+    return Lugar {ahora, seguirEnTexto(suyo, texto, columna, extremo)};
 }
 
 } // namespace SeguimientoCaret

@@ -22,7 +22,8 @@ struct Parrafo
 
 // Which end is followed. Text inserted right at a caret goes before it, so the caret stays after
 // what somebody else just wrote there; but at the end of its paragraph only the part up to the
-// first paragraph break does, so new lines opened there come after the caret's own line. A
+// first paragraph break does, so new lines opened there come after the caret's own line, and
+// `seguir` keeps a caret on its line while that line is there with its text up to the caret. A
 // selection keeps to its own text: what is inserted right at its start goes before it, what is
 // inserted right at its end goes after it.
 enum class Extremo { Caret, InicioSeleccion, FinSeleccion };
@@ -38,7 +39,9 @@ struct Lugar
 // is empty. A paragraph whose id is in both lists once is the same line: a place on it is
 // followed through that line and the lines that came or went next to it (so a line that moved
 // takes the place along); a place on a line that is gone, through the lines around it up to the
-// nearest ones that stayed.
+// nearest ones that stayed. A caret whose line is the same line with the same text up to the
+// caret stays on it, after those characters: a line opened next to it or a break right at it
+// leaves it there, and only text typed into the line at the caret goes before it.
 std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &despues, Lugar lugar,
                             Extremo extremo);
 

@@ -176,7 +176,7 @@ public:
     bool paginasEnOrden() const;
     // Called once a change of [inicio, inicio + largo) is accepted, before it is made.
     void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
-    const QMap<int, Paginacion::Corte> &cortes() const { return m_paginacion->cortes(); }
+    const QMap<int, QList<Paginacion::Corte>> &cortes() const { return m_paginacion->cortes(); }
     const QList<Paginacion::Continuacion> &continuaciones() const
     {
         return m_paginacion->continuaciones();

@@ -57,6 +57,14 @@ class Lector {
     this.saltar(this.natural())
   }
 
+  // `bloque`, answering the bytes it skipped.
+  trozo() {
+    const largo = this.natural()
+    const desde = this.pos
+    this.saltar(largo)
+    return this.bytes.subarray(desde, desde + largo)
+  }
+
   // A length or count that yjs never writes as zero: a struct of no length breaks the binary
   // search over a client's structs once it is integrated.
   positivo() {
@@ -168,8 +176,10 @@ function contenido(lector, tipo) {
   }
 }
 
-// Walks one struct and answers its length in clock units.
-function estructura(lector) {
+// Walks one struct and answers its length in clock units. `alNombrar(padre, clave)`, when given,
+// is told the bytes of the root type's name and of the map key of a struct that names them (the
+// first item set under a key of a root map does).
+function estructura(lector, alNombrar = null) {
   const info = lector.byte()
   const tipo = info & BITS5
   if (tipo === 0 || tipo === 10) {
@@ -185,12 +195,16 @@ function estructura(lector) {
     lector.natural()
   }
   if ((info & (BIT7 | BIT8)) === 0) {
-    if (lector.natural() === 1) lector.bloque()
+    let padre = null
+    if (lector.natural() === 1) padre = lector.trozo()
     else {
       lector.natural()
       lector.natural()
     }
-    if (info & BIT6) lector.bloque()
+    if (info & BIT6) {
+      const clave = lector.trozo()
+      if (alNombrar !== null && padre !== null) alNombrar(padre, clave)
+    }
   }
   return contenido(lector, tipo)
 }
@@ -220,4 +234,36 @@ export function comprobarActualizacion(bytes) {
     const rangos = lector.cuenta(2)
     for (let i = 0; i < rangos; i++) dentroDelReloj(lector.natural() + lector.natural())
   }
+}
+
+function iguales(bytes, texto) {
+  if (bytes.length !== texto.length) return false
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] !== texto.charCodeAt(i)) return false
+  return true
+}
+
+// What an update (already checked by `comprobarActualizacion`) deletes, as runs
+// [client, clock, length], and the keys it sets in the root map `raiz` (an ASCII name), as they
+// are written: its own doing, whether or not the document merging it holds them already.
+export function borradosYClaves(bytes, raiz) {
+  const lector = new Lector(bytes)
+  const claves = new Set()
+  const alNombrar = (padre, clave) => {
+    if (iguales(padre, raiz)) claves.add(new TextDecoder().decode(clave))
+  }
+  const clientes = lector.natural()
+  for (let c = 0; c < clientes; c++) {
+    const estructuras = lector.natural()
+    lector.natural()
+    lector.natural()
+    for (let i = 0; i < estructuras; i++) estructura(lector, alNombrar)
+  }
+  const borrados = []
+  const cuantos = lector.natural()
+  for (let c = 0; c < cuantos; c++) {
+    const client = lector.natural()
+    const rangos = lector.natural()
+    for (let i = 0; i < rangos; i++) borrados.push([client, lector.natural(), lector.natural()])
+  }
+  return { borrados, claves }
 }

@@ -20,6 +20,7 @@
 //   a merge keeps one copy of what two writers moved at once: single entries, and batches
 //   ("lote:…") that older single entries were folded into (see movimientos.js).
 import * as Y from 'yjs'
+import { borradosYClaves } from './actualizacion.js'
 import { aBase64 } from './base64.js'
 import { diferenciaEn, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
@@ -136,6 +137,8 @@ export class Documento {
     this.quitados = doc.getMap('quitados')
     // Moves that arrived from elsewhere may have copied what another move copied too.
     this.movidosSinResolver = false
+    // What each update merged since deleted that was deleted here already (see `integrar`).
+    this.borradosPendientes = []
     this.movidos.observe((evento, transaccion) => {
       for (const clave of evento.keysChanged) this.movidosNuevos.add(clave)
       if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
@@ -195,14 +198,21 @@ export class Documento {
   // when a later struct throws, which can leave a document that no longer encodes; then the
   // document is rebuilt from the updates it held before (its own history is lost with it) and
   // the call throws.
+  // An update that names more moved text than the record admits (see movimientos.js) is refused
+  // the same way, before any of it is read.
   aplicarRemota(bytes, que) {
     this.recortarRegistro()
     const registro = this.registro.length
     const propias = this.propias.length
+    let leida = true
     try {
-      Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+      this.integrar(bytes)
       this.integrarPendientes()
+      leida = this.movidosAdmisibles()
     } catch {
+      leida = false
+    }
+    if (!leida) {
       this.registro.length = registro
       this.propias.length = propias
       this.reconstruir()
@@ -246,6 +256,52 @@ export class Documento {
     this.doc.transact(() => ordenarPartidas(this), ORIGEN_MOVIDOS)
   }
 
+  // Merges an update from elsewhere (walked already) and keeps, for the move record, what it
+  // deleted that was deleted here before it came: two changes deleted those characters without
+  // either seeing the other, and unless both were moves of them, a copy of them goes. Only while
+  // yjs holds back nothing, before and after: an update whose structs wait for an earlier one
+  // has its deletions applied and its move unknown, and one delivered again while it waits looks
+  // new; either would pass a move's deletion for a writer's.
+  integrar(bytes) {
+    const enEspera = () => this.doc.store.pendingStructs !== null || this.doc.store.pendingDs !== null
+    const esperaba = enEspera()
+    let transaccion = null
+    const ver = (tr) => {
+      if (tr.origin === ORIGEN_REMOTO && transaccion === null) transaccion = tr
+    }
+    this.doc.on('afterTransaction', ver)
+    try {
+      Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+    } finally {
+      this.doc.off('afterTransaction', ver)
+    }
+    if (transaccion === null || esperaba || enEspera()) return
+    const { borrados, claves } = borradosYClaves(bytes, 'movidos')
+    if (borrados.length === 0) return
+    const { beforeState, deleteSet } = transaccion
+    const antes = (id) => id.clock < (beforeState.get(id.client) ?? 0)
+    const previas = new Set()
+    for (const clave of claves) {
+      const item = this.movidos._map.get(clave)
+      if (item && antes(item.id)) previas.add(clave)
+    }
+    this.borradosPendientes.push({
+      rangos: borrados,
+      llevadas: claves,
+      previas,
+      antes: (client, clock) => {
+        const id = Y.createID(client, clock)
+        return antes(id) && !Y.isDeleted(deleteSet, id)
+      },
+    })
+  }
+
+  // Whether the entries of the move record that changed since it was last read keep it within its
+  // bounds.
+  movidosAdmisibles() {
+    return (this.registroMovidos ?? new RegistroMovidos()).admite(this.movidos, this.movidosNuevos)
+  }
+
   // Deletes the extra copies of text that several writers moved at once (see movimientos.js):
   // when the document opens, those of the whole record; after a merge or an own edit, those that
   // the entries written since add (an own move copies only what the document shows, which no
@@ -269,11 +325,20 @@ export class Documento {
   }
 
   resolverRegistro() {
-    if (this.registroMovidos !== null && !this.movidosSinResolver && this.movidosNuevos.size === 0) return
+    const borrados = this.borradosPendientes
+    if (
+      this.registroMovidos !== null &&
+      !this.movidosSinResolver &&
+      this.movidosNuevos.size === 0 &&
+      borrados.length === 0
+    ) {
+      return
+    }
     this.movidosSinResolver = false
+    this.borradosPendientes = []
     let sobrantes = null
     if (this.registroMovidos !== null) {
-      sobrantes = this.registroMovidos.agregar(this.movidos, this.movidosNuevos)
+      sobrantes = this.registroMovidos.agregar(this.movidos, this.movidosNuevos, borrados)
       if (sobrantes !== null) {
         for (const clave of this.movidosNuevos) {
           if (esLote(clave) || !this.movidos.has(clave)) this.movidosSueltos.delete(clave)

@@ -24,6 +24,14 @@
 // therefore ends with the same text whatever order the updates came in, and the deletions travel
 // as the document's own changes, so writers on older versions end with it too.
 //
+// A move deletes what it copies, so characters that a writer deleted while another writer's
+// split or join copied them are deleted twice, by two changes that had not seen each other. yjs
+// keeps no trace of who deleted what; but the document that merges the second of the two sees
+// it delete characters that were deleted already, and unless both changes were moves of them
+// (which the record settles as above), the copies made of them go as a losing copy goes
+// (`RegistroMovidos.borradosALaVez`): what a writer deleted stays deleted. Every document merges
+// both changes at some point and sees the same, and what it deletes travels.
+//
 // Because what is deleted only grows as moves come, a document reads the map whole once, when it
 // opens, into a record in memory (`RegistroMovidos`) that finds moves by the characters they
 // copied; from then on it reads each entry once, when it is written or merged, and looks only at
@@ -497,13 +505,18 @@ function leerLote(valor) {
 // what an undo puts back), not for merging.
 export function movimientosDe(movidos) {
   const lista = []
-  const tomar = (clave, valor) => {
-    const m = leerMovimiento(clave, valor)
-    if (m !== null) lista.push({ clave, linea: m.linea, origen: idsDe(m.origen), copia: idsDe(m.copia) })
+  const tomar = (clave, valor, lote) => {
+    const m = leerEscrito(movidos, clave, valor, lote)
+    if (m !== null && m !== ESPERA) {
+      lista.push({ clave, linea: m.linea, origen: idsDe(m.origen), copia: idsDe(m.copia) })
+    }
   }
   movidos.forEach((valor, clave) => {
-    if (esLote(clave)) for (const [suelta, v] of leerLote(valor)) tomar(suelta, v)
-    else tomar(clave, valor)
+    if (esLote(clave)) {
+      for (const [suelta, v] of leerLote(valor)) if (!movidos.has(suelta)) tomar(suelta, v, clave)
+    } else {
+      tomar(clave, valor, null)
+    }
   })
   return lista
 }
@@ -533,6 +546,42 @@ function leerMovimiento(clave, valor) {
   }
   return { clave, linea: valor.linea, origen: valor.origen, copia: valor.copia, inicios, largo }
 }
+
+// A move stands only for characters that its writer wrote: every character of its copy is the
+// writer's own (a move copies text into characters it writes), so an entry cannot make a merge
+// delete what someone else wrote. The writer of a single entry is the client of the map's item
+// that holds it. An entry folded into a batch was a single entry under the same key, which names
+// the first character of its copy: its writer is the client of that copy, which wrote the batch
+// or an item under that key (the entry the batch folded, deleted but kept as a bare id). An entry
+// whose item has not arrived yet waits for it (`ESPERA`).
+const ESPERA = Symbol('espera')
+
+// The move of an entry of the map (from the batch `lote`, or single when null), null for one that
+// is no move or names characters its writer did not write, or `ESPERA`.
+function leerEscrito(movidos, clave, valor, lote) {
+  const m = leerMovimiento(clave, valor)
+  if (m === null) return null
+  const escritor = m.copia[0][0]
+  for (const tramo of m.copia) if (tramo[0] !== escritor) return null
+  if (lote === null) return movidos._map.get(clave)?.id.client === escritor ? m : null
+  if (clave !== `${escritor}:${m.copia[0][1]}`) return null
+  if (movidos._map.get(lote)?.id.client === escritor) return m
+  for (let item = movidos._map.get(clave) ?? null; item !== null; item = item.left) {
+    if (item.id.client === escritor) return m
+  }
+  return ESPERA
+}
+
+// What the record takes from other writers is bounded, so that an update of a few hundred
+// kilobytes cannot name moves of tens of millions of characters, which every writer that merged
+// it would hold and follow from then on. A long script holds some 300,000 characters; a move
+// copies at most a line's text, and a batch folds the moves noted since the last fold (257 as a
+// rule, each a line's tail or a joined line: tens of thousands of characters, a few hundred
+// thousand after a long spell offline). No writer folds more than 2^21 characters into a batch (a
+// few whole scripts moved in one fold) nor makes a record name more than 2^24 (the text of a long
+// script moved fifty times over: years of splitting and joining its lines every day).
+export const CARACTERES_POR_LOTE = 1 << 21
+export const CARACTERES_DEL_REGISTRO = 1 << 24
 
 // The id of the k-th character that the move `m` wrote.
 function copiaDe(m, k) {
@@ -579,6 +628,10 @@ export class RegistroMovidos {
     // The keys of the batches read, and of the entries read from them.
     this.lotes = new Set()
     this.plegadas = new Set()
+    // Key → entries of batches that wait for the item written under that key: [value, batch].
+    this.esperan = new Map()
+    // The characters the moves read copied, counted against `CARACTERES_DEL_REGISTRO`.
+    this.caracteres = 0
     // The moves the last reading took.
     this.leidas = 0
   }
@@ -587,13 +640,14 @@ export class RegistroMovidos {
   // delete, by line. Batches are read with the single entries.
   leerTodo(movidos) {
     this.leidas = 0
+    // Single entries first: a batch's copy of an entry the map still holds is not read.
     movidos.forEach((valor, clave) => {
-      if (esLote(clave)) {
-        this.lotes.add(clave)
-        for (const [suelta, entrada] of leerLote(valor)) this.tomar(suelta, entrada, false, true)
-      } else {
-        this.tomar(clave, valor, false, false)
-      }
+      if (!esLote(clave)) this.tomar(movidos, clave, valor, false, null)
+    })
+    movidos.forEach((valor, clave) => {
+      if (!esLote(clave)) return
+      this.lotes.add(clave)
+      for (const [suelta, entrada] of leerLote(valor)) this.tomar(movidos, suelta, entrada, false, clave)
     })
     for (const lista of this.tramos.values()) lista.sort((x, y) => x.inicio - y.inicio)
     const cambio = new Cambio(this)
@@ -608,11 +662,40 @@ export class RegistroMovidos {
     return cambio.cerrar()
   }
 
+  // Whether the entries of `claves` that the record has not read keep it within its bounds
+  // (`CARACTERES_POR_LOTE`, `CARACTERES_DEL_REGISTRO`). Reads nothing into it.
+  admite(movidos, claves) {
+    let total = this.caracteres
+    const contadas = new Set()
+    const contar = (clave, valor) => {
+      if (this.movimientos.has(clave) || contadas.has(clave)) return
+      const m = leerMovimiento(clave, valor)
+      if (m === null) return
+      contadas.add(clave)
+      total += m.largo
+    }
+    for (const clave of claves) {
+      const valor = movidos.get(clave)
+      if (!esLote(clave)) contar(clave, valor)
+      else if (!this.lotes.has(clave)) {
+        let enLote = 0
+        for (const [suelta, entrada] of leerLote(valor)) {
+          enLote += leerMovimiento(suelta, entrada)?.largo ?? 0
+          if (enLote > CARACTERES_POR_LOTE) return false
+          contar(suelta, entrada)
+        }
+      }
+      if (total > CARACTERES_DEL_REGISTRO) return false
+    }
+    return true
+  }
+
   // Takes the entries of `claves` that changed in the map since the last reading: the copies to
   // delete that they add, by line; null when an entry already read changed, or went without
   // being folded into a batch (nothing this code writes does either), and the map must be read
-  // whole again.
-  agregar(movidos, claves) {
+  // whole again. `borrados`: what the changes merged since deleted of what was deleted here
+  // already (see `borradosALaVez`).
+  agregar(movidos, claves, borrados = []) {
     this.leidas = 0
     const nuevos = []
     // Batches first: an entry folded in the same change is gone from the map by now.
@@ -620,18 +703,27 @@ export class RegistroMovidos {
       if (!esLote(clave) || this.lotes.has(clave)) continue
       this.lotes.add(clave)
       for (const [suelta, entrada] of leerLote(movidos.get(clave))) {
-        const m = this.tomar(suelta, entrada, true, true)
+        const m = this.tomar(movidos, suelta, entrada, true, clave)
         if (m !== null) nuevos.push(m)
       }
     }
     for (const clave of claves) {
       if (esLote(clave)) continue
       const valor = movidos.get(clave)
+      // Entries of batches that waited for an item under this key.
+      const esperan = this.esperan.get(clave)
+      if (esperan) {
+        this.esperan.delete(clave)
+        for (const [entrada, lote] of esperan) {
+          const m = this.tomar(movidos, clave, entrada, true, lote)
+          if (m !== null) nuevos.push(m)
+        }
+      }
       if (this.movimientos.has(clave)) {
         if (valor === undefined && this.plegadas.has(clave)) continue
         return null
       }
-      const m = this.tomar(clave, valor, true, false)
+      const m = this.tomar(movidos, clave, valor, true, null)
       if (m !== null) nuevos.push(m)
     }
     const cambio = new Cambio(this)
@@ -651,17 +743,67 @@ export class RegistroMovidos {
         k += largo
       }
     }
+    for (const b of borrados) this.borradosALaVez(cambio, b)
     return cambio.cerrar()
   }
 
-  // Reads one entry into the record, single or from a batch: the move, or null when it is no move
-  // or one already read (a move folded into two batches at once by two writers is one move).
-  tomar(clave, valor, enOrden, plegada) {
-    if (plegada) this.plegadas.add(clave)
+  // A change merged here deleted characters that were deleted here already: two changes that had
+  // not seen each other deleted them (a change deletes only what it shows). A move deletes what
+  // it copies, in the change that notes it. When one of the two deletions was a writer's, not a
+  // move's, what that writer deleted stays deleted: the characters go as copies that lose go,
+  // with every copy made of them. The change's deletion is a move's when the change carries a
+  // move that copied them (`llevadas`: the keys it sets in the map); the earlier one, when
+  // another move copied them (read when the document holds every change whose deletions it
+  // holds, so that the move of each deletion is known). A change that carries a move the map held
+  // before it came (`previas`) tells nothing: it was merged twice, and its deletions are that
+  // move's. `antes(client, clock)`: whether the character was deleted before the change came.
+  borradosALaVez(cambio, { rangos, llevadas, previas, antes }) {
+    const entre = (claves, m) => claves.has(m.clave) || (m.lote !== null && claves.has(m.lote))
+    const vistos = new Set()
+    for (const [client, clock, largo] of rangos) {
+      for (const tramo of this.solapados(client, clock, clock + largo)) {
+        // A state merged again carries every move it holds: none of its characters is looked at.
+        if (entre(previas, tramo.m)) continue
+        const hasta = Math.min(clock + largo, tramo.fin)
+        for (let c = Math.max(clock, tramo.inicio); c < hasta; c++) {
+          const id = `${client}:${c}`
+          if (vistos.has(id) || this.sobran.has(id)) continue
+          vistos.add(id)
+          if (!antes(client, c)) continue
+          let deLaCopia = false
+          let previa = false
+          let repetida = false
+          for (const otro of this.solapados(client, c, c + 1)) {
+            if (entre(previas, otro.m)) repetida = true
+            else if (entre(llevadas, otro.m)) deLaCopia = true
+            else previa = true
+          }
+          if (!repetida && deLaCopia !== previa) cambio.seFue(id)
+        }
+      }
+    }
+  }
+
+  // Reads one entry into the record, single or from the batch `lote`: the move, or null when it
+  // is no move, one already read (a move folded into two batches at once by two writers is one
+  // move), one the map still holds single (when read from a batch), or one that waits.
+  tomar(movidos, clave, valor, enOrden, lote) {
+    if (lote !== null) {
+      this.plegadas.add(clave)
+      if (movidos.has(clave)) return null
+    }
     if (this.movimientos.has(clave)) return null
-    const m = leerMovimiento(clave, valor)
+    const m = leerEscrito(movidos, clave, valor, lote)
+    if (m === ESPERA) {
+      const esperan = this.esperan.get(clave)
+      if (esperan) esperan.push([valor, lote])
+      else this.esperan.set(clave, [[valor, lote]])
+      return null
+    }
     if (m === null) return null
+    m.lote = lote
     this.leidas++
+    this.caracteres += m.largo
     this.movimientos.set(clave, m)
     this.indexar(m, enOrden)
     return m
@@ -724,6 +866,14 @@ class Cambio {
     let mejor = quienes[0]
     for (const q of quienes) if (gana(q[0], mejor[0])) mejor = q
     for (const q of quienes) if (q !== mejor) this.sobra(q[0], q[1])
+  }
+
+  // The character `id`, deleted already, goes as a copy that loses: whatever was copied from it
+  // goes too.
+  seFue(id) {
+    if (this.registro.sobran.has(id)) return
+    this.registro.sobran.add(id)
+    this.porSeguir.push(id)
   }
 
   // The k-th character that move `m` wrote goes.

@@ -4,7 +4,7 @@ import * as Y from 'yjs'
 import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
-import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
+import { Documento, ORIGEN_LOCAL } from './documento.js'
 import { confirmar, tomarBase } from './escritura.js'
 import { estadisticas as calcularEstadisticas, informe as informeEstadisticas } from './estadisticas.js'
 import { exportarDocx } from './exportarDocx.js'
@@ -164,18 +164,26 @@ function estadoValido(estado) {
 // ---- documents
 
 // A document that fails while being built is thrown away whole, so nothing half-read is kept.
+// Each update is merged as `aplicar` merges it, the move record read after each: so what one
+// deletes that an earlier one deleted too is told apart as it would be merging them one by one.
 function crearDocumento(estado, actualizaciones) {
   const doc = new Y.Doc()
   const abierto = new Documento(doc)
-  let que = 'El estado'
-  try {
-    if (estado) Y.applyUpdate(doc, estado, ORIGEN_REMOTO)
-    que = 'Una actualización'
-    for (const u of actualizaciones) Y.applyUpdate(doc, u, ORIGEN_REMOTO)
-    abierto.integrarPendientes()
-  } catch {
-    abierto.destruir()
-    throw new Error(`${que} no se puede leer`)
+  const partes = estado ? [estado, ...actualizaciones] : actualizaciones
+  for (let i = 0; i < partes.length; i++) {
+    let leida = false
+    try {
+      abierto.integrar(partes[i])
+      abierto.integrarPendientes()
+      leida = abierto.movidosAdmisibles()
+    } catch {
+      leida = false
+    }
+    if (!leida) {
+      abierto.destruir()
+      throw new Error(`${estado && i === 0 ? 'El estado' : 'Una actualización'} no se puede leer`)
+    }
+    abierto.resolverRegistro()
   }
   // A state merged elsewhere may hold text that two writers moved at once, or lines they split off
   // one line at once, never tidied by a document that merged both.

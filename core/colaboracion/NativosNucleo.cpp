@@ -1,6 +1,7 @@
 #include "colaboracion/NativosNucleo.h"
 
-#include <QRandomGenerator>
+#include "comun/Azar.h"
+
 #include <QString>
 
 #include <optional>
@@ -47,7 +48,7 @@ JSCValue *obtenerValoresAleatorios(JSCValue *arreglo, gpointer)
     const int n = jsc_value_to_int32(largo.get());
     if (n > 0) {
         std::vector<quint32> valores(static_cast<size_t>(n));
-        QRandomGenerator::system()->fillRange(valores.data(), qsizetype(n));
+        Azar::llenar(valores.data(), qsizetype(n));
         JSCContext *contexto = jsc_value_get_context(arreglo);
         for (int i = 0; i < n; ++i) {
             Ref<JSCValue> numero(jsc_value_new_number(contexto, valores[size_t(i)]));

@@ -6,6 +6,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace NumeracionEscenas {
@@ -162,50 +163,95 @@ ConLetras libre(ConLetras candidato, const QSet<QString> &usados, const QString 
     return candidato;
 }
 
-// Makes room for `candidato` at the next heading `iSiguiente`, which bears it: the run of
-// consecutive lettered numbers that starts there moves one letter on (12A, 12B, ... becomes 12B,
-// 12C, ...). Nothing moves, and false comes back, when the number the run would end on is one
-// another heading bears: moving onto it would show one number twice.
-bool hacerSitio(QList<Renglon> &renglones, qsizetype iSiguiente, const ConLetras &candidato,
-                QSet<QString> &usados)
+// The heading after a run of new headings, and the run of consecutive lettered numbers that
+// starts there (12A, 12B, ...), which moves one letter on each time a new heading takes the
+// number it starts with. The moves are counted and written once, when the whole run of new
+// headings is numbered: rewriting the lettered run for every new heading would cost a paste of
+// many headings before a long lettered run the product of the two lengths.
+class Sitio
 {
-    QList<qsizetype> tramo;
-    QString esperadas = candidato.letras;
-    for (qsizetype i = iSiguiente; i < renglones.size(); ++i) {
-        if (!esEncabezado(renglones[i]))
-            continue;
-        const std::optional<QString> actual = numero(renglones[i]);
-        if (!actual)
-            break;
-        const std::optional<ConLetras> partes = conLetras(*actual);
-        if (!partes || partes->base != candidato.base || partes->letras != esperadas)
-            break;
-        tramo.append(i);
-        esperadas = despuesDe(esperadas);
+public:
+    Sitio(QList<Renglon> &renglones, std::optional<qsizetype> siguiente)
+        : m_renglones(renglones)
+        , m_siguiente(siguiente)
+    { }
+
+    // The number the heading after the run bears, with the moves made so far.
+    std::optional<QString> proximo() const
+    {
+        if (!m_siguiente)
+            return std::nullopt;
+        if (!m_tramo.isEmpty())
+            return m_base + m_primeras;
+        return numero(m_renglones[*m_siguiente]);
     }
-    const QString ultimo = candidato.base + esperadas;
-    if (usados.contains(ultimo))
-        return false;
-    esperadas = candidato.letras;
-    for (const qsizetype i : std::as_const(tramo)) {
-        esperadas = despuesDe(esperadas);
-        escribir(renglones[i], candidato.base + esperadas);
+
+    // Makes room for `candidato`, the number the next heading bears (`proximo`): the lettered
+    // run that starts there moves one letter on, taking in a heading after it that bears the
+    // letter its last one moves onto. Nothing moves, and false comes back, when the number the
+    // run would end on is one another heading bears: moving onto it would show one number twice.
+    bool hacer(const ConLetras &candidato, QSet<QString> &usados)
+    {
+        if (m_tramo.isEmpty()) {
+            m_base = candidato.base;
+            m_primeras = m_ultimas = candidato.letras;
+            m_tramo.append(*m_siguiente);
+            m_desde = *m_siguiente + 1;
+        }
+        // The heading the walk stopped at is looked at again: the run's last letter has moved.
+        for (; m_desde < m_renglones.size(); ++m_desde) {
+            if (!esEncabezado(m_renglones[m_desde]))
+                continue;
+            if (numero(m_renglones[m_desde]) != m_base + despuesDe(m_ultimas))
+                break;
+            m_tramo.append(m_desde);
+            m_ultimas = despuesDe(m_ultimas);
+        }
+        const QString ultimo = m_base + despuesDe(m_ultimas);
+        if (usados.contains(ultimo))
+            return false;
+        m_primeras = despuesDe(m_primeras);
+        m_ultimas = despuesDe(m_ultimas);
+        m_movido = true;
+        usados.insert(ultimo);
+        return true;
     }
-    usados.insert(ultimo);
-    return true;
-}
+
+    // Writes the numbers the lettered run moved onto.
+    void escribirMovidos()
+    {
+        if (!m_movido)
+            return;
+        QString letras = m_primeras;
+        for (const qsizetype i : std::as_const(m_tramo)) {
+            escribir(m_renglones[i], m_base + letras);
+            letras = despuesDe(letras);
+        }
+    }
+
+private:
+    QList<Renglon> &m_renglones;
+    std::optional<qsizetype> m_siguiente;
+    // The headings of the lettered run, from the next heading on; their numbers are the base
+    // followed by `m_primeras` and the letters after it, up to `m_ultimas`.
+    QList<qsizetype> m_tramo;
+    QString m_base;
+    QString m_primeras;
+    QString m_ultimas;
+    // Where the walk over the headings after the run goes on.
+    qsizetype m_desde = 0;
+    bool m_movido = false;
+};
 
 // Numbers the new heading at `indice`, one of a run of new headings that arrived together;
-// `iSiguiente` is the heading after the whole run. Members are numbered in order, so each one's
+// `sitio` holds the heading after the whole run. Members are numbered in order, so each one's
 // previous heading bears a number already, as every other heading does by now.
-void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsizetype> iSiguiente,
-                QSet<QString> &usados)
+void asignarUno(QList<Renglon> &renglones, qsizetype indice, Sitio &sitio, QSet<QString> &usados)
 {
     const std::optional<qsizetype> iPrevio = anterior(renglones, indice);
     const std::optional<QString> previo
         = iPrevio ? numero(renglones[*iPrevio]) : std::optional<QString>();
-    const std::optional<QString> proximo
-        = iSiguiente ? numero(renglones[*iSiguiente]) : std::optional<QString>();
+    const std::optional<QString> proximo = sitio.proximo();
 
     QString elegido;
     if (!proximo) {
@@ -221,7 +267,7 @@ void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsize
         // A number another heading bears (a scene moved away with its number) is passed over.
         // The next heading's own number is not: room is made for it, when room can be made.
         candidato = libre(candidato, usados, *proximo);
-        if (candidato.texto() == *proximo && !hacerSitio(renglones, *iSiguiente, candidato, usados))
+        if (candidato.texto() == *proximo && !sitio.hacer(candidato, usados))
             candidato = libre(candidato, usados);
         elegido = candidato.texto();
     }
@@ -230,7 +276,7 @@ void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsize
 }
 
 // Every heading of the script before the change that has no number is given the number it
-// showed, its place then: the change moves the places, and the numbers shown must not move.
+// showed then: the change moves the headings around it, and the numbers shown must not move.
 void fijarMostrados(QList<Renglon> &renglones, const QHash<QString, QString> &yaEran)
 {
     for (Renglon &renglon : renglones) {
@@ -262,19 +308,55 @@ std::optional<QString> numero(const Renglon &renglon)
     return std::nullopt;
 }
 
-QString mostrado(const std::optional<QString> &numero, qsizetype lugar)
+QStringList mostrados(const QList<std::optional<QString>> &numeros)
 {
-    return numero.value_or(QString::number(lugar));
+    QSet<QString> usados;
+    for (const std::optional<QString> &propio : numeros) {
+        if (propio)
+            usados.insert(*propio);
+    }
+    QStringList mostrado;
+    mostrado.reserve(numeros.size());
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        if (numeros[i]) {
+            mostrado.append(*numeros[i]);
+            continue;
+        }
+        const std::optional<QString> previo
+            = i > 0 ? std::optional<QString>(mostrado.at(i - 1)) : std::nullopt;
+        QString elegido = masUno(previo);
+        if (usados.contains(elegido)) {
+            // Only a later heading can bear the first heading's 1: it is lettered after the
+            // first number borne, as a heading added before that one would be.
+            const auto borne = std::find_if(numeros.cbegin() + i, numeros.cend(),
+                                            [](const auto &n) { return n.has_value(); });
+            const std::optional<QString> proximo = borne != numeros.cend() ? *borne : std::nullopt;
+            const ConLetras candidato = previo
+                ? letraTras(*previo)
+                : ConLetras {QString::number(entero(proximo)), QStringLiteral("A")};
+            elegido = libre(candidato, usados).texto();
+        }
+        usados.insert(elegido);
+        mostrado.append(elegido);
+    }
+    return mostrado;
 }
 
 QHash<QString, QString> mostrados(const QList<Renglon> &renglones)
 {
-    QHash<QString, QString> porId;
-    qsizetype lugar = 0;
+    QStringList ids;
+    QList<std::optional<QString>> numeros;
     for (const Renglon &renglon : renglones) {
-        if (esEncabezado(renglon))
-            porId.insert(renglon.id, mostrado(numero(renglon), ++lugar));
+        if (!esEncabezado(renglon))
+            continue;
+        ids.append(renglon.id);
+        numeros.append(numero(renglon));
     }
+    const QStringList mostrado = mostrados(numeros);
+    QHash<QString, QString> porId;
+    porId.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        porId.insert(ids.at(i), mostrado.at(i));
     return porId;
 }
 
@@ -320,9 +402,10 @@ void asignar(QList<Renglon> &renglones, const QString &modo, const QHash<QString
         qsizetype fin = inicio + 1;
         while (fin < nuevos.size() && siguiente(renglones, nuevos[fin - 1]) == nuevos[fin])
             ++fin;
-        const std::optional<qsizetype> iSiguiente = siguiente(renglones, nuevos[fin - 1]);
+        Sitio sitio(renglones, siguiente(renglones, nuevos[fin - 1]));
         for (qsizetype k = inicio; k < fin; ++k)
-            asignarUno(renglones, nuevos[k], iSiguiente, usados);
+            asignarUno(renglones, nuevos[k], sitio, usados);
+        sitio.escribirMovidos();
         inicio = fin;
     }
 }

@@ -1,8 +1,8 @@
 #include "Renglon.h"
 
+#include "comun/Azar.h"
 #include "comun/JsonIgual.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
@@ -42,7 +42,7 @@ quint64 indiceUniforme(quint64 limite)
 {
     const quint64 umbral = (0 - limite) % limite;
     while (true) {
-        const quint64 x = QRandomGenerator::system()->generate64();
+        const quint64 x = Azar::generar64();
         const unsigned __int128 producto = static_cast<unsigned __int128>(x) * limite;
         if (static_cast<quint64>(producto) >= umbral)
             return static_cast<quint64>(producto >> 64);

@@ -64,6 +64,7 @@ struct DatosLienzoPrueba : Lienzo::Datos
     std::function<QList<Lienzo::NotasDeRenglon>()> notasDe;
     std::function<QList<Lienzo::ItemPropuesta>()> propuestasDe;
     std::function<Lienzo::DatosEscena(const QString &)> escenaDe;
+    std::function<QHash<QString, QString>()> numerosEscenasDe;
     std::function<Lienzo::DatosDocumento()> documentoDe;
     std::function<std::unique_ptr<QMenu>(const QString &renglonId,
                                          const std::optional<QString> &propuestaId)>
@@ -80,6 +81,10 @@ struct DatosLienzoPrueba : Lienzo::Datos
     Lienzo::DatosEscena escena(const QString &id) const override
     {
         return escenaDe ? escenaDe(id) : Lienzo::DatosEscena();
+    }
+    QHash<QString, QString> numerosEscenas() const override
+    {
+        return numerosEscenasDe ? numerosEscenasDe() : QHash<QString, QString>();
     }
     Lienzo::DatosDocumento documento() const override
     {

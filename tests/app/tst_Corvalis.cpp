@@ -276,8 +276,9 @@ private Q_SLOTS:
         QCOMPARE(m_entorno.textosDelServicio(codigo).at(1), u"Marta cuenta monedas. Luego sale.");
     }
 
-    // A scene link goes by the heading's number in any letter case, or by its place among the
-    // headings when it has none; anything else leaves the caret where it was.
+    // A scene link goes by the number the heading shows, in any letter case: its own, or, when it
+    // has none, the one after its previous heading's (as the index shows it); anything else
+    // leaves the caret where it was.
     void irAEscena_data()
     {
         QTest::addColumn<QString>("numero");
@@ -286,8 +287,10 @@ private Q_SLOTS:
                                                         << "h2";
         QTest::newRow("número con letra, como está") << "12a"
                                                      << "h2";
-        QTest::newRow("la tercera, sin número") << "3"
-                                                << "h3";
+        QTest::newRow("la tercera, sin número, tras el 12a") << "13"
+                                                             << "h3";
+        QTest::newRow("su lugar no es su número") << "3"
+                                                  << "a3";
         QTest::newRow("la primera, sin número") << "1"
                                                 << "h1";
         QTest::newRow("con un espacio delante") << " 3"

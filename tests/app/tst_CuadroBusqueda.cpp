@@ -9,14 +9,21 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "lectores/LectorGuion.h"
 #include "servicio/Llavero.h"
 #include "texto/VistaGuion.h"
+#include "ventana/PreferenciasEditor.h"
 
 #include "RegistroPruebas.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +37,41 @@ namespace {
 QString contador(const CuadroBusqueda &cuadro)
 {
     return cuadro.findChild<QLabel *>(u"contadorBusqueda"_s)->text();
+}
+
+// A scene heading followed by action lines, written over the local script file at `ruta`.
+bool escribirGuion(const QString &ruta, const QStringList &lineas)
+{
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                  u"  <Contenido>\n"_s;
+    for (qsizetype i = 0; i < lineas.size(); ++i)
+        xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(
+            i == 0 ? u"scene_heading"_s : u"action"_s, lineas.at(i).toHtmlEscaped());
+    xml += u"  </Contenido>\n</Guion>\n"_s;
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && archivo.write(xml.toUtf8()) > 0;
+}
+
+// The texts of the lines that the local script file at `ruta` holds.
+QStringList textosDelArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList textos;
+    for (const QJsonValue &elemento :
+         LectorGuion::leer(archivo.readAll()).value(u"contenido"_s).toArray())
+        textos.append(elemento.toObject().value(u"texto"_s).toString());
+    return textos;
+}
+
+QStringList parrafos(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
 }
 
 } // namespace
@@ -134,6 +176,80 @@ private Q_SLOTS:
         QVERIFY(!fila->isVisible());
         QVERIFY(!cuadro->findChild<QToolButton *>(u"alternarReemplazo"_s)->isEnabled());
         Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // Closing the bar, by Escape or by its button, hands the keyboard back to the script with the
+    // caret at the end of the match the view went to: the next keys, Return among them, write
+    // there and reach the file, and nothing else in the window takes them.
+    void cerrarDevuelveElTecladoAlGuion_data()
+    {
+        QTest::addColumn<bool>("conBoton");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("botón de cerrar") << true;
+    }
+    void cerrarDevuelveElTecladoAlGuion()
+    {
+        QFETCH(bool, conBoton);
+        QStringList lineas {u"INT. FARO - NOCHE"_s};
+        for (int i = 1; i <= 60; ++i)
+            lineas.append(u"El farero sube la escalera una vez más, y van %1."_s.arg(i));
+        const int buscada = 50;
+        lineas[buscada] = u"La luz gira por vez 120."_s;
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro"_s);
+        const QString ruta = codigo.mid(u"archivo:"_s.size());
+        QVERIFY(escribirGuion(ruta, lineas));
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-"_s + QTest::currentDataTag()));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        ventana.resize(1100, 800);
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+        const int arriba = vista.verticalScrollBar()->value();
+        auto *cuadro = editor->findChild<CuadroBusqueda *>(u"cuadroBusqueda"_s);
+        QVERIFY(cuadro);
+
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_F,
+                            QString(QChar(0x06)), Qt::ControlModifier);
+        QTRY_VERIFY(cuadro->campo()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), u"por vez 120."_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(contador(*cuadro), u"1 de 1"_s);
+        // The view went down to the match; the caret stayed at the top.
+        QVERIFY(vista.verticalScrollBar()->value() > arriba);
+        QCOMPARE(vista.cursor().position(), 0);
+
+        if (conBoton)
+            QTest::mouseClick(cuadro->findChild<QToolButton *>(u"cerrarBusqueda"_s),
+                              Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!cuadro->isVisible());
+        QVERIFY(vista.resaltadosBusqueda().isEmpty());
+        QVERIFY(vista.hasFocus());
+
+        // Typed as the keyboard does: each key goes to whatever holds the focus.
+        const bool barrasOcultas = PreferenciasEditor::shared().barrasOcultas();
+        QTest::keyClicks(QApplication::focusWidget(), u"zzz"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), u"Se apaga."_s);
+        QStringList escritas = lineas;
+        escritas[buscada] += u"zzz"_s;
+        escritas.insert(buscada + 1, u"Se apaga."_s);
+        QCOMPARE(parrafos(vista), escritas);
+        // Return reached no button of the window's bars either.
+        QCOMPARE(PreferenciasEditor::shared().barrasOcultas(), barrasOcultas);
+
+        // Leaving the script writes what was typed to its file.
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(textosDelArchivo(ruta), escritas);
     }
 
     // Searches whose counts and queries differ in width leave the bar where it was: the same

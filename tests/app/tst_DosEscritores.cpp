@@ -15,6 +15,7 @@
 #include "servicio/RegistrosServicio.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
@@ -400,6 +401,20 @@ private Q_SLOTS:
             << QStringList {"Uno dos."} << QList<int> {1, -1, -1}
             << QStringList {"@1:-1", "<Enter>", "Otra."} << " Tres."
             << QStringList {"Uno dos. Tres.", "Otra."};
+        QTest::newRow("Enter en el caret en medio")
+            << QStringList {"Uno dos"} << QList<int> {1, 3, 3} << QStringList {"@1:3", "<Enter>"}
+            << "X" << QStringList {"UnoX", " dos"};
+        // A line opened next to the caret's line or a break right at the caret leaves the caret
+        // on its line: Ana's empty line stays hers while Beto opens a line above it and changes
+        // one below in the same hand-back.
+        QTest::newRow("renglón nuevo sobre su renglón vacío")
+            << QStringList {"Uno", "", "dos"} << QList<int> {2, 0, 0}
+            << QStringList {"@1:-1", "<Enter>", "Beto.", "@4:-1", "!"} << "Ana."
+            << QStringList {"Uno", "Beto.", "Ana.", "dos!"};
+        QTest::newRow("renglón vacío nuevo sobre su renglón vacío")
+            << QStringList {"Uno", "", "dos"} << QList<int> {2, 0, 0}
+            << QStringList {"@1:-1", "<Enter>", "@4:-1", "!"} << "Ana."
+            << QStringList {"Uno", "", "Ana.", "dos!"};
         QTest::newRow("su renglón se une arriba")
             << QStringList {"Uno dos", "tres cuatro"} << QList<int> {2, 4, 4}
             << QStringList {"@2:0", "<Backspace>"} << "X" << QStringList {"Uno dostresX cuatro"};
@@ -561,6 +576,76 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*beto.vista), final);
         QCOMPARE(textosDe(ana.documento), final);
         QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // Ctrl+Z in an editor window takes back the writer's own Enter, not the other writer's word
+    // that came in after it, and the caret stands where the Enter was: the next key goes there.
+    void deshacerSuEnterDejaElCaretDondeEstaba_data()
+    {
+        // Where Ana presses Enter in "Uno dos" (-1 its end); the lines after the heading at the
+        // end, once she typed "X".
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("en medio") << 3 << QStringList {"UnoX dos", "tres Bis"};
+        QTest::newRow("al final") << -1 << QStringList {"Uno dosX", "tres Bis"};
+    }
+    void deshacerSuEnterDejaElCaretDondeEstaba()
+    {
+        QFETCH(int, columna);
+        QFETCH(QStringList, esperado);
+        const QStringList inicio {"INT. CASA - DIA", "Uno dos", "tres"};
+        const QString codigo = m_entorno.crearGuion(inicio);
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        // The window's undo and redo keys, as its Edit menu gives them.
+        control.acciones().prestarHistorial(editor);
+        editor.resize(900, 700);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+        vista.setFocus();
+        vista.ponerCursor(cursorEn(vista, 1, columna));
+        const int enter = vista.cursor().positionInBlock();
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        editor.coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()).size(), inicio.size() + 1);
+
+        // The other writer, on a copy of the window's document, adds a word to the last line.
+        QWidget otraVentana;
+        auto *columnaBeto = new QHBoxLayout(&otraVentana);
+        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
+        columnaBeto->addWidget(beto.vista);
+        otraVentana.resize(900, 700);
+        otraVentana.show();
+        otraVentana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        beto.hacer({"@3:-1", " Bis"});
+        QList<ActualizacionRemota> cambios;
+        for (const QString &actualizacion : beto.entregar())
+            cambios.append(remota(actualizacion));
+        QVERIFY(!cambios.isEmpty());
+        sesion->aplicar(cambios);
+        QTRY_COMPARE(parrafos(vista), parrafos(*beto.vista));
+
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        vista.setFocus();
+        QTest::keyClick(vista.viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(parrafos(vista), QStringList({"INT. CASA - DIA", "Uno dos", "tres Bis"}));
+        QCOMPARE(vista.cursor().blockNumber(), 1);
+        QCOMPARE(vista.cursor().positionInBlock(), enter);
+        QVERIFY(!vista.cursor().hasSelection());
+
+        escribirEn(vista.viewport(), QStringLiteral("X"));
+        const QStringList final = QStringList {"INT. CASA - DIA"} + esperado;
+        QCOMPARE(parrafos(vista), final);
+        editor.coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), final);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
     }
 
     // Keys typed in an editor window while another writer's change comes in: the session takes

@@ -692,7 +692,7 @@ private Q_SLOTS:
         vista.mostrar(renglones);
         vista.repaginar();
         const QTextBlock habla = bloque(vista, 21);
-        QCOMPARE(vista.cortes().value(habla.position()).offset, 6 * 35);
+        QCOMPARE(vista.cortes().value(habla.position()).value(0).offset, 6 * 35);
 
         ponerCursor(vista, 21, 3, formato ? 3 : 0);
         if (formato)
@@ -701,8 +701,8 @@ private Q_SLOTS:
             vista.insertarTexto(QStringLiteral("xy"));
 
         QVERIFY(vista.editado);
-        QCOMPARE(vista.cortes().value(habla.position()).offset, corte);
-        QCOMPARE(vista.disposicion()->ajuste(habla).corte, corte);
+        QCOMPARE(vista.cortes().value(habla.position()).value(0).offset, corte);
+        QCOMPARE(vista.disposicion()->ajuste(habla).cortes.value(0).offset, corte);
     }
 };
 

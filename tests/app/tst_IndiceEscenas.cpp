@@ -261,11 +261,11 @@ private Q_SLOTS:
                                encabezado("c", "INT. C", {{"marcador", 1}})}
             << QStringList {"1", "2", "3"} << QList<bool> {true, false, false}
             << QList<bool> {false, false, false} << QStringList {"A", "B", "C"};
-        QTest::newRow("números guardados; los que no son texto ni número, posicionales")
+        QTest::newRow("números guardados; los que no son texto ni número siguen al anterior")
             << QList<Renglon> {encabezado("a", "INT. A", {{"numero_escena", "12A"}}),
                                encabezado("b", "INT. B", {{"numero_escena", QJsonArray {1}}}),
                                encabezado("c", "INT. C", {{"numero_escena", ""}})}
-            << QStringList {"12A", "2", "3"} << QList<bool> {false, false, false}
+            << QStringList {"12A", "13", "14"} << QList<bool> {false, false, false}
             << QList<bool> {false, false, false} << QStringList {"A", "B", "C"};
         QTest::newRow("un id repetido: manda la primera línea")
             << QList<Renglon> {encabezado("a", "INT. A"),
@@ -273,9 +273,15 @@ private Q_SLOTS:
                                encabezado("b", "INT. OTRA",
                                           {{"marcador", true}, {"numero_escena", "9"}}),
                                encabezado("c", "INT. C")}
-            << QStringList {"1", "7", "3"} << QList<bool> {false, false, false}
+            << QStringList {"1", "7", "8"} << QList<bool> {false, false, false}
             << QList<bool> {false, false, false} << QStringList {"A", "B", "C"};
-        QTest::newRow("un id sin línea: partes vacías y número posicional")
+        QTest::newRow("sin número entre 5 y 6: con letra")
+            << QList<Renglon> {encabezado("a", "INT. A", {{"numero_escena", "5"}}),
+                               encabezado("b", "INT. B"),
+                               encabezado("c", "INT. C", {{"numero_escena", "6"}})}
+            << QStringList {"5", "5A", "6"} << QList<bool> {false, false, false}
+            << QList<bool> {false, false, false} << QStringList {"A", "B", "C"};
+        QTest::newRow("un id sin línea: partes vacías y número tras el anterior")
             << QList<Renglon> {encabezado("a", "INT. A"), encabezado("c", "INT. C")}
             << QStringList {"1", "2", "3"} << QList<bool> {false, false, false}
             << QList<bool> {false, false, false} << QStringList {"A", "", "C"};

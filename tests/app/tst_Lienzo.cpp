@@ -408,7 +408,7 @@ private Q_SLOTS:
               };
         v.lienzo->ponerNotasVisibles(true);
         v.datos.escenaDe = [](const QString &id) {
-            return Lienzo::DatosEscena {std::nullopt, id == encabezado};
+            return Lienzo::DatosEscena {id == encabezado};
         };
         QList<Lienzo::MarcaRevision> limpiadas;
         QObject::connect(v.lienzo, &Lienzo::limpiarRevisionPedida,
@@ -541,7 +541,7 @@ private Q_SLOTS:
         };
         v.lienzo->ponerNotasVisibles(true);
         v.datos.escenaDe = [](const QString &) {
-            return Lienzo::DatosEscena {{}, true};
+            return Lienzo::DatosEscena {true};
         };
         pintar(*v.lienzo);
         QCOMPARE(bandas, 1);

@@ -494,7 +494,8 @@ private Q_SLOTS:
         const QTextBlock habla = bloque(vista, 21);
         // Six lines of seven words stay; the seventh line opens the next sheet under the label.
         QCOMPARE(vista.cortes().keys(), QList<int>({habla.position()}));
-        const Paginacion::Corte corte = vista.cortes().value(habla.position());
+        QCOMPARE(vista.cortes().value(habla.position()).size(), 1);
+        const Paginacion::Corte corte = vista.cortes().value(habla.position()).constFirst();
         QCOMPARE(corte.offset, 6 * 35);
         QCOMPARE(corte.espacio, P - 612.6 + 13.8);
         const auto ultimaQueQueda = vista.disposicion()->marcoRenglon(habla.position() + 5 * 35);
@@ -548,10 +549,11 @@ private Q_SLOTS:
 
         if (corte < 0) {
             QVERIFY(vista.cortes().isEmpty());
-            QCOMPARE(vista.disposicion()->ajuste(bloque(vista, 21)).corte, -1);
+            QVERIFY(vista.disposicion()->ajuste(bloque(vista, 21)).cortes.isEmpty());
             return;
         }
-        QCOMPARE(vista.cortes().value(inicio).offset, corte);
+        QCOMPARE(vista.cortes().value(inicio).size(), 1);
+        QCOMPARE(vista.cortes().value(inicio).constFirst().offset, corte);
         // Until the next run the shown speech still breaks there, at the next sheet's top.
         const QTextLayout *capa = bloque(vista, 21).layout();
         QCOMPARE(capa->lineForTextPosition(corte).textStart(), corte);
@@ -697,16 +699,153 @@ private Q_SLOTS:
 
     void parrafoMasAltoQueUnaHojaNoEmpujaHaciaAtras()
     {
-        // 70 lines of action: taller than a sheet pitch. It stays at the top of its sheet, runs
-        // into the next one, and the next paragraph opens the first sheet below its end.
+        // 70 lines of action: taller than a sheet. It opens the next sheet, goes on over the one
+        // after it from that sheet's top, and the next paragraph follows its last line there.
         VistaGuion vista;
         vista.mostrar(Guion().acciones(1).acciones(1, 70).acciones(1).renglones());
         const int hojas = vista.repaginar();
         QCOMPARE(vista.posiciones().value(idDe(1)), P);
-        QCOMPARE(vista.posiciones().value(idDe(2)), 3 * P);
-        QCOMPARE(hojas, 4);
-        QVERIFY(!vista.paginasEnOrden());
-        QCOMPARE(vista.disposicion()->arriba(bloque(vista, 2)), 3 * P);
+        // 46 lines fill the sheet (634.8), the other 24 end at 2P + 331.2.
+        QCOMPARE(vista.posiciones().value(idDe(2)), 2 * P + 24 * 13.8 + 12);
+        QCOMPARE(hojas, 3);
+        QVERIFY(vista.paginasEnOrden());
+        QVERIFY(cerca(vista.disposicion()->arriba(bloque(vista, 2)), 2 * P + 24 * 13.8 + 12));
+    }
+
+    // A paragraph taller than the room it has goes on over as many sheets as it needs, never
+    // below a sheet's text area: a speech with "(MORE)" and its continued name at every break,
+    // whether the rule splits it at the first foot or moves it whole first; an action between
+    // two of its lines, without labels.
+    void parrafoMasAltoQueLaHoja_data()
+    {
+        QTest::addColumn<QList<Renglon>>("renglones");
+        QTest::addColumn<QJsonObject>("ajustes");
+        QTest::addColumn<int>("indice"); // the tall paragraph
+        QTest::addColumn<int>("cortes");
+        QTest::addColumn<int>("hojas");
+
+        const QJsonObject normales;
+        const QJsonObject sinMas {{QStringLiteral("continuacion_mas_activa"), false}};
+        // From 529.8, 6 lines stay (612.6); then 44 a sheet under the name (R + 44 × 13.8 =
+        // 621 ≤ 648 − 13.8 − 10): 6 + 44 + 44 + 6.
+        const QList<Renglon> discurso = Guion()
+                                            .acciones(20)
+                                            .personaje(QStringLiteral("marta"))
+                                            .dialogo(100)
+                                            .acciones(1)
+                                            .renglones();
+        QTest::newRow("discurso de cuatro hojas") << discurso << normales << 21 << 3 << 4;
+        // Without "(MORE)": 7 lines, then 45 a sheet, and the last 3.
+        QTest::newRow("discurso de cuatro hojas sin (MORE)") << discurso << sinMas << 21 << 3 << 4;
+        // Formatted, it goes whole to the next sheet with its name, and splits from there.
+        QTest::newRow("discurso con formato más alto que una hoja")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .dialogo(60)
+                   .negritaAlFinal()
+                   .acciones(1)
+                   .renglones()
+            << normales << 21 << 1 << 3;
+        // The same after a parenthetical in the middle of the speech: the part goes on under the
+        // continued name.
+        QTest::newRow("parte con formato más alta que una hoja")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .dialogo(3)
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(bajo)"))
+                   .dialogo(60)
+                   .negritaAlFinal()
+                   .renglones()
+            << normales << 23 << 1 << 3;
+        // One word of 2,800 letters breaks its 80 lines inside itself: the rule moves it whole
+        // with its name, and it splits there where a line starts.
+        QTest::newRow("discurso de una sola palabra más alto que una hoja")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .linea(QStringLiteral("dialogue"), QString(2800, u'x'))
+                   .acciones(1)
+                   .renglones()
+            << normales << 21 << 1 << 3;
+        // A forced break puts it at a sheet's top; it still splits at every foot.
+        QTest::newRow("discurso tras salto forzado")
+            << Guion()
+                   .acciones(3)
+                   .linea(QStringLiteral("character"), QStringLiteral("marta"), forzado())
+                   .dialogo(130)
+                   .renglones()
+            << normales << 4 << 2 << 4;
+        QTest::newRow("acción de tres hojas")
+            << Guion().acciones(5).acciones(1, 120).acciones(1).renglones() << normales << 5 << 2
+            << 4;
+        // A scene heading goes along with the action to the next sheet, and the action splits
+        // there.
+        QTest::newRow("encabezado con acción más alta que una hoja")
+            << Guion()
+                   .acciones(23)
+                   .linea(QStringLiteral("scene_heading"), QStringLiteral("int. casa - dia"))
+                   .acciones(1, 60)
+                   .renglones()
+            << normales << 24 << 1 << 3;
+    }
+
+    void parrafoMasAltoQueLaHoja()
+    {
+        QFETCH(QList<Renglon>, renglones);
+        QFETCH(QJsonObject, ajustes);
+        QFETCH(int, indice);
+        QFETCH(int, cortes);
+        QFETCH(int, hojas);
+
+        VistaGuion vista;
+        vista.ponerConfiguracion(ConfiguracionGuion(ajustes));
+        vista.mostrar(renglones);
+        QCOMPARE(vista.repaginar(), hojas);
+        const QTextBlock alto = bloque(vista, indice);
+        QCOMPARE(vista.cortes().value(alto.position()).size(), cortes);
+        comprobarDisposicion(vista);
+        comprobarCortes(vista);
+        QCOMPARE(vista.disposicion()->pageCount(), hojas);
+
+        // Every line of the script lies inside a sheet's text area.
+        for (const LineaPuesta &linea : lineasPuestas(vista)) {
+            const int hoja = hojaDe(linea.arriba);
+            QVERIFY2(hoja < hojas, qPrintable(QString::number(linea.arriba)));
+            QVERIFY2(linea.arriba >= hoja * P - 0.02
+                         && linea.arriba + EstiloGuion::altoRenglon <= hoja * P + 648 + 0.02,
+                     qPrintable(QString::number(linea.arriba)));
+        }
+        // Each split opens its line where the next sheet takes over: a speech's under its
+        // continued name, with "(MORE)" under the last line that stays; anything else's at the
+        // sheet's top, without labels.
+        const bool habla
+            = alto.blockFormat().property(EstiloGuion::renglonTipo).toString() != u"action";
+        const bool conMas = !ajustes.contains(QStringLiteral("continuacion_mas_activa"));
+        const auto etiqueta = [&](qreal y, const QString &tipo) {
+            return std::any_of(
+                vista.continuaciones().cbegin(), vista.continuaciones().cend(),
+                [&](const Continuacion &c) { return cerca(c.y, y) && c.tipo == tipo; });
+        };
+        int hoja = hojaDe(vista.disposicion()->arriba(alto));
+        for (const Paginacion::Corte &corte : vista.cortes().value(alto.position())) {
+            ++hoja;
+            const auto sigue = vista.disposicion()->marcoRenglon(alto.position() + corte.offset);
+            const auto queda
+                = vista.disposicion()->marcoRenglon(alto.position() + corte.offset - 1);
+            QVERIFY(sigue && queda);
+            QCOMPARE(hojaDe(queda->top()), hoja - 1);
+            QVERIFY2(cerca(sigue->top(), hoja * P + (habla ? EstiloGuion::altoRenglon : 0)),
+                     qPrintable(QString::number(sigue->top())));
+            QCOMPARE(etiqueta(hoja * P, QStringLiteral("character")), habla);
+            QCOMPARE(etiqueta(queda->bottom(), QStringLiteral("parenthetical")), habla && conMas);
+        }
+        // The stored text is untouched, and a second run changes nothing.
+        QCOMPARE(alto.text(), renglones.at(indice).texto());
+        const auto antes = vista.cortes();
+        QCOMPARE(vista.repaginar(), hojas);
+        QCOMPARE(vista.cortes(), antes);
     }
 };
 

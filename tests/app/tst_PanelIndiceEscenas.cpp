@@ -1011,6 +1011,84 @@ private Q_SLOTS:
         QCOMPARE(numerosEnElMargen(pdf, false), esperados);
     }
 
+    void numerosMezcladosNoSeRepiten_data()
+    {
+        QTest::addColumn<QStringList>("numeros"); // each heading's own, "-" for none
+        QTest::addColumn<QStringList>("mostrados");
+        QTest::addColumn<QString>("nueva"); // the scene pasted at the end
+        QTest::newRow("sin número tras el 6")
+            << QStringList {"1", "2", "5", "6", "-", "-"}
+            << QStringList {"1", "2", "5", "6", "7", "8"} << u"9"_s;
+        QTest::newRow("sin número antes del 1 y del 2")
+            << QStringList {"-", "1", "-", "2"} << QStringList {"1A", "1", "1B", "2"} << u"3"_s;
+    }
+
+    // In a script that mixes numbered scenes with scenes without a number, no two scenes show one
+    // number: one without shows the number after its previous scene's, lettered when another
+    // scene bears that, alike in the index, in both margins of the pages and in the PDF; a scene
+    // pasted at the end then writes those same numbers into the script.
+    void numerosMezcladosNoSeRepiten()
+    {
+        QFETCH(QStringList, numeros);
+        QFETCH(QStringList, mostrados);
+        QFETCH(QString, nueva);
+        QJsonArray contenido;
+        for (qsizetype i = 0; i < numeros.size(); ++i) {
+            QJsonObject numero;
+            if (numeros.at(i) != u"-")
+                numero.insert("numero_escena", numeros.at(i));
+            contenido.append(elemento(u"h%1"_s.arg(i), "scene_heading",
+                                      u"INT. LUGAR %1 - DÍA"_s.arg(i), numero));
+            contenido.append(elemento(u"a%1"_s.arg(i), "action", u"Pasa algo."_s));
+        }
+        EditorNativo *editor = abrir(
+            contenido, {{"mostrar_numero_escena", true}, {"posicion_numero_escena", "ambos"}});
+        QVERIFY(editor);
+        const auto numerosDelIndice = [editor] {
+            QStringList lista;
+            for (const FilaEscena &fila : editor->control().filasEscenas.value())
+                lista.append(fila.numero);
+            return lista;
+        };
+        QCOMPARE(numerosDelIndice(), mostrados);
+        const SesionGuion &sesion = editor->sesion();
+        {
+            const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
+            QVERIFY(bytes);
+            const PdfPrueba pdf(*bytes);
+            QVERIFY(pdf.valido());
+            QCOMPARE(numerosEnElMargen(pdf, true), mostrados);
+            QCOMPARE(numerosEnElMargen(pdf, false), mostrados);
+        }
+
+        // A scene pasted after the last one's action line.
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        vista.ir(u"a%1"_s.arg(numeros.size() - 1));
+        QTest::keyClick(vista.viewport(), Qt::Key_End);
+        QApplication::clipboard()->setText(u"\nEXT. NUEVA - NOCHE\nLlueve."_s);
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        // The session numbers the new scene and writes the others' numbers as they were shown.
+        const QStringList esperados = mostrados + QStringList {nueva};
+        const auto guardados = [&sesion] {
+            QStringList lista;
+            for (const Renglon &renglon : sesion.renglones()) {
+                if (renglon.tipo == u"scene_heading")
+                    lista.append(renglon.resto.value(u"numero_escena").toString());
+            }
+            return lista;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(guardados(), esperados, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(numerosDelIndice(), esperados, 20000);
+        const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        QCOMPARE(numerosEnElMargen(pdf, true), esperados);
+        QCOMPARE(numerosEnElMargen(pdf, false), esperados);
+    }
+
     void lasFilasSeRehacenAlPaginar()
     {
         EditorNativo *editor = abrir(tresEscenas());

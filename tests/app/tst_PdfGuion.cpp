@@ -8,7 +8,6 @@
 
 #include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -19,22 +18,27 @@
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +54,52 @@ QStringList pasos(const PdfPrueba &pdf, int pagina)
             lista.append(palabra.texto);
     }
     return lista;
+}
+
+// Words that tell where they belong: the paragraph's letter and their place in it ("a1 a2 …").
+QString palabrasDe(QChar letra, int cuantas)
+{
+    QStringList lista;
+    for (int i = 1; i <= cuantas; ++i)
+        lista.append(letra + QString::number(i));
+    return lista.join(u' ');
+}
+
+// A local ".guion" of long paragraphs: speeches of 300, 700 and 1,200 words, a speech of 600
+// words all in italics and actions of 700 and 1,300 words, with the short lines of a scene
+// between them. Each entry is (type, text, html).
+QString escribirParrafosLargos(const QDir &carpeta)
+{
+    const QList<std::tuple<QString, QString, QString>> elementos {
+        {u"scene_heading"_s, u"INT. SALA - NOCHE"_s, {}},
+        {u"action"_s, u"Entran todos."_s, {}},
+        {u"character"_s, u"ANA"_s, {}},
+        {u"dialogue"_s, palabrasDe(u'a', 300), {}},
+        {u"action"_s, palabrasDe(u'b', 700), {}},
+        {u"character"_s, u"BETO"_s, {}},
+        {u"dialogue"_s, palabrasDe(u'c', 700), {}},
+        {u"character"_s, u"DORA"_s, {}},
+        {u"dialogue"_s, palabrasDe(u'd', 600),
+         u"<span style=\"font-style: italic\">"_s + palabrasDe(u'd', 600) + u"</span>"_s},
+        {u"action"_s, u"Silencio."_s, {}},
+        {u"character"_s, u"CARMEN"_s, {}},
+        {u"dialogue"_s, palabrasDe(u'e', 1200), {}},
+        {u"action"_s, palabrasDe(u'f', 1300), {}},
+    };
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                  u"  <Contenido>\n"_s;
+    for (const auto &[tipo, texto, html] : elementos) {
+        xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto>"_s.arg(tipo, escaparXml(texto));
+        if (!html.isEmpty())
+            xml += u"<Html>%1</Html>"_s.arg(escaparXml(html));
+        xml += u"</Elemento>\n"_s;
+    }
+    xml += u"  </Contenido>\n</Guion>\n"_s;
+    const QString ruta = carpeta.filePath(u"Largos.guion"_s);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(xml.toUtf8()) <= 0)
+        return {};
+    return u"archivo:"_s + ruta;
 }
 
 // A one-page Letter PDF written by hand in plain ASCII, as the stand-in sends text bodies.
@@ -703,6 +753,139 @@ private Q_SLOTS:
         }
         QVERIFY(continuados >= nombres);
         QVERIFY(mas > 0);
+    }
+
+    // A paragraph taller than the room on its sheet goes on over as many sheets as it needs:
+    // every word of the script is on paper, in order, inside a sheet's text area; a speech
+    // breaks with "(MORE)" under the last line that stays and its name with "(CONT'D)" over the
+    // rest, also when it is formatted; an action breaks between two of its lines, without
+    // labels; and the screen shows as many sheets as the PDF has script pages.
+    void unParrafoMasAltoQueLaHojaSigueEnLasSiguientes()
+    {
+        const QString codigo = escribirParrafosLargos(m_entorno.locales.path());
+        QVERIFY(!codigo.isEmpty());
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().hojas.value() > 10);
+        const QList<Renglon> renglones = editor->sesion().renglones();
+        QCOMPARE(renglones.size(), 13);
+        // The 600 words are one italic run.
+        QCOMPARE(renglones.at(8).tramos.size(), 1);
+        QCOMPARE(renglones.at(8).tramos.constFirst().formato.value(u"font-style"_s), u"italic"_s);
+
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        const int hojas = editor->control().hojas.value();
+        QCOMPARE(pdf.paginas(), hojas + 1);
+
+        // The words of the paragraphs as the PDF holds them, page after page.
+        static const QRegularExpression palabra(u"^[a-f]\\d+$"_s);
+        QStringList esperadas;
+        for (const Renglon &renglon : renglones) {
+            for (const QString &p : renglon.texto().split(u' ', Qt::SkipEmptyParts)) {
+                if (palabra.match(p).hasMatch())
+                    esperadas.append(p);
+            }
+        }
+        QCOMPARE(esperadas.size(), 4800);
+        struct Leida
+        {
+            QString texto;
+            QRectF caja;
+            int pagina = 0;
+        };
+        QList<Leida> leidas;
+        QStringList fuera;
+        for (int pagina = 1; pagina < pdf.paginas(); ++pagina) {
+            for (const PdfPrueba::Palabra &p : pdf.palabras(pagina)) {
+                if (!palabra.match(p.texto).hasMatch())
+                    continue;
+                leidas.append({p.texto, p.caja, pagina});
+                // The text area of a page runs from 72 pt under its top to 72 pt over its foot.
+                if (p.caja.top() < 72 - 3 || p.caja.bottom() > 792 - 72 + 3)
+                    fuera.append(
+                        u"%1 en la página %2 a %3"_s.arg(p.texto).arg(pagina).arg(p.caja.top()));
+            }
+        }
+        QStringList textos;
+        for (const Leida &leida : std::as_const(leidas))
+            textos.append(leida.texto);
+        QSet<QString> perdidas(esperadas.cbegin(), esperadas.cend());
+        for (const QString &t : std::as_const(textos))
+            perdidas.remove(t);
+        qsizetype distinta = 0;
+        while (distinta < std::min(esperadas.size(), textos.size())
+               && esperadas.at(distinta) == textos.at(distinta))
+            ++distinta;
+        QVERIFY2(perdidas.isEmpty() && textos == esperadas,
+                 qPrintable(u"faltan %1 de %2 palabras; la primera que no sigue el orden es la "
+                            u"%3 (%4)"_s.arg(perdidas.size())
+                                .arg(esperadas.size())
+                                .arg(distinta)
+                                .arg(esperadas.value(distinta))));
+        QVERIFY2(fuera.isEmpty(), qPrintable(fuera.mid(0, 5).join(u"; "_s)));
+
+        // Every break inside a paragraph: the last word of a page and the first of the next
+        // one belong to it.
+        const QHash<QChar, QString> nombres {
+            {u'a', u"ANA"_s}, {u'c', u"BETO"_s}, {u'd', u"DORA"_s}, {u'e', u"CARMEN"_s}};
+        QHash<QChar, int> cortes;
+        for (qsizetype i = 0; i + 1 < leidas.size(); ++i) {
+            const Leida &queda = leidas.at(i);
+            const Leida &sigue = leidas.at(i + 1);
+            if (queda.pagina == sigue.pagina || queda.texto.at(0) != sigue.texto.at(0))
+                continue;
+            const QChar letra = queda.texto.at(0);
+            ++cortes[letra];
+            const QString donde = u"corte de %1 tras la página %2"_s.arg(letra).arg(queda.pagina);
+            const QList<PdfPrueba::Palabra> abajo = pdf.palabras(queda.pagina);
+            const QList<PdfPrueba::Palabra> arriba = pdf.palabras(sigue.pagina);
+            const auto mas = std::find_if(abajo.cbegin(), abajo.cend(),
+                                          [](const auto &p) { return p.texto == u"(MORE)"; });
+            const auto contd = std::find_if(arriba.cbegin(), arriba.cend(),
+                                            [](const auto &p) { return p.texto == u"(CONT'D)"; });
+            if (!nombres.contains(letra)) {
+                QVERIFY2(mas == abajo.cend() && contd == arriba.cend(), qPrintable(donde));
+                continue;
+            }
+            // "(MORE)" one line under the last word that stays, the name and "(CONT'D)" one
+            // line over the first word that goes on.
+            QVERIFY2(mas != abajo.cend(), qPrintable(donde));
+            QVERIFY2(std::abs(mas->caja.top() - queda.caja.top() - 13.8) < 1, qPrintable(donde));
+            QVERIFY2(contd != arriba.cend(), qPrintable(donde));
+            QVERIFY2(std::abs(sigue.caja.top() - contd->caja.top() - 13.8) < 1, qPrintable(donde));
+            QVERIFY2(std::any_of(arriba.cbegin(), arriba.cend(),
+                                 [&](const PdfPrueba::Palabra &p) {
+                                     return p.texto == nombres.value(letra)
+                                         && std::abs(p.caja.top() - contd->caja.top()) < 1
+                                         && p.caja.right() < contd->caja.left();
+                                 }),
+                     qPrintable(donde));
+        }
+        // Each paragraph runs over at least as many sheet feet as it is sheets tall (a speech's
+        // line holds about five of these words, an action's about ten).
+        QVERIFY2(cortes.value(u'e') >= 3, qPrintable(QString::number(cortes.value(u'e'))));
+        QVERIFY(cortes.value(u'c') >= 1 && cortes.value(u'd') >= 1);
+        QVERIFY(cortes.value(u'b') >= 1 && cortes.value(u'f') >= 2);
+
+        // On screen, no line lies below its sheet's text area.
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(!vista.modoPintura().imprimiendo);
+        QTRY_COMPARE(editor->control().hojas.value(), hojas);
+        QVERIFY(vista.paginasEnOrden());
+        vista.disposicion()->asegurar();
+        for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout *capa = b.layout();
+            for (int i = 0; b.isVisible() && i < capa->lineCount(); ++i) {
+                const qreal arriba = capa->position().y() + capa->lineAt(i).y();
+                const int hoja = int(std::floor((arriba + 1) / 828));
+                QVERIFY2(hoja < hojas && arriba + EstiloGuion::altoRenglon <= hoja * 828 + 648 + 1,
+                         qPrintable(u"línea en %1"_s.arg(arriba)));
+            }
+        }
     }
 
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position

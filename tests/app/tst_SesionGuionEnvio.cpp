@@ -13,7 +13,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using E = EntornoSesion;
 
@@ -443,6 +446,74 @@ private Q_SLOTS:
         QVERIFY(copia);
         QVERIFY(copia->pendientes.isEmpty());
         QCOMPARE(copia->base, a->base());
+    }
+
+    // Another writer adds a line every 400 ms for 8 s on the copy's clock: this window's offline
+    // copy never lags one copy wait behind what the window shows, each write taking all that came
+    // since the last, and the wait after the last line brings the copy level with the window.
+    void laCopiaSigueAQuienEscribeSinPausa()
+    {
+        using namespace std::chrono_literals;
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno."});
+        auto a = std::make_unique<SesionGuion>(codigo);
+        auto *reloj = new EsperaDeMano;
+        a->usarEsperaCopia(reloj);
+        a->setEsperasSondeo(E::largas);
+        Tareas::esperar(a->abrir());
+        // Beto's window writes its own copy of the script only long after the test is over, so
+        // whatever the copy holds was written by Ana's.
+        SesionGuion::EsperasGuardado tarde;
+        tarde.copia = std::chrono::hours(1);
+        auto b = std::make_unique<SesionGuion>(codigo);
+        b->setEsperasGuardado(tarde);
+        b->setEsperasSondeo(E::largas);
+        Tareas::esperar(b->abrir());
+        QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
+        const std::chrono::milliseconds espera = SesionGuion::EsperasGuardado().copia;
+        // The copy starts level with the window.
+        a->guardarLocal(true);
+        QStringList lineas = E::textos(a->renglones());
+        QCOMPARE(E::textosDeLaCopia(codigo), lineas);
+        const qsizetype iniciales = lineas.size();
+
+        QSignalSpy escrituras(reloj, &Temporizador::vencido);
+        const auto paso = 400ms;
+        std::chrono::milliseconds ahora {0};
+        QList<std::chrono::milliseconds> llegadas;
+        for (int i = 1; i <= 20; ++i) {
+            const QString texto = QStringLiteral("Beto escribe la línea %1.").arg(i);
+            QList<Renglon> suyas = b->renglones();
+            suyas.append(Renglon(Renglon::nuevoId(), "action", {Tramo {texto, {}}}));
+            b->editar(suyas);
+            lineas.append(texto);
+            QTRY_COMPARE_WITH_TIMEOUT(E::textos(a->renglones()), lineas, 10000);
+            // The poll loop waits again, for the next line's notice.
+            QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
+            llegadas.append(ahora);
+            reloj->avanzar(paso);
+            ahora += paso;
+
+            // The copy holds a state the window showed, with every line that came a whole wait
+            // ago or earlier.
+            const qsizetype debidas = std::count_if(
+                llegadas.cbegin(), llegadas.cend(),
+                [&](std::chrono::milliseconds llegada) { return llegada + espera <= ahora; });
+            const QStringList copia = E::textosDeLaCopia(codigo);
+            QCOMPARE(copia, lineas.first(std::min(copia.size(), lineas.size())));
+            QVERIFY2(copia.size() >= iniciales + debidas,
+                     qPrintable(QStringLiteral("a los %1 ms la copia tiene %2 líneas de Beto, "
+                                               "y debía tener %3")
+                                    .arg(ahora.count())
+                                    .arg(copia.size() - iniciales)
+                                    .arg(debidas)));
+        }
+        reloj->avanzar(espera);
+        ahora += espera;
+        QCOMPARE(E::textosDeLaCopia(codigo), lineas);
+        // Still one write per wait at most, not one per line.
+        QVERIFY2(escrituras.count() <= ahora / espera,
+                 qPrintable(QString::number(escrituras.count())));
     }
 
     void unaFusionRecogeAntesLoQueElEditorTeniaPendiente()

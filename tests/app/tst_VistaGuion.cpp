@@ -816,8 +816,7 @@ private Q_SLOTS:
         const qreal finAntes = disposicion->arriba(dialogo.next());
 
         DisposicionGuion::Ajuste corte;
-        corte.corte = 8; // after "Uno dos "
-        corte.espacioCorte = 100;
+        corte.cortes = {{8, 100}}; // after "Uno dos "
         disposicion->ponerAjuste(dialogo, corte);
         QCOMPARE(cortesDeLinea(vista).constFirst(), QList<int>({0, 8}));
         // Line positions are kept in 1/64 pt.
@@ -826,9 +825,19 @@ private Q_SLOTS:
                 < 1.0 / 64);
         QCOMPARE(vista.documento()->toPlainText(), QStringLiteral("Uno dos tres cuatro\nFin."));
 
-        corte.corte = 6; // inside "dos": no break there
+        corte.cortes = {{6, 100}}; // inside "dos": no break there
         disposicion->ponerAjuste(dialogo, corte);
         QCOMPARE(cortesDeLinea(vista).constFirst(), QList<int>({0}));
+        QCOMPARE(disposicion->arriba(dialogo.next()), finAntes);
+
+        // One split for every sheet a paragraph runs over, each opening its own space.
+        corte.cortes = {{4, 50}, {13, 100}}; // after "Uno " and "Uno dos tres "
+        disposicion->ponerAjuste(dialogo, corte);
+        QCOMPARE(cortesDeLinea(vista).constFirst(), QList<int>({0, 4, 13}));
+        QVERIFY(std::abs(dialogo.layout()->lineAt(1).y() - (altoRenglon + 50)) < 1.0 / 64);
+        QVERIFY(std::abs(dialogo.layout()->lineAt(2).y() - (2 * altoRenglon + 150)) < 1.0 / 64);
+        QVERIFY(std::abs(disposicion->arriba(dialogo.next()) - (finAntes + 2 * altoRenglon + 150))
+                < 1.0 / 64);
 
         DisposicionGuion::Ajuste derecha;
         derecha.columna = QStringLiteral("derecha");

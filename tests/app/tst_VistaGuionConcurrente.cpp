@@ -8,6 +8,7 @@
 // not deleted in its own writer's view is there exactly once on every writer, the writers hold
 // the same lines, and after every merge each writer's document reads as its state opened afresh.
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Azar.h"
 #include "comun/Error.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QHashSeed>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -111,6 +114,8 @@ struct EscritorVista
     // Steps it has yet to spend offline, and its updates held meanwhile.
     int fuera = 0;
     QStringList salida;
+    // The words typed in each of its own steps that an undo can take back, newest last.
+    QList<QStringList> pasos;
 };
 
 // The word typed between two equal ones; it is not counted.
@@ -185,6 +190,12 @@ public:
         }
     }
 
+    // What the first writer's document holds.
+    QByteArray contenido() const
+    {
+        return nucleoConcurrente().contenido(m_escritores.constFirst().documento);
+    }
+
     // What is wrong with the round's outcome, empty when nothing is.
     QString fallo() const
     {
@@ -240,6 +251,8 @@ private:
     // Every word written, by the line it was written in.
     QHash<QString, QString> m_lineaDe;
     QSet<QString> m_borradas;
+    // The words typed since the writer's last hand-back.
+    QStringList m_tecleadas;
     // The first merge after which a writer's document read otherwise than its state opened afresh.
     QString m_fallo;
 
@@ -276,6 +289,7 @@ private:
         const QString palabra
             = QStringLiteral("w%1x%2x%3").arg(m_ronda).arg(m_escritor).arg(++m_cuenta);
         m_lineaDe.insert(palabra, lineaId);
+        m_tecleadas.append(palabra);
         return palabra;
     }
 
@@ -326,7 +340,11 @@ private:
     void editar()
     {
         const int lineas = m_vista.documento()->blockCount();
-        // The heading stays; the writers work on the lines under it.
+        // The heading stays; the writers work on the lines under it. When none stands (the
+        // writers took them all out) there is nothing to work on until others' lines arrive: a
+        // word typed into the heading would be a word the count never sees.
+        if (lineas < 2)
+            return;
         const int numero = 1 + indice(lineas - 1);
         const QString texto = bloque(numero).text();
         const QList<int> comienzos = inicios(texto);
@@ -398,7 +416,8 @@ private:
             if (numero + 1 < lineas)
                 caret(numero, 0, std::pair(numero + 1, 0));
             else
-                caret(numero - 1, bloque(numero - 1).text().size(), std::pair(numero, int(texto.size())));
+                caret(numero - 1, bloque(numero - 1).text().size(),
+                      std::pair(numero, int(texto.size())));
             tecla(Qt::Key_Delete);
         } else if (que == 14 && (texto.isEmpty() || texto.endsWith(u' '))) {
             // Two lines of new words pasted at the line's end.
@@ -437,6 +456,12 @@ private:
             return;
         for (const QString &palabra : antes - palabrasDe(escritor.documento))
             m_borradas.insert(palabra);
+        // The step's words go too where its view no longer showed them: a line that left the
+        // script in a merge still waiting for an earlier update keeps them out of sight.
+        if (!escritor.pasos.isEmpty()) {
+            for (const QString &palabra : escritor.pasos.takeLast())
+                m_borradas.insert(palabra);
+        }
         escritor.mostrados = renglonesDelDocumento(escritor.documento);
         repartir(m_escritor, *u);
     }
@@ -455,7 +480,8 @@ private:
         if (!m_fallo.isEmpty() || !todosQuitanLineas())
             return;
         const int documento = m_escritores.at(j).documento;
-        const int otro = nucleoConcurrente().abrir(nucleoConcurrente().estado(documento), QStringList());
+        const int otro
+            = nucleoConcurrente().abrir(nucleoConcurrente().estado(documento), QStringList());
         const QByteArray leido = nucleoConcurrente().contenido(otro);
         nucleoConcurrente().cerrar(otro);
         const QByteArray propio = nucleoConcurrente().contenido(documento);
@@ -474,8 +500,11 @@ private:
             escritor.documento, registrosConcurrentes(leidas), m_vista.tomarZonasEditadas());
         m_vista.editado = false;
         escritor.mostrados = leidas;
-        if (u)
+        const QStringList tecleadas = std::exchange(m_tecleadas, {});
+        if (u) {
+            escritor.pasos.append(tecleadas);
             repartir(m_escritor, *u);
+        }
     }
 
     void repartir(int de, const QString &actualizacion)
@@ -522,7 +551,15 @@ class tst_VistaGuionConcurrente : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Every draw of a round comes from its seed and its number: the writers' keys, the ids of the
+    // lines they make and of their documents (which order what two writers type at one place),
+    // and the order of every hash, so a round plays the same each time and alone.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QHashSeed::setDeterministicGlobalSeed();
+    }
+    void cleanupTestCase() { Azar::usarSistema(); }
 
     // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (1000, say); every failing round is named
     // before the test fails, so a long run tells how many rounds fail, not only the first.
@@ -535,7 +572,6 @@ private Q_SLOTS:
     void ningunaPalabraSePierdeNiSeRompe()
     {
         QFETCH(quint32, semilla);
-        QRandomGenerator azar(semilla);
         VistaGuion vista;
         vista.resize(900, 700);
         vista.show();
@@ -551,22 +587,35 @@ private Q_SLOTS:
                                        {"tipo", "action"},
                                        {"texto", iniciales.at(i)}});
         }
+        // The writer of the opening lines draws from the seed too: its id orders its characters
+        // against the writers'.
+        Azar::sembrar({semilla});
         const QString estado = nucleoConcurrente().semilla(compactoConcurrente(inicio), "[]");
         // Forty rounds a seed, about a dozen seconds; a round lasts about a third of a second.
         const int rondas = rondasConcurrentes(40);
         QStringList fallidas;
+        // What every round ended with, so two runs can be told apart at a glance.
+        QCryptographicHash huella(QCryptographicHash::Sha256);
         for (int ronda = 1; ronda <= rondas; ++ronda) {
+            const quint32 semillas[] = {semilla, quint32(ronda)};
+            QRandomGenerator azar(semillas);
+            Azar::sembrar({azar.generate()});
             RondaVista vuelta(azar, vista, estado, ronda);
             for (int paso = 0; paso < 6; ++paso)
                 vuelta.paso();
             vuelta.terminar();
-            if (const QString fallo = vuelta.fallo(); !fallo.isEmpty())
+            const QString fallo = vuelta.fallo();
+            if (!fallo.isEmpty())
                 fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
+            huella.addData(vuelta.contenido());
+            huella.addData(fallo.toUtf8());
         }
         for (const QString &fallida : std::as_const(fallidas))
             qInfo().noquote() << fallida;
-        qInfo().noquote()
-            << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
+        qInfo().noquote() << QStringLiteral("%1 de %2 rondas fallan; huella %3")
+                                 .arg(fallidas.size())
+                                 .arg(rondas)
+                                 .arg(QString::fromLatin1(huella.result().toHex().left(16)));
         QVERIFY2(fallidas.isEmpty(), qPrintable(fallidas.value(0)));
     }
 };

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -536,6 +537,108 @@ private:
     }
 };
 
+// ---- Updates of the move record written by hand, as any writer of the service could send them.
+
+// lib0's unsigned variable-length integer.
+void escribirNumero(QByteArray &bytes, quint64 n)
+{
+    while (n >= 0x80) {
+        bytes.append(char((n & 0x7f) | 0x80));
+        n >>= 7;
+    }
+    bytes.append(char(n));
+}
+
+void escribirCadena(QByteArray &bytes, const QByteArray &utf8)
+{
+    escribirNumero(bytes, quint64(utf8.size()));
+    bytes.append(utf8);
+}
+
+// One entry of the move record: its key, its line and the runs [client, clock, length] of the
+// characters it says were moved and of those it says were written for them.
+struct Movido
+{
+    QString clave;
+    QList<std::array<quint64, 3>> origen;
+    QList<std::array<quint64, 3>> copia;
+};
+
+// A batch of the move record as the core folds one: the count of entries, then each entry's key
+// and line (as their length and UTF-16 units) and its runs, every number as a varint.
+QByteArray loteDeMovidos(const QList<Movido> &movidos)
+{
+    QByteArray bytes;
+    const auto cadena = [&bytes](const QString &texto) {
+        escribirNumero(bytes, quint64(texto.size()));
+        for (QChar c : texto)
+            escribirNumero(bytes, c.unicode());
+    };
+    const auto tramos = [&bytes](const QList<std::array<quint64, 3>> &lista) {
+        escribirNumero(bytes, quint64(lista.size()));
+        for (const auto &tramo : lista) {
+            for (quint64 n : tramo)
+                escribirNumero(bytes, n);
+        }
+    };
+    escribirNumero(bytes, quint64(movidos.size()));
+    for (const Movido &m : movidos) {
+        cadena(m.clave);
+        cadena(QStringLiteral("x"));
+        tramos(m.origen);
+        tramos(m.copia);
+    }
+    return bytes;
+}
+
+// A yjs update (format 1) in which the writer `cliente`, at its clock `reloj`, sets the key
+// `clave` of the shared map "movidos" to the bytes `valor`: one item naming its parent and key,
+// holding one binary value, and no deletions.
+QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &clave,
+                               const QByteArray &valor)
+{
+    QByteArray bytes;
+    escribirNumero(bytes, 1); // clients
+    escribirNumero(bytes, 1); // structs
+    escribirNumero(bytes, cliente);
+    escribirNumero(bytes, reloj);
+    bytes.append(char(8 | 0x20)); // "any" content, with a key
+    escribirNumero(bytes, 1); // the parent is a root type, named
+    escribirCadena(bytes, "movidos");
+    escribirCadena(bytes, clave.toUtf8());
+    escribirNumero(bytes, 1); // one value
+    bytes.append(char(116)); // bytes
+    escribirCadena(bytes, valor);
+    escribirNumero(bytes, 0); // no deletions
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A batch of `cuantos` moves of `largo` characters each, written by `cliente` under its clock
+// `reloj`: each move says it copied characters of another writer into characters of its own,
+// none of them copied twice.
+QString loteForjado(quint64 cliente, quint64 reloj, int cuantos, quint64 largo)
+{
+    QList<Movido> movidos;
+    movidos.reserve(cuantos);
+    for (int k = 0; k < cuantos; ++k) {
+        const quint64 desde = (quint64(reloj) * quint64(cuantos) + quint64(k)) * largo + 1000;
+        movidos.append({QStringLiteral("%1:%2").arg(cliente).arg(desde),
+                        {{cliente + 1, desde, largo}},
+                        {{cliente, desde, largo}}});
+    }
+    return actualizacionDeMovidos(cliente, reloj,
+                                  QStringLiteral("lote:%1:%2").arg(cliente).arg(reloj),
+                                  loteDeMovidos(movidos));
+}
+
+QString datoBase64(const QString &nombre)
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/") + nombre);
+    if (!archivo.open(QIODevice::ReadOnly))
+        qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
+    return QString::fromLatin1(archivo.readAll().toBase64());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
@@ -758,22 +861,23 @@ private Q_SLOTS:
             << QStringList {"S4 ", "s1 s2 s3 "}
             << false;
         // The moved words are told by the words alone, and each takes one space with it: the one
-        // after it, so the copy that goes never takes a space that parts two words that stay.
+        // after it, so the copy that goes never takes a space that parts two words that stay. A
+        // word one writer deleted stays deleted, though the other's move carried it.
         QTest::newRow("Enter en una línea que el otro une, con una palabra borrada")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""), linea("n2", "W1 s3 ")}
-            << QStringList {"W1 s3 ", "s1 s2 s4 "}
+            << QStringList {"W1 s3 ", "s1 s2 "}
             << false;
         QTest::newRow("Enter en una línea que el otro une tras borrar una palabra")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""),
                            linea("n2", "W1 s3 w2 s4 ")}
-            << QStringList {"W1 w2 s4 ", "s1 s2 s3 "}
+            << QStringList {"W1 w2 ", "s1 s2 s3 "}
             << false;
         QTest::newRow("Enter en dos sitios, con la palabra entre ambos borrada")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 w1 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 w2 "), linea("n2", "W3 s4 ")}
-            << QStringList {"W3 s4 ", "s1 s2 w2 ", "s3 w1 "}
+            << QStringList {"W3 s4 ", "s1 s2 w2 ", "w1 "}
             << false;
         // Backspace and then Enter inside the joined text, in one edit: the line written where the
         // joined line stood holds its words.
@@ -866,6 +970,80 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(soloA), nucleo().contenido(a));
         for (int d : {a, b, c, reabierto, tarde, soloA})
             nucleo().cerrar(d);
+    }
+
+    // One writer deletes words of a line (or cuts them and pastes them into another line) while
+    // the other presses Enter before them, or joins their line to the one above: the move copies
+    // the words the first writer deleted. What a writer deleted stays deleted, and a word moved
+    // once shows once, whichever order the writers merge the two changes in, and in a document
+    // opened from both. `esperados`: the lines under the heading.
+    void borradoMientrasOtroLoMueveNoVuelve_data()
+    {
+        QTest::addColumn<QJsonArray>("primero");
+        QTest::addColumn<QJsonArray>("segundo");
+        QTest::addColumn<QStringList>("esperados");
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        const QJsonObject w = linea("w", "uno dos ");
+        const QJsonObject partida = linea("x", "tres ");
+        QTest::newRow("borrar una palabra mientras el otro pulsa Enter delante")
+            << QJsonArray {t, w, partida} << QJsonArray {t, w, partida, linea("n", "cuatro ")}
+            << QStringList {"uno dos ", "tres ", ""};
+        QTest::newRow(
+            "cortar una palabra y pegarla en otra línea mientras el otro pulsa Enter delante")
+            << QJsonArray {t, linea("w", "uno dos cuatro "), partida}
+            << QJsonArray {t, w, partida, linea("n", "cuatro ")}
+            << QStringList {"uno dos cuatro ", "tres ", ""};
+        QTest::newRow("borrar una palabra mientras el otro une su línea a la de arriba")
+            << QJsonArray {t, w, partida} << QJsonArray {t, linea("w", "uno dos tres cuatro ")}
+            << QStringList {"uno dos tres "};
+        QTest::newRow("cortar una palabra y pegarla en otra línea mientras el otro une la suya")
+            << QJsonArray {t, linea("w", "cuatro uno dos "), partida}
+            << QJsonArray {t, linea("w", "uno dos tres cuatro ")}
+            << QStringList {"cuatro uno dos tres "};
+    }
+
+    void borradoMientrasOtroLoMueveNoVuelve()
+    {
+        QFETCH(QJsonArray, primero);
+        QFETCH(QJsonArray, segundo);
+        QFETCH(QStringList, esperados);
+        const QString estado
+            = nucleo().semilla(compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos "),
+                                         linea("x", "tres cuatro ")}),
+                               "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        const auto deA = nucleo().editar(a, compacto(primero));
+        const auto deB = nucleo().editar(b, compacto(segundo));
+        QVERIFY(deA && deB);
+        // Two more writers get both changes, one each way; every writer sends what it deletes.
+        const int c = nucleo().abrir(estado, QStringList {*deA});
+        const int d = nucleo().abrir(estado, QStringList {*deB});
+        QStringList propias;
+        const auto aplicar = [&propias](int documento, const QString &actualizacion) {
+            nucleo().aplicar(documento, actualizacion);
+            if (const auto propia = nucleo().propiasPendientes(documento))
+                propias.append(*propia);
+        };
+        aplicar(a, *deB);
+        aplicar(b, *deA);
+        aplicar(c, *deB);
+        aplicar(d, *deA);
+        for (int k = 0; k < propias.size(); ++k) {
+            for (int documento : {a, b, c, d})
+                aplicar(documento, propias.at(k));
+        }
+        QCOMPARE(textos(a).mid(1), esperados);
+        for (int documento : {b, c, d})
+            QCOMPARE(nucleo().contenido(documento), nucleo().contenido(a));
+        // Opened from the first state and both changes, either way round: the same lines.
+        for (const QStringList &lista : {QStringList {*deA, *deB}, QStringList {*deB, *deA}}) {
+            const int abierto = nucleo().abrir(estado, lista);
+            QCOMPARE(textos(abierto).mid(1), esperados);
+            nucleo().cerrar(abierto);
+        }
+        for (int documento : {a, b, c, d})
+            nucleo().cerrar(documento);
     }
 
     // Two writers press Enter in one line at once, Ana before "tres" and Beto before "seis", and
@@ -1841,6 +2019,119 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(d), antes);
         QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
         nucleo().cerrar(d);
+    }
+
+    // Updates that name more moved text than any writer moves: a batch of the move record of tens
+    // of millions of characters in under a megabyte, or just over what one batch may hold. Each is
+    // refused as an unreadable update, changes nothing, and the writer goes on: undoing its own
+    // join afterwards puts its lines back.
+    void movidosDesmedidosSeRechazanSinCambiarNada_data()
+    {
+        QTest::addColumn<QString>("hostil");
+        QTest::newRow("30.000 movimientos de 1.000 caracteres en un lote")
+            << loteForjado(909, 0, 30000, 1000);
+        QTest::newRow("un lote de un carácter más de 2^21") << actualizacionDeMovidos(
+            909, 0, QStringLiteral("lote:909:0"),
+            loteDeMovidos(
+                {{QStringLiteral("909:0"), {{910, 0, 1 << 20}}, {{909, 0, 1 << 20}}},
+                 {QStringLiteral("909:1048576"),
+                  {{910, 1 << 20, 1 << 20}},
+                  {{909, 1 << 20, 1 << 20}}},
+                 {QStringLiteral("909:2097152"), {{910, 1 << 21, 1}}, {{909, 1 << 21, 1}}}}));
+    }
+
+    void movidosDesmedidosSeRechazanSinCambiarNada()
+    {
+        QFETCH(QString, hostil);
+        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos "),
+                                 linea("x", "tres cuatro ")};
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int d = nucleo().abrir(estado, QStringList());
+        QVERIFY(nucleo().editar(
+            d, compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos tres cuatro ")})));
+        const QByteArray antes = nucleo().contenido(d);
+        const QString estadoAntes = nucleo().estado(d);
+        try {
+            nucleo().aplicar(d, hostil);
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
+        }
+        QCOMPARE(nucleo().contenido(d), antes);
+        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {hostil}));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(estado, QStringList {hostil}));
+        // The document was rebuilt without its own history; a new join undoes.
+        QVERIFY(nucleo().editar(d, compacto(inicio)));
+        QVERIFY(nucleo().editar(
+            d, compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos tres cuatro ")})));
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(textos(d), QStringList({"INT. CASA - NOCHE", "uno dos ", "tres cuatro "}));
+        nucleo().cerrar(d);
+    }
+
+    // The whole record is bounded too: batches that each hold what a batch may, up to 2^24
+    // characters in all, are taken; the next one is refused and changes nothing.
+    void registroDeMovidosTieneTope()
+    {
+        const int d = abrirCon({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos ")});
+        for (int k = 0; k < 8; ++k)
+            nucleo().aplicar(d, loteForjado(909, quint64(k), 2, 1 << 20));
+        const QByteArray antes = nucleo().contenido(d);
+        const QString estadoAntes = nucleo().estado(d);
+        const QString otro = loteForjado(909, 8, 1, 1);
+        try {
+            nucleo().aplicar(d, otro);
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
+        }
+        QCOMPARE(nucleo().contenido(d), antes);
+        QCOMPARE(nucleo().clavesMovidos(d), std::int64_t(8));
+        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {otro}));
+        nucleo().cerrar(d);
+    }
+
+    // Entries of the move record written by hand to make merges delete another writer's text:
+    // two moves of "tres" onto its own characters, rivals of each other; "tres" copied into the
+    // forger's characters and back, the first copy beaten by a shorter move; a batch entry under
+    // the key of "tres"'s first character, as if its writer had noted it. The fixtures are made
+    // against the state beside them (lines "uno dos" and "tres cuatro"). A move acts only on
+    // characters its writer wrote, so each update is merged and no text goes.
+    void entradaForjadaDeMovidosNoBorraLoAjeno_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::newRow("sobre sí mismo") << QStringLiteral("movidos/sobre-si-mismo.bin");
+        QTest::newRow("ciclo de copias") << QStringLiteral("movidos/ciclo.bin");
+        QTest::newRow("lote con la clave de otro") << QStringLiteral("movidos/lote-ajeno.bin");
+    }
+
+    void entradaForjadaDeMovidosNoBorraLoAjeno()
+    {
+        QFETCH(QString, archivo);
+        const QString estado = datoBase64(QStringLiteral("movidos/estado.bin"));
+        const QString forjada = datoBase64(archivo);
+        const QStringList esperados {"INT. CASA - NOCHE", "uno dos", "tres cuatro"};
+        const int d = nucleo().abrir(estado, QStringList());
+        QCOMPARE(textos(d), esperados);
+        nucleo().aplicar(d, forjada);
+        QCOMPARE(textos(d), esperados);
+        QCOMPARE(nucleo().propiasPendientes(d), std::nullopt);
+        const int abierto = nucleo().abrir(estado, QStringList {forjada});
+        QCOMPARE(textos(abierto), esperados);
+        QCOMPARE(nucleo().contenido(abierto), nucleo().contenido(d));
+        // A real move of the same words afterwards is kept.
+        const auto enter
+            = nucleo().editar(d,
+                              compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos"),
+                                        linea("x", "tres "), linea("n", "cuatro")}));
+        QVERIFY(enter);
+        nucleo().aplicar(abierto, *enter);
+        QCOMPARE(textos(abierto), QStringList({"INT. CASA - NOCHE", "uno dos", "tres ", "cuatro"}));
+        nucleo().cerrar(d);
+        nucleo().cerrar(abierto);
     }
 
     void semillas()

@@ -85,15 +85,22 @@ private Q_SLOTS:
         fila("dos tandas", intermedias, "12 + 13 + +", "12 12A 13 14 15");
         fila("tanda que desplaza letras", intermedias, "12 + + 12A 13", "12 12A 12B 12C 13");
         fila("tanda antes del primero", intermedias, "+ + 1", "1A 1B 1");
-        // A heading without a number showed its place; it keeps that number once a new heading
-        // moves the places.
-        fila("tanda tras uno sin número", intermedias, "12 ? + +", "12 2 3 4");
-        fila("el viejo sin número guarda el suyo", intermedias, "12 ? + 13", "12 2 2A 13");
+        // A heading without a number keeps the number it showed (see `mostrados`) once a new
+        // heading comes; the new ones are numbered against it.
+        fila("tanda tras uno sin número", intermedias, "12 ? + +", "12 13 14 15");
+        fila("el viejo sin número guarda el suyo", intermedias, "12 ? + 13", "12 12A 12B 13");
         fila("sin números, uno al final", intermedias, "? ? ? +", "1 2 3 4");
         fila("sin números, uno al principio", intermedias, "+ ? ? ?", "1A 1 2 3");
         fila("sin números, uno en medio", intermedias, "? ? + ? ?", "1 2 2A 3 4");
-        fila("números y huecos, uno en medio", intermedias, "5 ? + ? 9", "5 2 2A 3 9");
+        fila("números y huecos, uno en medio", intermedias, "5 ? + ? 9", "5 6 6A 7 9");
         fila("pegado con número entre sin números", intermedias, "? ? 7! ?", "1 2 7 3");
+        // Numbered and unnumbered headings mixed: the numbers written are those shown, so no
+        // number is written twice.
+        fila("sin número tras 6, uno al final", intermedias, "1 2 5 6 ? ? +", "1 2 5 6 7 8 9");
+        fila("sin número tras 6, uno en medio", intermedias, "1 2 5 6 ? + ?", "1 2 5 6 7 7A 8");
+        fila("sin número antes de 1 y de 2, uno al final", intermedias, "? 1 ? 2 +", "1A 1 1B 2 3");
+        fila("sin número antes de 1 y de 2, uno en medio", intermedias, "? 1 + ? 2",
+             "1A 1 1B 1C 2");
         fila("sin nada traído nada cambia", intermedias, "? ? ?", "- - -");
         fila("manual no fija los lugares", QStringLiteral("manual"), "? + ?", "- - -");
         fila("reemplazar sin números", QStringLiteral("reemplazar"), "? + ?", "1 2 3");
@@ -208,20 +215,44 @@ private Q_SLOTS:
         QCOMPARE(NumeracionEscenas::numero(renglon).value_or(QStringLiteral("-")), esperado);
     }
 
-    // A heading shows its own number, or its place among the headings when it has none; lines
-    // of other types take no place.
-    void mostradosDaSuLugarALosQueNoTienenNumero()
+    // A heading shows its own number; one without shows the number after its previous
+    // heading's, or, when another heading bears that, the first free letter after its previous
+    // heading's (after the first number borne, for the first heading). Lines of other types are
+    // not headings.
+    void mostrados_data()
     {
+        QTest::addColumn<QStringList>("guion");
+        QTest::addColumn<QStringList>("mostrados");
+        auto fila = [](const char *nombre, const QString &guion, const QString &mostrados) {
+            QTest::newRow(nombre) << guion.split(u' ') << mostrados.split(u' ');
+        };
+        fila("sin números", "? ? ?", "1 2 3");
+        fila("tras 6", "1 2 5 6 ? ?", "1 2 5 6 7 8");
+        fila("antes de 1 y de 2", "? 1 ? 2", "1A 1 1B 2");
+        fila("entre 12 y 13", "12 ? 13", "12 12A 13");
+        fila("entre 12 y 13 dos", "12 ? ? 13", "12 12A 12B 13");
+        fila("con acciones entre medias", "12 ~ ? ~ 4B ?", "12 13 4B 5");
+        fila("el siguiente ya está más arriba", "2 3 1 ?", "2 3 1 1A");
+        fila("primero antes de 5", "? 5 1", "5A 5 1");
+        fila("primero antes de 5, que no lo lleva", "? 5", "1 5");
+        fila("tras Z", "12Z ? 13", "12Z 12AA 13");
+        fila("tras un número sin cifras", "X ?", "X 1");
+    }
+
+    void mostrados()
+    {
+        QFETCH(QStringList, guion);
+        QFETCH(QStringList, mostrados);
         QHash<QString, QString> sinUso;
-        const QList<Renglon> renglones = guion({"12", "~", "?", "~", "4B", "?"}, sinUso);
-        const QHash<QString, QString> esperados {
-            {QStringLiteral("e00000001"), QStringLiteral("12")},
-            {QStringLiteral("e00000003"), QStringLiteral("2")},
-            {QStringLiteral("e00000005"), QStringLiteral("4B")},
-            {QStringLiteral("e00000006"), QStringLiteral("4")}};
-        QCOMPARE(NumeracionEscenas::mostrados(renglones), esperados);
-        QCOMPARE(NumeracionEscenas::mostrado(std::nullopt, 7), QStringLiteral("7"));
-        QCOMPARE(NumeracionEscenas::mostrado(QStringLiteral("  "), 7), QStringLiteral("  "));
+        const QList<Renglon> renglones = this->guion(guion, sinUso);
+        const QHash<QString, QString> porId = NumeracionEscenas::mostrados(renglones);
+        QStringList vistos;
+        for (const Renglon &renglon : renglones) {
+            if (renglon.tipo == QLatin1String("scene_heading"))
+                vistos.append(porId.value(renglon.id, QStringLiteral("-")));
+        }
+        QCOMPARE(vistos, mostrados);
+        QCOMPARE(porId.size(), mostrados.size());
     }
 
     void numeroVacioCuentaComoNuevo()
