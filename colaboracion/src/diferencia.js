@@ -242,3 +242,25 @@ function dentro(texto, parte) {
   const k = texto.indexOf(parte)
   return k >= 0 && !cortaPar(texto, k) && !cortaPar(texto, k + parte.length) ? k : -1
 }
+
+// Indexes (into `valores`) of one longest strictly increasing subsequence.
+export function subsecuenciaCreciente(valores) {
+  const colas = []
+  const previo = new Array(valores.length)
+  for (let k = 0; k < valores.length; k++) {
+    let bajo = 0
+    let alto = colas.length
+    while (bajo < alto) {
+      const medio = (bajo + alto) >> 1
+      if (valores[colas[medio]] < valores[k]) bajo = medio + 1
+      else alto = medio
+    }
+    previo[k] = bajo > 0 ? colas[bajo - 1] : -1
+    colas[bajo] = k
+  }
+  const resultado = []
+  for (let k = colas.length > 0 ? colas[colas.length - 1] : -1; k >= 0; k = previo[k]) {
+    resultado.push(k)
+  }
+  return resultado.reverse()
+}

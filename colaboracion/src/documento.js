@@ -10,7 +10,8 @@
 //   deleted (see quitados.js); documents written before that deleted it.
 // - "orden": Y.Array of line ids in script order; it alone tells which lines the script holds. A
 //   move is a delete and an insert, so a line moved by two writers at once appears twice: the
-//   first place wins, and entries whose line is gone are skipped.
+//   first place wins, and entries whose line is gone are skipped. Lines split off one line by
+//   writers at once are put in the order of their text after the merge (see partidas.js).
 // - "quitados": Y.Map from the id of a line that left the script to {"destino": the line its text
 //   was joined into, or null; "anterior": the line before it when it left, or null}. Words typed
 //   into it by a writer who had not seen it leave are moved on from it after each merge.
@@ -21,10 +22,11 @@
 import * as Y from 'yjs'
 import { borradosYClaves } from './actualizacion.js'
 import { aBase64 } from './base64.js'
-import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
+import { diferenciaEn, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
+import { ordenarPartidas } from './partidas.js'
 import { Quitados, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
@@ -67,6 +69,23 @@ function tramosDe(ytext) {
 
 function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
+}
+
+// Whether a transaction put entries into `tipo` that are still there, read from the structs the
+// transaction added: the event's `changes` would walk every entry the type ever held, and the
+// order keeps one for every line that ever left.
+function insertoEn(transaccion, tipo) {
+  const clientes = transaccion.doc.store.clients
+  for (const [cliente, despues] of transaccion.afterState) {
+    const antes = transaccion.beforeState.get(cliente) ?? 0
+    if (despues <= antes) continue
+    const structs = clientes.get(cliente)
+    for (let i = Y.findIndexSS(structs, antes); i < structs.length; i++) {
+      const struct = structs[i]
+      if (struct instanceof Y.Item && struct.parent === tipo && !struct.deleted) return true
+    }
+  }
+  return false
 }
 
 export class Documento {
@@ -190,10 +209,14 @@ export class Documento {
       }
       this.json = null
     })
+    // Entries another writer inserted may stand at one place with entries inserted there at once
+    // (see partidas.js).
+    this.ordenLlegado = false
     this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
       if (transaccion !== this.ordenEscritoEn) this.fisico = null
+      if (transaccion.origin === ORIGEN_REMOTO && insertoEn(transaccion, this.orden)) this.ordenLlegado = true
       if (!revisar(transaccion)) return
       // The entries it deleted are found among what the change deleted: `evento.changes` would walk
       // every entry the order ever held.
@@ -229,6 +252,7 @@ export class Documento {
     let leida = true
     try {
       this.integrar(bytes)
+      this.integrarPendientes()
       leida = this.movidosAdmisibles()
     } catch {
       leida = false
@@ -240,6 +264,41 @@ export class Documento {
       throw new Error(`${que} no se puede leer`)
     }
     this.resolverMovidos()
+    this.ordenarPartidas()
+  }
+
+  // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
+  // a clock to pass before it tries them again. That clock can lie past what they need: a struct
+  // that waits on another writer's struct found that writer's next one after a gap, and yjs
+  // noted the gap's end. When the gap is filled by structs that are waiting themselves, nothing
+  // passes the clock, and they stay out with everything they need there (a document reading
+  // this state afresh shows them). So they are tried again whenever one of their writers' first
+  // waiting struct follows what the document holds; the others cost nothing.
+  integrarPendientes() {
+    const store = this.doc.store
+    while (store.pendingStructs !== null) {
+      const pendientes = store.pendingStructs.update
+      const { from } = Y.parseUpdateMetaV2(pendientes)
+      const antes = new Map()
+      for (const [client, clock] of from) {
+        const estado = Y.getState(store, client)
+        if (clock <= estado) antes.set(client, estado)
+      }
+      if (antes.size === 0) return
+      store.pendingStructs = null
+      Y.applyUpdateV2(this.doc, pendientes, ORIGEN_REMOTO)
+      // Nothing went in: they wait for something that has not come.
+      if (Array.from(antes).every(([client, estado]) => Y.getState(store, client) === estado)) return
+    }
+  }
+
+  // Puts lines split off one line at once in the order of their text (see partidas.js), in a
+  // change of the document's own that no undo takes back; the own history follows the entries it
+  // moves.
+  ordenarPartidas() {
+    if (!this.ordenLlegado) return
+    this.ordenLlegado = false
+    this.doc.transact(() => ordenarPartidas(this), ORIGEN_MOVIDOS)
   }
 
   // Merges an update from elsewhere (walked already) and keeps, for the move record, what it
@@ -1123,26 +1182,4 @@ function reordenar(orden, deseados) {
     }
   }
   volcar()
-}
-
-// Indexes (into `valores`) of one longest strictly increasing subsequence.
-function subsecuenciaCreciente(valores) {
-  const colas = []
-  const previo = new Array(valores.length)
-  for (let k = 0; k < valores.length; k++) {
-    let bajo = 0
-    let alto = colas.length
-    while (bajo < alto) {
-      const medio = (bajo + alto) >> 1
-      if (valores[colas[medio]] < valores[k]) bajo = medio + 1
-      else alto = medio
-    }
-    previo[k] = bajo > 0 ? colas[bajo - 1] : -1
-    colas[bajo] = k
-  }
-  const resultado = []
-  for (let k = colas.length > 0 ? colas[colas.length - 1] : -1; k >= 0; k = previo[k]) {
-    resultado.push(k)
-  }
-  return resultado.reverse()
 }

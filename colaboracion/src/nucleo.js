@@ -174,6 +174,7 @@ function crearDocumento(estado, actualizaciones) {
     let leida = false
     try {
       abierto.integrar(partes[i])
+      abierto.integrarPendientes()
       leida = abierto.movidosAdmisibles()
     } catch {
       leida = false
@@ -184,9 +185,10 @@ function crearDocumento(estado, actualizaciones) {
     }
     abierto.resolverRegistro()
   }
-  // A state merged elsewhere may hold text that two writers moved at once, never tidied by a
-  // document that merged both.
+  // A state merged elsewhere may hold text that two writers moved at once, or lines they split off
+  // one line at once, never tidied by a document that merged both.
   abierto.resolverMovidos()
+  abierto.ordenarPartidas()
   return abierto
 }
 

@@ -17,6 +17,7 @@
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 
+#include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
 #include <QHBoxLayout>
@@ -517,6 +518,64 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*beto.vista), final);
         QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
         sesion->cerrar();
+    }
+
+    // Ana and Beto press Enter in one paragraph at once, Ana before "tres" and Beto before "seis",
+    // and once each has the other's Enter they type in turn at the caret, which stayed at the
+    // start of the line each Enter made. yjs places lines inserted at one place at once by the
+    // writers' numbers, so the rows run with Ana's number the smaller and the larger. Either way
+    // both views and both documents read the lines in the order of the text, each writer's words at
+    // the start of its own line.
+    void enterDeAmbosEnUnParrafo_data()
+    {
+        QTest::addColumn<bool>("anaMenor");
+        QTest::newRow("Ana con el número menor") << true;
+        QTest::newRow("Beto con el número menor") << false;
+    }
+    void enterDeAmbosEnUnParrafo()
+    {
+        QFETCH(bool, anaMenor);
+        // A document draws its writer's number when it opens: the pair is opened again until the
+        // numbers come in the row's order.
+        std::unique_ptr<Pareja> pareja;
+        QStringList deAna;
+        QStringList deBeto;
+        for (int vez = 0; vez < 64 && !pareja; ++vez) {
+            pareja = std::make_unique<Pareja>(
+                QStringLiteral("Enter3 uno dos tres cuatro cinco seis siete ocho."));
+            QVERIFY(QTest::qWaitForWindowActive(&pareja->ventana));
+            pareja->ana->hacer({"@1:15", "<Enter>"});
+            pareja->beto->hacer({"@1:33", "<Enter>"});
+            deAna = pareja->ana->entregar();
+            deBeto = pareja->beto->entregar();
+            QCOMPARE(deAna.size(), 1);
+            QCOMPARE(deBeto.size(), 1);
+            if ((escritorDeActualizacion(deAna.first()) < escritorDeActualizacion(deBeto.first()))
+                != anaMenor)
+                pareja.reset();
+        }
+        QVERIFY(pareja);
+        Escritor &ana = *pareja->ana;
+        Escritor &beto = *pareja->beto;
+        for (const QString &actualizacion : std::as_const(deBeto))
+            ana.recibir(actualizacion);
+        for (const QString &actualizacion : std::as_const(deAna))
+            beto.recibir(actualizacion);
+        QCOMPARE(parrafos(*ana.vista), parrafos(*beto.vista));
+
+        ana.escribir(QStringLiteral("Ana3 nueva "));
+        ana.entregarA(beto);
+        beto.escribir(QStringLiteral("Beto3 nueva "));
+        beto.entregarA(ana);
+        // What Ana's merge of Beto's typing made of its own, if anything, reaches Beto too.
+        ana.entregarA(beto);
+
+        const QStringList final {"INT. CASA - NOCHE", "Enter3 uno dos ",
+                                 "Ana3 nueva tres cuatro cinco ", "Beto3 nueva seis siete ocho."};
+        QCOMPARE(parrafos(*ana.vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(textosDe(ana.documento), final);
+        QCOMPARE(textosDe(beto.documento), final);
     }
 
     // Ctrl+Z in an editor window takes back the writer's own Enter, not the other writer's word

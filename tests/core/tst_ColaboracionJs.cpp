@@ -7,6 +7,7 @@
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
 #include <QElapsedTimer>
@@ -142,6 +143,44 @@ QJsonArray conEnter(QJsonArray lineas, int i, int palabra, const QString &nueva)
     lineas.replace(i, cabeza);
     lineas.insert(i + 1, cola);
     return lineas;
+}
+
+// Two documents opened from `estado`, `a` making the edit `primero` and `b` the edit `segundo`
+// (their updates `deA` and `deB`). A document draws its writer's number when it opens, and yjs
+// places what two writers insert at one place at once by those numbers: the two are opened again
+// until `a`'s number is the smaller when `aMenor`, the larger otherwise.
+bool dosEscritoresEnOrden(const QString &estado, const QJsonArray &primero,
+                          const QJsonArray &segundo, bool aMenor, int &a, int &b, QString &deA,
+                          QString &deB)
+{
+    for (int vez = 0; vez < 64; ++vez) {
+        a = nucleo().abrir(estado, QStringList());
+        b = nucleo().abrir(estado, QStringList());
+        const std::optional<QString> ua = nucleo().editar(a, compacto(primero));
+        const std::optional<QString> ub = nucleo().editar(b, compacto(segundo));
+        if (ua && ub && (escritorDeActualizacion(*ua) < escritorDeActualizacion(*ub)) == aMenor) {
+            deA = *ua;
+            deB = *ub;
+            return true;
+        }
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+    return false;
+}
+
+// The line list of `documento` with `palabras` typed at the start of line `id`.
+QByteArray conPalabrasAlPrincipio(int documento, const QString &id, const QString &palabras)
+{
+    QJsonArray lista = elementos(documento);
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        QJsonObject e = lista.at(i).toObject();
+        if (e.value("id").toString() != id)
+            continue;
+        e.insert("texto", QString(palabras + e.value("texto").toString()));
+        lista.replace(i, e);
+    }
+    return compacto(lista);
 }
 
 // One writer makes `ediciones` edits on a 40-line script, every other one Enter inside a line
@@ -1079,6 +1118,158 @@ private Q_SLOTS:
             nucleo().cerrar(documento);
     }
 
+    // Two writers press Enter in one line at once, Ana before "tres" and Beto before "seis", and
+    // each types at the start of the line its Enter made: after the exchange (`modo`: both Enters
+    // first and typing after them, Enter and typing in one hand-back, or Ana typing once Beto's
+    // Enter arrived while Beto types before Ana's arrives). yjs places lines inserted at one place
+    // at once by the writers' numbers, so the rows run with Ana's number the smaller and the
+    // larger. Whatever the numbers, every writer reads the lines in the order of the text, each
+    // writer's words at the start of its own line, and its state opened afresh reads the same.
+    void enterDeDosEnUnaLineaSigueElTexto_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("anaMenor");
+        for (const char *modo :
+             {"Enter de ambos y luego escribir", "Enter y escritura en una entrega",
+              "escribir tras llegar el Enter del otro"}) {
+            QTest::addRow("%s, Ana con el número menor", modo) << QString::fromUtf8(modo) << true;
+            QTest::addRow("%s, Beto con el número menor", modo) << QString::fromUtf8(modo) << false;
+        }
+    }
+
+    void enterDeDosEnUnaLineaSigueElTexto()
+    {
+        QFETCH(QString, modo);
+        QFETCH(bool, anaMenor);
+        const QJsonObject titulo = linea("t", "INT. CASA - NOCHE");
+        const QString estado = nucleo().semilla(
+            compacto({titulo, linea("l", "Enter3 uno dos tres cuatro cinco seis siete ocho.")}),
+            "[]");
+        const bool enUnaEntrega = modo == "Enter y escritura en una entrega";
+        const QString deAna = QStringLiteral("Ana3 nueva ");
+        const QString deBeto = QStringLiteral("Beto3 nueva ");
+        const QJsonArray enterAna {
+            titulo, linea("l", "Enter3 uno dos "),
+            linea("na", (enUnaEntrega ? deAna : QString()) + "tres cuatro cinco seis siete ocho.")};
+        const QJsonArray enterBeto {
+            titulo, linea("l", "Enter3 uno dos tres cuatro cinco "),
+            linea("nb", (enUnaEntrega ? deBeto : QString()) + "seis siete ocho.")};
+        int a = -1;
+        int b = -1;
+        QString enterDeA;
+        QString enterDeB;
+        QVERIFY(
+            dosEscritoresEnOrden(estado, enterAna, enterBeto, anaMenor, a, b, enterDeA, enterDeB));
+        const int c = nucleo().abrir(estado, QStringList());
+        QStringList todas {enterDeA, enterDeB};
+        const std::function<void(int, const QString &)> aplicar
+            = [&](int documento, const QString &u) {
+                  nucleo().aplicar(documento, u);
+                  if (const auto propia = nucleo().propiasPendientes(documento)) {
+                      todas.append(*propia);
+                      aplicar(documento == a ? b : a, *propia);
+                  }
+              };
+        const auto escribir = [&](int documento, const QString &id, const QString &palabras) {
+            const std::optional<QString> u
+                = nucleo().editar(documento, conPalabrasAlPrincipio(documento, id, palabras));
+            if (u)
+                todas.append(*u);
+            return u.value_or(QString());
+        };
+        if (modo == "escribir tras llegar el Enter del otro") {
+            aplicar(a, enterDeB);
+            const QString escritoA = escribir(a, "na", deAna);
+            const QString escritoB = escribir(b, "nb", deBeto);
+            aplicar(b, enterDeA);
+            aplicar(b, escritoA);
+            aplicar(a, escritoB);
+        } else {
+            aplicar(a, enterDeB);
+            aplicar(b, enterDeA);
+            if (!enUnaEntrega) {
+                const QString escritoA = escribir(a, "na", deAna);
+                const QString escritoB = escribir(b, "nb", deBeto);
+                aplicar(a, escritoB);
+                aplicar(b, escritoA);
+            }
+        }
+        // The third writer gets every update backwards.
+        for (qsizetype i = todas.size() - 1; i >= 0; --i)
+            nucleo().aplicar(c, todas.at(i));
+
+        const QStringList esperados {"INT. CASA - NOCHE", "Enter3 uno dos ",
+                                     "Ana3 nueva tres cuatro cinco ",
+                                     "Beto3 nueva seis siete ocho."};
+        for (int d : {a, b, c}) {
+            QCOMPARE(textos(d), esperados);
+            QStringList ids;
+            for (const QJsonValue &e : elementos(d))
+                ids.append(e.toObject().value("id").toString());
+            QCOMPARE(ids, QStringList({"t", "l", "na", "nb"}));
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(d));
+            nucleo().cerrar(otra);
+        }
+        for (int d : {a, b, c})
+            nucleo().cerrar(d);
+    }
+
+    // Two writers split one line at once in other ways: both take its head into a new line above
+    // it (at different places), or one splits it while the other presses Enter at its end and
+    // types a new line. With either writer's number the smaller, every writer reads the lines in
+    // the order of the text.
+    void lineasPartidasALaVezSiguenElTexto_data()
+    {
+        QTest::addColumn<QJsonArray>("primero");
+        QTest::addColumn<QJsonArray>("segundo");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<bool>("primeroMenor");
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        for (const bool menor : {true, false}) {
+            const char *quien
+                = menor ? "el primero con el número menor" : "el segundo con el número menor";
+            QTest::addRow("la cabeza a una línea nueva, %s", quien)
+                << QJsonArray {t, linea("n1", "s1 "), linea("l", "s2 s3 s4 ")}
+                << QJsonArray {t, linea("n2", "s1 s2 s3 "), linea("l", "s4 ")}
+                << QStringList {"INT. CASA - NOCHE", "s1 ", "s2 s3 ", "s4 "} << menor;
+            QTest::addRow("Enter dentro y al final, %s", quien)
+                << QJsonArray {t, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+                << QJsonArray {t, linea("l", "s1 s2 s3 s4 "), linea("n2", "nuevo ")}
+                << QStringList {"INT. CASA - NOCHE", "s1 s2 ", "s3 s4 ", "nuevo "} << menor;
+        }
+    }
+
+    void lineasPartidasALaVezSiguenElTexto()
+    {
+        QFETCH(QJsonArray, primero);
+        QFETCH(QJsonArray, segundo);
+        QFETCH(QStringList, esperados);
+        QFETCH(bool, primeroMenor);
+        const QString estado = nucleo().semilla(
+            compacto({linea("t", "INT. CASA - NOCHE"), linea("l", "s1 s2 s3 s4 ")}), "[]");
+        int a = -1;
+        int b = -1;
+        QString deA;
+        QString deB;
+        QVERIFY(dosEscritoresEnOrden(estado, primero, segundo, primeroMenor, a, b, deA, deB));
+        nucleo().aplicar(a, deB);
+        nucleo().aplicar(b, deA);
+        // What each merge made of its own reaches the other writer.
+        const std::optional<QString> propiaDeA = nucleo().propiasPendientes(a);
+        const std::optional<QString> propiaDeB = nucleo().propiasPendientes(b);
+        if (propiaDeA)
+            nucleo().aplicar(b, *propiaDeA);
+        if (propiaDeB)
+            nucleo().aplicar(a, *propiaDeB);
+        // A third writer opens the state with both updates still to merge.
+        const int c = nucleo().abrir(estado, QStringList {deB, deA});
+        for (int d : {a, b, c}) {
+            QCOMPARE(textos(d), esperados);
+            nucleo().cerrar(d);
+        }
+    }
+
     // Every split and join a writer makes leaves an entry in the record of moved text, which
     // grows with the script's history. Opening a document reads the record; merging another
     // writer's Enter afterwards reads only the entries that Enter brings: as many after 400
@@ -1816,6 +2007,35 @@ private Q_SLOTS:
         QCOMPARE(textos(c), QStringList {"uno dos tres"});
         nucleo().aplicar(b, *u1);
         QCOMPARE(textos(b), QStringList {"uno dos tres"});
+    }
+
+    // Every update of a round of five writers, in an order one writer could get them: in that order
+    // yjs keeps part of the updates waiting once all have come, though everything they wait for
+    // is there (it waits for one writer's clock to pass a mark that only the waiting structs
+    // would pass). Merged one by one, or opened as a list, the document reads as its state opened
+    // afresh: every writer's words and lines are there.
+    void loQueEsperaConTodoLlegadoEntra()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/espera-con-todo-llegado.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QJsonObject ronda = QJsonDocument::fromJson(archivo.readAll()).object();
+        const QString estado = ronda.value("estado").toString();
+        QStringList actualizaciones;
+        for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
+            actualizaciones.append(u.toString());
+        QVERIFY(!estado.isEmpty());
+        QVERIFY(actualizaciones.size() > 1);
+
+        const int unaAUna = nucleo().abrir(estado, QStringList());
+        for (const QString &u : std::as_const(actualizaciones))
+            nucleo().aplicar(unaAUna, u);
+        const QByteArray leido = nucleo().contenido(nucleo().estado(unaAUna), QStringList());
+        QCOMPARE(nucleo().contenido(unaAUna), leido);
+        const int deUnaVez = nucleo().abrir(estado, actualizaciones);
+        QCOMPARE(nucleo().contenido(deUnaVez), leido);
+        nucleo().cerrar(unaAUna);
+        nucleo().cerrar(deUnaVez);
     }
 
     void abrirConRegistrosRemotosYContenidoDesdeEstado()
