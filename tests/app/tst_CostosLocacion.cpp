@@ -536,6 +536,9 @@ private Q_SLOTS:
         QTest::keyClick(moneda, Qt::Key_Return);
         QTRY_COMPARE(cuerpos(costos, u"PATCH"_s).size(), 2);
         QCOMPARE(cuerpos(costos, u"PATCH"_s).at(1), (QJsonObject {{"moneda", ""}}));
+        // Its reply first: leaving the field before the saved value comes back ends its editing
+        // once more, and that would send the currency again.
+        QTRY_COMPARE(m_cambiadas.size(), 2);
 
         QTimeEdit *acceso = vista->m_horarios.at(0).second.first->m_selector;
         acceso->setFocus();
