@@ -561,8 +561,9 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { Azar::usarSistema(); }
 
-    // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (1000, say); every failing round is named
-    // before the test fails, so a long run tells how many rounds fail, not only the first.
+    // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (1000, say), DRAVELIN_PRIMERA_RONDA the round
+    // it starts from; every failing round is named before the test fails, so a long run tells how
+    // many rounds fail, not only the first.
     void ningunaPalabraSePierdeNiSeRompe_data()
     {
         QTest::addColumn<quint32>("semilla");
@@ -593,10 +594,12 @@ private Q_SLOTS:
         const QString estado = nucleoConcurrente().semilla(compactoConcurrente(inicio), "[]");
         // Forty rounds a seed, about a dozen seconds; a round lasts about a third of a second.
         const int rondas = rondasConcurrentes(40);
+        // A long run can be shared among processes, each from its own first round.
+        const int primera = qMax(1, qEnvironmentVariableIntValue("DRAVELIN_PRIMERA_RONDA"));
         QStringList fallidas;
         // What every round ended with, so two runs can be told apart at a glance.
         QCryptographicHash huella(QCryptographicHash::Sha256);
-        for (int ronda = 1; ronda <= rondas; ++ronda) {
+        for (int ronda = primera; ronda < primera + rondas; ++ronda) {
             const quint32 semillas[] = {semilla, quint32(ronda)};
             QRandomGenerator azar(semillas);
             Azar::sembrar({azar.generate()});
