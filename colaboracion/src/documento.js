@@ -860,7 +860,11 @@ export class Documento {
       const texto = textoDeLinea(this.renglones.get(id))
       if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
     }
-    if (!mismoOrden) reordenar(this.ordenConCopia, deseados)
+    // An entry whose line has not arrived yet (its map comes in an update still on its way) is
+    // no line this writer left out: it stays for the line to show once it comes.
+    if (!mismoOrden) {
+      reordenar(this.ordenConCopia, deseados, (id) => !(this.renglones.get(id) instanceof Y.Map))
+    }
     if (movimiento) {
       movimiento.anotar()
       this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
@@ -1140,43 +1144,58 @@ function mismasListas(a, b) {
 
 // Rewrites a Y.Array of ids into `deseados` touching as few entries as possible: the longest run
 // of ids already in the right relative order stays, every other entry is deleted and the missing
-// ids are inserted where they belong.
-function reordenar(orden, deseados) {
+// ids are inserted where they belong. Entries of ids `deseados` leaves out but `conservar` holds
+// stay where they are.
+function reordenar(orden, deseados, conservar = null) {
   const indice = new Map(deseados.map((id, i) => [id, i]))
   const fisico = orden.toArray()
   const candidatos = []
   const vistos = new Set()
+  const fijas = new Set()
   fisico.forEach((id, posicion) => {
-    if (!indice.has(id) || vistos.has(id)) return
+    if (!indice.has(id)) {
+      if (conservar !== null && conservar(id)) fijas.add(posicion)
+      return
+    }
+    if (vistos.has(id)) return
     vistos.add(id)
     candidatos.push(posicion)
   })
   const quedan = new Set(
     subsecuenciaCreciente(candidatos.map((p) => indice.get(fisico[p]))).map((k) => candidatos[k]),
   )
+  const sigue = (p) => quedan.has(p) || fijas.has(p)
   for (let fin = fisico.length - 1; fin >= 0; ) {
-    if (quedan.has(fin)) {
+    if (sigue(fin)) {
       fin--
       continue
     }
     let inicio = fin
-    while (inicio > 0 && !quedan.has(inicio - 1)) inicio--
+    while (inicio > 0 && !sigue(inicio - 1)) inicio--
     orden.delete(inicio, fin - inicio + 1)
     fin = inicio - 1
   }
-  const idsQuedan = new Set(Array.from(quedan, (p) => fisico[p]))
+  // Where each staying id's entry is once the others are gone.
+  const lugarQueda = new Map()
+  let restantes = 0
+  fisico.forEach((id, p) => {
+    if (quedan.has(p)) lugarQueda.set(id, restantes)
+    if (sigue(p)) restantes++
+  })
   let posicion = 0
+  let insertados = 0
   let pendientes = []
   const volcar = () => {
     if (pendientes.length === 0) return
     orden.insert(posicion, pendientes)
     posicion += pendientes.length
+    insertados += pendientes.length
     pendientes = []
   }
   for (const id of deseados) {
-    if (idsQuedan.has(id)) {
+    if (lugarQueda.has(id)) {
       volcar()
-      posicion++
+      posicion = lugarQueda.get(id) + insertados + 1
     } else {
       pendientes.push(id)
     }

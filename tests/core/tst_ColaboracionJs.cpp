@@ -2009,6 +2009,43 @@ private Q_SLOTS:
         QCOMPARE(textos(b), QStringList {"uno dos tres"});
     }
 
+    // Ana adds a line, Carla moves it; Beto gets Carla's move before Ana's line and, the line
+    // not there yet, changes the order of his script. Once everything has come, every writer
+    // reads the line with its words.
+    void lineaMovidaAntesDeLlegarNoSePierde()
+    {
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        const QJsonObject uno = linea("a", "uno ");
+        const QJsonObject dos = linea("b", "dos ");
+        const QJsonObject nueva = linea("n", "nueva ");
+        const QString estado = nucleo().semilla(compacto({t, uno, dos}), "[]");
+        const int ana = nucleo().abrir(estado, QStringList());
+        const int beto = nucleo().abrir(estado, QStringList());
+        const int carla = nucleo().abrir(estado, QStringList());
+        const auto deAna = nucleo().editar(ana, compacto({t, uno, dos, nueva}));
+        QVERIFY(deAna);
+        nucleo().aplicar(carla, *deAna);
+        const auto deCarla = nucleo().editar(carla, compacto({t, nueva, uno, dos}));
+        QVERIFY(deCarla);
+        nucleo().aplicar(beto, *deCarla);
+        QCOMPARE(textos(beto).mid(1), (QStringList {"uno ", "dos "}));
+        const auto deBeto = nucleo().editar(beto, compacto({t, uno, dos, linea("m", "tres ")}));
+        QVERIFY(deBeto);
+        QStringList llegan {*deAna, *deCarla, *deBeto};
+        for (int k = 0; k < llegan.size(); ++k) {
+            for (int documento : {ana, beto, carla}) {
+                nucleo().aplicar(documento, llegan.at(k));
+                if (const auto propia = nucleo().propiasPendientes(documento))
+                    llegan.append(*propia);
+            }
+        }
+        QCOMPARE(textos(ana).mid(1), (QStringList {"nueva ", "uno ", "dos ", "tres "}));
+        for (int documento : {beto, carla})
+            QCOMPARE(nucleo().contenido(documento), nucleo().contenido(ana));
+        for (int documento : {ana, beto, carla})
+            nucleo().cerrar(documento);
+    }
+
     // Every update of a round of five writers, in an order one writer could get them: in that order
     // yjs keeps part of the updates waiting once all have come, though everything they wait for
     // is there (it waits for one writer's clock to pass a mark that only the waiting structs
