@@ -236,6 +236,9 @@ export class Documento {
       if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
       this.registro.push(actualizacion)
       if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
+      // Where lines split at once stand follows the text they took, which can come without any
+      // entry of the order: the text another writer deletes moves where that text began.
+      if (origen === ORIGEN_REMOTO) this.ordenLlegado = true
     })
   }
 

@@ -2075,6 +2075,30 @@ private Q_SLOTS:
         nucleo().cerrar(deUnaVez);
     }
 
+    // Every update one writer of a three writers' round got, in its order: lines two writers
+    // split off one line at once, and later a change that only deletes text the order of those
+    // lines follows. Merged one by one, the document reads as its state opened afresh.
+    void lineasPartidasSeOrdenanConTextoQueLlegaDespues()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/partidas-con-texto-tardio.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QJsonObject ronda = QJsonDocument::fromJson(archivo.readAll()).object();
+        const QString estado = ronda.value("estado").toString();
+        QStringList actualizaciones;
+        for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
+            actualizaciones.append(u.toString());
+        QVERIFY(!estado.isEmpty());
+        QVERIFY(actualizaciones.size() > 1);
+
+        const int documento = nucleo().abrir(estado, QStringList());
+        for (const QString &u : std::as_const(actualizaciones))
+            nucleo().aplicar(documento, u);
+        QCOMPARE(nucleo().contenido(documento),
+                 nucleo().contenido(nucleo().estado(documento), QStringList()));
+        nucleo().cerrar(documento);
+    }
+
     void abrirConRegistrosRemotosYContenidoDesdeEstado()
     {
         const int a = abrirCon({linea("l", "uno")});
