@@ -578,6 +578,77 @@ private Q_SLOTS:
         QCOMPARE(textosDe(beto.documento), final);
     }
 
+    // The same at two editor windows, each on its own session of the script on the stand-in
+    // service: both Enters go in before either window hands its typing back, and each writer
+    // types once the other's Enter has come in. Both windows, both sessions, the service's
+    // document and the offline copy read the lines in the order of the text.
+    void enterDeAmbosEnDosVentanas()
+    {
+        const QStringList inicio {"INT. CASA - DIA",
+                                  "Enter3 uno dos tres cuatro cinco seis siete ocho."};
+        const QString codigo = m_entorno.crearGuion(inicio);
+        std::unique_ptr<SesionGuion> sesionAna
+            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        std::unique_ptr<SesionGuion> sesionBeto
+            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        ControlEditor controlAna;
+        ControlEditor controlBeto;
+        EditorTexto ana(*sesionAna, controlAna);
+        EditorTexto beto(*sesionBeto, controlBeto);
+        for (EditorTexto *editor : {&ana, &beto}) {
+            editor->resize(900, 700);
+            editor->show();
+            QTRY_COMPARE(parrafos(editor->vista()), inicio);
+        }
+        const auto enfocar = [](EditorTexto &editor) {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.vista().setFocus();
+        };
+
+        enfocar(ana);
+        ana.vista().ponerCursor(cursorEn(ana.vista(), 1, 15));
+        QTest::keyClick(ana.vista().viewport(), Qt::Key_Return);
+        enfocar(beto);
+        beto.vista().ponerCursor(cursorEn(beto.vista(), 1, 33));
+        QTest::keyClick(beto.vista().viewport(), Qt::Key_Return);
+        // Neither window had the other's Enter when its own went in.
+        QCOMPARE(parrafos(ana.vista()),
+                 QStringList({"INT. CASA - DIA", "Enter3 uno dos ",
+                              "tres cuatro cinco seis siete ocho."}));
+        QCOMPARE(parrafos(beto.vista()),
+                 QStringList({"INT. CASA - DIA", "Enter3 uno dos tres cuatro cinco ",
+                              "seis siete ocho."}));
+        ana.coordinador().vaciar();
+        beto.coordinador().vaciar();
+        const QStringList partida {"INT. CASA - DIA", "Enter3 uno dos ", "tres cuatro cinco ",
+                                   "seis siete ocho."};
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana.vista()), partida, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto.vista()), partida, 10000);
+
+        enfocar(ana);
+        escribirEn(ana.vista().viewport(), QStringLiteral("Ana3 nueva "));
+        ana.coordinador().vaciar();
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto.vista()).value(2),
+                                  QStringLiteral("Ana3 nueva tres cuatro cinco "), 10000);
+        enfocar(beto);
+        escribirEn(beto.vista().viewport(), QStringLiteral("Beto3 nueva "));
+        beto.coordinador().vaciar();
+
+        const QStringList final {"INT. CASA - DIA", "Enter3 uno dos ",
+                                 "Ana3 nueva tres cuatro cinco ", "Beto3 nueva seis siete ocho."};
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana.vista()), final, 10000);
+        QCOMPARE(parrafos(beto.vista()), final);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            EntornoSesion::quieta(*sesionAna) && EntornoSesion::quieta(*sesionBeto), 10000);
+        QCOMPARE(EntornoSesion::textos(sesionAna->renglones()), final);
+        QCOMPARE(EntornoSesion::textos(sesionBeto->renglones()), final);
+        QCOMPARE(m_entorno.textosDelServicio(codigo), final);
+        QTRY_COMPARE_WITH_TIMEOUT(EntornoSesion::textosDeLaCopia(codigo), final, 10000);
+        sesionAna->cerrar();
+        sesionBeto->cerrar();
+    }
+
     // Ctrl+Z in an editor window takes back the writer's own Enter, not the other writer's word
     // that came in after it, and the caret stands where the Enter was: the next key goes there.
     void deshacerSuEnterDejaElCaretDondeEstaba_data()
