@@ -614,11 +614,11 @@ private Q_SLOTS:
         QTest::keyClick(beto.vista().viewport(), Qt::Key_Return);
         // Neither window had the other's Enter when its own went in.
         QCOMPARE(parrafos(ana.vista()),
-                 QStringList({"INT. CASA - DIA", "Enter3 uno dos ",
-                              "tres cuatro cinco seis siete ocho."}));
+                 QStringList(
+                     {"INT. CASA - DIA", "Enter3 uno dos ", "tres cuatro cinco seis siete ocho."}));
         QCOMPARE(parrafos(beto.vista()),
-                 QStringList({"INT. CASA - DIA", "Enter3 uno dos tres cuatro cinco ",
-                              "seis siete ocho."}));
+                 QStringList(
+                     {"INT. CASA - DIA", "Enter3 uno dos tres cuatro cinco ", "seis siete ocho."}));
         ana.coordinador().vaciar();
         beto.coordinador().vaciar();
         const QStringList partida {"INT. CASA - DIA", "Enter3 uno dos ", "tres cuatro cinco ",
