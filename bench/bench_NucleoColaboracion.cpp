@@ -69,6 +69,13 @@ QJsonArray documentoDePrueba(int cuantas = lineasDelDocumento, const QString &pr
     return lineas;
 }
 
+// An update of another writer, as the service hands it on.
+ActualizacionRemota remota(const QString &actualizacion)
+{
+    return ActualizacionRemota {
+        .id = 0, .autorId = 2, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
+}
+
 QByteArray compacto(const QJsonArray &lista)
 {
     return QJsonDocument(lista).toJson(QJsonDocument::Compact);
@@ -179,12 +186,7 @@ void aplicarUnaLineaRemota(benchmark::State &estado)
             = conUnaLineaCambiada(documentos().lineas, 700, QStringLiteral(" %1").arg(++vuelta));
         const QString actualizacion = *nucleo().editar(otro, lineas);
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(
-            nucleo().aplicar(propio,
-                             ActualizacionRemota {.id = 0,
-                                                  .autorId = 2,
-                                                  .rol = QStringLiteral("editor"),
-                                                  .actualizacion = actualizacion}));
+        benchmark::DoNotOptimize(nucleo().aplicar(propio, remota(actualizacion)));
     }
     nucleo().cerrar(propio);
     nucleo().cerrar(otro);
@@ -346,10 +348,6 @@ void fusionarPalabraEnLineaUnidaTrasEnterYUnion(benchmark::State &estado)
     const int propio = nucleo().abrir(h.estado, QStringList());
     const int otro = nucleo().abrir(h.estado, QStringList());
     nucleo().contenido(propio);
-    const auto remota = [](const QString &actualizacion) {
-        return ActualizacionRemota {
-            .id = 0, .autorId = 2, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
-    };
     int linea = 60;
     while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
         ++linea;
@@ -388,10 +386,6 @@ void fusionarEnterTrasEnterYUnion(benchmark::State &estado)
     const int propio = nucleo().abrir(h.estado, QStringList());
     const int otro = nucleo().abrir(h.estado, QStringList());
     nucleo().contenido(propio);
-    const auto remota = [](const QString &actualizacion) {
-        return ActualizacionRemota {
-            .id = 0, .autorId = 2, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
-    };
     int linea = 50;
     while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
         ++linea;

@@ -276,6 +276,22 @@ class tst_DosEscritores : public QObject
         }
     };
 
+    // The other writer, in a window of its own on a copy of a session's document.
+    struct OtraVentana
+    {
+        QWidget ventana;
+        Escritor beto;
+
+        explicit OtraVentana(SesionGuion &sesion)
+            : beto(nucleo().estado(*sesion.documento()), &ventana)
+        {
+            (new QHBoxLayout(&ventana))->addWidget(beto.vista);
+            ventana.resize(900, 700);
+            ventana.show();
+            ventana.activateWindow();
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -487,14 +503,9 @@ private Q_SLOTS:
         vista.ponerCursor(seleccionEn(vista, seleccion));
 
         // The other writer, in a window of its own on a copy of the window's document.
-        QWidget otraVentana;
-        auto *columna = new QHBoxLayout(&otraVentana);
-        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
-        columna->addWidget(beto.vista);
-        otraVentana.resize(900, 700);
-        otraVentana.show();
-        otraVentana.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.hacer(pasosBeto);
         if (QTest::currentTestFailed())
             return;
@@ -685,14 +696,9 @@ private Q_SLOTS:
         QCOMPARE(EntornoSesion::textos(sesion->renglones()).size(), inicio.size() + 1);
 
         // The other writer, on a copy of the window's document, adds a word to the last line.
-        QWidget otraVentana;
-        auto *columnaBeto = new QHBoxLayout(&otraVentana);
-        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
-        columnaBeto->addWidget(beto.vista);
-        otraVentana.resize(900, 700);
-        otraVentana.show();
-        otraVentana.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.hacer({"@3:-1", " Bis"});
         QList<ActualizacionRemota> cambios;
         for (const QString &actualizacion : beto.entregar())
@@ -752,14 +758,9 @@ private Q_SLOTS:
         vista.ponerCursor(cursorEn(vista, parrafoAna, -1));
 
         // The other writer, in a window of its own on a copy of the window's document.
-        QWidget otraVentana;
-        auto *columna = new QHBoxLayout(&otraVentana);
-        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
-        columna->addWidget(beto.vista);
-        otraVentana.resize(900, 700);
-        otraVentana.show();
-        otraVentana.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.vista->ponerCursor(cursorEn(*beto.vista, parrafoBeto, -1));
         beto.escribir(QStringLiteral(" Cinco."));
         const QList<Renglon> deBeto = beto.vista->leerRenglones(beto.mostrados);

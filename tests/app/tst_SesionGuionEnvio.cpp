@@ -109,6 +109,19 @@ class tst_SesionGuionEnvio : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
     }
 
+    // Beto's window, which writes its own copy of the script only long after the test is over, so
+    // that whatever the copy holds was written by Ana's.
+    static std::unique_ptr<SesionGuion> abrirSinCopiaPropia(const QString &codigo)
+    {
+        SesionGuion::EsperasGuardado tarde;
+        tarde.copia = std::chrono::hours(1);
+        auto sesion = std::make_unique<SesionGuion>(codigo);
+        sesion->setEsperasGuardado(tarde);
+        sesion->setEsperasSondeo(E::largas);
+        Tareas::esperar(sesion->abrir());
+        return sesion;
+    }
+
     // Moves the poll clock on by `total`, one `paso` at a time, letting each pass the clock
     // starts end before the clock moves again.
     static void avanzarSondeo(SesionGuion &sesion, EsperaDeMano &reloj,
@@ -427,14 +440,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a), 10000);
         QTRY_COMPARE(E::textosDeLaCopia(codigo), E::textos(a->renglones()));
 
-        // Beto's window writes its own copy of the script only long after the test is over, so
-        // whatever the copy holds was written by Ana's.
-        SesionGuion::EsperasGuardado tarde;
-        tarde.copia = std::chrono::hours(1);
-        auto b = std::make_unique<SesionGuion>(codigo);
-        b->setEsperasGuardado(tarde);
-        b->setEsperasSondeo(E::largas);
-        Tareas::esperar(b->abrir());
+        std::unique_ptr<SesionGuion> b = abrirSinCopiaPropia(codigo);
         QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
         b->editar(E::conTexto(b->renglones(), 2, "Dos, de Beto."));
@@ -460,14 +466,7 @@ private Q_SLOTS:
         a->usarEsperaCopia(reloj);
         a->setEsperasSondeo(E::largas);
         Tareas::esperar(a->abrir());
-        // Beto's window writes its own copy of the script only long after the test is over, so
-        // whatever the copy holds was written by Ana's.
-        SesionGuion::EsperasGuardado tarde;
-        tarde.copia = std::chrono::hours(1);
-        auto b = std::make_unique<SesionGuion>(codigo);
-        b->setEsperasGuardado(tarde);
-        b->setEsperasSondeo(E::largas);
-        Tareas::esperar(b->abrir());
+        std::unique_ptr<SesionGuion> b = abrirSinCopiaPropia(codigo);
         QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
         const std::chrono::milliseconds espera = SesionGuion::EsperasGuardado().copia;

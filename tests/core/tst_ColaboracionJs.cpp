@@ -705,10 +705,24 @@ QString loteForjado(quint64 cliente, quint64 reloj, int cuantos, quint64 largo)
 
 QString datoBase64(const QString &nombre)
 {
-    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/") + nombre);
-    if (!archivo.open(QIODevice::ReadOnly))
-        qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
-    return QString::fromLatin1(archivo.readAll().toBase64());
+    return QString::fromLatin1(leerDatos(nombre).toBase64());
+}
+
+// The updates one writer of a recorded round got: the base state, and the updates in the order
+// they came.
+struct RondaGrabada
+{
+    QString estado;
+    QStringList actualizaciones;
+};
+
+RondaGrabada leerRonda(const QString &nombre)
+{
+    const QJsonObject ronda = QJsonDocument::fromJson(leerDatos(nombre)).object();
+    RondaGrabada grabada {.estado = ronda.value("estado").toString(), .actualizaciones = {}};
+    for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
+        grabada.actualizaciones.append(u.toString());
+    return grabada;
 }
 
 } // namespace
@@ -2053,14 +2067,8 @@ private Q_SLOTS:
     // afresh: every writer's words and lines are there.
     void loQueEsperaConTodoLlegadoEntra()
     {
-        QFile archivo(
-            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/espera-con-todo-llegado.json"));
-        QVERIFY(archivo.open(QIODevice::ReadOnly));
-        const QJsonObject ronda = QJsonDocument::fromJson(archivo.readAll()).object();
-        const QString estado = ronda.value("estado").toString();
-        QStringList actualizaciones;
-        for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
-            actualizaciones.append(u.toString());
+        const auto [estado, actualizaciones]
+            = leerRonda(QStringLiteral("espera-con-todo-llegado.json"));
         QVERIFY(!estado.isEmpty());
         QVERIFY(actualizaciones.size() > 1);
 
@@ -2080,14 +2088,8 @@ private Q_SLOTS:
     // lines follows. Merged one by one, the document reads as its state opened afresh.
     void lineasPartidasSeOrdenanConTextoQueLlegaDespues()
     {
-        QFile archivo(
-            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/partidas-con-texto-tardio.json"));
-        QVERIFY(archivo.open(QIODevice::ReadOnly));
-        const QJsonObject ronda = QJsonDocument::fromJson(archivo.readAll()).object();
-        const QString estado = ronda.value("estado").toString();
-        QStringList actualizaciones;
-        for (const QJsonValue &u : ronda.value("actualizaciones").toArray())
-            actualizaciones.append(u.toString());
+        const auto [estado, actualizaciones]
+            = leerRonda(QStringLiteral("partidas-con-texto-tardio.json"));
         QVERIFY(!estado.isEmpty());
         QVERIFY(actualizaciones.size() > 1);
 
