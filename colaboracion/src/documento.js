@@ -562,12 +562,12 @@ export class Documento {
   }
 
   deshacer() {
-    this.recorrerHistorial(() => this.historial.undo())
+    this.recorrerHistorial(this.historial.undoStack, () => this.historial.undo())
     return this.tomarPropias()
   }
 
   rehacer() {
-    this.recorrerHistorial(() => this.historial.redo())
+    this.recorrerHistorial(this.historial.redoStack, () => this.historial.redo())
     return this.tomarPropias()
   }
 
@@ -576,10 +576,11 @@ export class Documento {
   // the step made, which the undo deletes; so a merge keeps one copy when another writer moved
   // the same text, and what was typed beside the copy finds its way. A line it takes out of the
   // script leaves it as in an edit, moving on what others typed into it since.
-  recorrerHistorial(hacer) {
+  recorrerHistorial(pila, hacer) {
     // The copies made so far are found through the record of moves, which must hold them all.
     this.resolverRegistro()
     this.refrescar()
+    this.seguirCopias(pila)
     const antes = this.lista.map((r) => r.id)
     let item = null
     const sacado = ({ stackItem }) => {
@@ -605,6 +606,57 @@ export class Documento {
     }, ORIGEN_MOVIDOS)
     this.movidosSinResolver = true
     this.resolverMovidos()
+  }
+
+  // Text a step inserted that another writer then moved (an Enter inside its line, a join) lives
+  // on in the move's copies, and copies of those. The steps on top of `pila` take those copies
+  // as theirs, so an undo takes the text out wherever it went, instead of finding it deleted and
+  // passing on to an older step. It stops at the first step that still has something to change.
+  seguirCopias(pila) {
+    const quitados = new Quitados(this)
+    const store = this.doc.store
+    for (let i = pila.length - 1; i >= 0; i--) {
+      const paso = pila[i]
+      const copias = Y.createDeleteSet()
+      let vivo = paso.deletions.clients.size > 0
+      paso.insertions.clients.forEach((rangos, client) => {
+        for (const { clock, len } of rangos) {
+          for (let k = 0; k < len; k++) {
+            const vistos = new Set()
+            let frontera = [`${client}:${clock + k}`]
+            while (frontera.length > 0) {
+              const siguiente = []
+              for (const actual of frontera) {
+                for (const [, copia] of quitados.copiasDe(actual)) {
+                  if (vistos.has(copia)) continue
+                  vistos.add(copia)
+                  const [c, r] = copia.split(':').map(Number)
+                  const runs = copias.clients.get(c) ?? []
+                  runs.push({ clock: r, len: 1 })
+                  copias.clients.set(c, runs)
+                  siguiente.push(copia)
+                }
+              }
+              frontera = siguiente
+            }
+          }
+        }
+      })
+      if (copias.clients.size > 0) paso.insertions = Y.mergeDeleteSets([paso.insertions, copias])
+      if (!vivo) {
+        paso.insertions.clients.forEach((rangos, client) => {
+          for (const { clock, len } of rangos) {
+            for (let r = clock; r < clock + len && !vivo; ) {
+              if (r >= Y.getState(store, client)) break
+              const item = Y.getItem(store, Y.createID(client, r))
+              if (!item.deleted) vivo = true
+              r = item.id.clock + item.length
+            }
+          }
+        })
+      }
+      if (vivo) return
+    }
   }
 
   // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and

@@ -1675,6 +1675,43 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
     }
 
+
+    // Text a writer typed that the other writer then moved, by an Enter inside its line or by
+    // joining its line to the one above, is still the writer's to undo: each undo takes its
+    // newest step out wherever the text went, not an older step in its place, a redo brings it
+    // back, and the other writer reads the same.
+    void deshacerLoEscritoQueOtroMovio()
+    {
+        const int a = abrirCon({linea("l", "Otra linea aparte.")});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const auto pasar = [](int destino, const std::optional<QString> &actualizacion) {
+            QVERIFY(actualizacion);
+            nucleo().aplicar(destino, remota(*actualizacion, QStringLiteral("editor"), 2));
+        };
+        pasar(b, nucleo().editar(a, compacto({linea("l", "Otra linea aparte. Uno.")})));
+        pasar(
+            a,
+            nucleo().editar(b, compacto({linea("l", "Otra "), linea("n", "linea aparte. Uno.")})));
+        pasar(b,
+              nucleo().editar(
+                  a, compacto({linea("l", "Otra "), linea("n", "linea aparte. Uno. Cuatro.")})));
+        pasar(a, nucleo().editar(b, compacto({linea("l", "Otra linea aparte. Uno. Cuatro.")})));
+        QCOMPARE(textos(a), QStringList {"Otra linea aparte. Uno. Cuatro."});
+
+        pasar(b, nucleo().deshacer(a));
+        QCOMPARE(textos(a), QStringList {"Otra linea aparte. Uno."});
+        pasar(b, nucleo().deshacer(a));
+        QCOMPARE(textos(a), QStringList {"Otra linea aparte."});
+        QCOMPARE(nucleo().deshacer(a), std::nullopt);
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+
+        pasar(b, nucleo().rehacer(a));
+        QCOMPARE(textos(a), QStringList {"Otra linea aparte. Uno."});
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+
     void unCambioNuevoBorraLoQueSePodiaRehacer()
     {
         const int d = abrirCon({linea("l", "uno")});
