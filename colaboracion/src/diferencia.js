@@ -264,3 +264,120 @@ export function subsecuenciaCreciente(valores) {
   }
   return resultado.reverse()
 }
+
+// Letters, marks and digits make words; a surrogate counts as a word character, so a pair is
+// never cut. The apostrophes ' and ’ and the hyphen stay inside a word between two word characters.
+const LETRA = /[\p{L}\p{M}\p{N}\uD800-\uDFFF]/u
+
+function esLetra(texto, i) {
+  return LETRA.test(texto[i])
+}
+
+function enPalabra(texto, i) {
+  if (esLetra(texto, i)) return true
+  const c = texto[i]
+  return (c === "'" || c === '’' || c === '-') && i > 0 && i + 1 < texto.length && esLetra(texto, i - 1) && esLetra(texto, i + 1)
+}
+
+// Whether offset `i` of `texto` falls between two tokens: not inside a word, nor at one of the
+// `cortes` (offsets where a line begins), which always part tokens.
+function esFrontera(texto, i, cortes) {
+  if (i <= 0 || i >= texto.length || cortes.has(i)) return true
+  return !(enPalabra(texto, i - 1) && enPalabra(texto, i))
+}
+
+// `texto` [desde, hasta) cut into tokens: words, runs of spaces, and each other character alone,
+// never across a cut. Answers their start offsets, with `hasta` last.
+function tokens(texto, desde, hasta, cortes) {
+  const inicios = []
+  for (let i = desde; i < hasta; ) {
+    inicios.push(i)
+    let j = i + 1
+    if (enPalabra(texto, i)) {
+      while (j < hasta && !cortes.has(j) && enPalabra(texto, j)) j++
+    } else if (texto[i] === ' ') {
+      while (j < hasta && !cortes.has(j) && texto[j] === ' ') j++
+    }
+    i = j
+  }
+  inicios.push(hasta)
+  return inicios
+}
+
+// The difference of two texts by words: the text both share at each end stays, and in between
+// whole words are kept, deleted or inserted, so a word is never rewritten from letters of another
+// (a moved word would turn into edits of the words it passed, and another writer's change of
+// those would cut it in pieces). Where a replaced run's old text lies whole inside its new text
+// (letters typed onto a word) or the other way round, those characters stay. `cortesA` and
+// `cortesB` are offsets of each text where a line begins: a word never spans one.
+export function diferenciaPalabras(a, b, cortesA = new Set(), cortesB = new Set()) {
+  let prefijo = 0
+  const tope = Math.min(a.length, b.length)
+  while (prefijo < tope && a.charCodeAt(prefijo) === b.charCodeAt(prefijo)) prefijo++
+  while (prefijo > 0 && !(esFrontera(a, prefijo, cortesA) && esFrontera(b, prefijo, cortesB))) prefijo--
+  let sufijo = 0
+  const topeSufijo = tope - prefijo
+  while (sufijo < topeSufijo && a.charCodeAt(a.length - 1 - sufijo) === b.charCodeAt(b.length - 1 - sufijo)) sufijo++
+  while (
+    sufijo > 0 &&
+    !(esFrontera(a, a.length - sufijo, cortesA) && esFrontera(b, b.length - sufijo, cortesB))
+  ) {
+    sufijo--
+  }
+  const ops = []
+  const poner = (tipo, desde, hasta) => {
+    if (hasta <= desde) return
+    const ultima = ops[ops.length - 1]
+    if (ultima && ultima.tipo === tipo && ultima.hasta === desde) ultima.hasta = hasta
+    else ops.push({ tipo, desde, hasta })
+  }
+  poner('igual', 0, prefijo)
+  const ta = tokens(a, prefijo, a.length - sufijo, cortesA)
+  const tb = tokens(b, prefijo, b.length - sufijo, cortesB)
+  const palabra = (t, inicios, k) => t.slice(inicios[k], inicios[k + 1])
+  const la = []
+  const lb = []
+  for (let k = 0; k + 1 < ta.length; k++) la.push(palabra(a, ta, k))
+  for (let k = 0; k + 1 < tb.length; k++) lb.push(palabra(b, tb, k))
+  // Past this many words the middle is replaced whole: a difference would cost their product.
+  const medio = la.length + lb.length > 20000 ? [{ tipo: 'borrado', desde: 0, hasta: la.length }, { tipo: 'agregado', desde: 0, hasta: lb.length }].filter((op) => op.hasta > 0) : diferenciaListas(la, lb)
+  // A deleted run and the inserted run beside it are one replacement.
+  for (let k = 0; k < medio.length; k++) {
+    const op = medio[k]
+    const siguiente = medio[k + 1]
+    if (op.tipo === 'igual') {
+      poner('igual', ta[op.desde], ta[op.hasta])
+    } else if (op.tipo === 'borrado' && siguiente?.tipo === 'agregado') {
+      reemplazo(a, b, ta[op.desde], ta[op.hasta], tb[siguiente.desde], tb[siguiente.hasta], poner)
+      k++
+    } else if (op.tipo === 'agregado' && siguiente?.tipo === 'borrado') {
+      reemplazo(a, b, ta[siguiente.desde], ta[siguiente.hasta], tb[op.desde], tb[op.hasta], poner)
+      k++
+    } else if (op.tipo === 'borrado') {
+      poner('borrado', ta[op.desde], ta[op.hasta])
+    } else {
+      poner('agregado', tb[op.desde], tb[op.hasta])
+    }
+  }
+  poner('igual', a.length - sufijo, a.length)
+  return ops
+}
+
+// a[desde, hasta) replaced by b[nDesde, nHasta): whole, unless one lies inside the other.
+function reemplazo(a, b, desde, hasta, nDesde, nHasta, poner) {
+  const viejo = a.slice(desde, hasta)
+  const nuevo = b.slice(nDesde, nHasta)
+  let k
+  if ((k = dentro(nuevo, viejo)) >= 0) {
+    poner('agregado', nDesde, nDesde + k)
+    poner('igual', desde, hasta)
+    poner('agregado', nDesde + k + viejo.length, nHasta)
+  } else if ((k = dentro(viejo, nuevo)) >= 0) {
+    poner('borrado', desde, desde + k)
+    poner('igual', desde + k, desde + k + nuevo.length)
+    poner('borrado', desde + k + nuevo.length, hasta)
+  } else {
+    poner('borrado', desde, hasta)
+    poner('agregado', nDesde, nHasta)
+  }
+}

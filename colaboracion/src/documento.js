@@ -2,56 +2,49 @@
 //
 // Layout of the shared document (a stored format: offline copies and the service keep states and
 // updates for as long as a script lives, so change it only by adding):
-// - "renglones": Y.Map from line id to a Y.Map of the line. In it "texto" is a Y.Text whose
-//   formatting attributes are the runs' styles (so two writers typing in one line keep both),
-//   "html" is present only for raw HTML that could not be read into runs, and every other key of
-//   the element record ("tipo" included) is its own entry, so concurrent changes of different
-//   keys of one line both survive. A line that leaves the script keeps its map, with its text
-//   deleted (see quitados.js); documents written before that deleted it.
-// - "orden": Y.Array of line ids in script order; it alone tells which lines the script holds. A
-//   move is a delete and an insert, so a line moved by two writers at once appears twice: the
-//   first place wins, and entries whose line is gone are skipped. Lines split off one line by
-//   writers at once are put in the order of their text after the merge (see partidas.js).
-// - "quitados": Y.Map from the id of a line that left the script to {"destino": the line its text
-//   was joined into, or null; "anterior": the line before it when it left, or null}. Words typed
-//   into it by a writer who had not seen it leave are moved on from it after each merge.
-// - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
-// - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
-//   a merge keeps one copy of what two writers moved at once: single entries, and batches
-//   ("lote:…") that older single entries were folded into (see movimientos.js).
+// - "guion": one Y.Text holding the whole script's text. Each line begins with a marker, an
+//   embedded Y.Map of the line's keys: "id", "tipo", "html" (present only for raw HTML that could
+//   not be read into runs) and every other key of the element record with its JSON value, each its
+//   own entry so concurrent changes of different keys of one line both survive. The line's text
+//   runs from its marker to the next one; the formatting attributes of its characters are the
+//   runs' styles. An Enter inserts a marker where the caret was, a join deletes one, a deleted
+//   line deletes its marker and its text: nothing is ever copied from one line to another, so yjs
+//   places every writer's characters where that writer put them, and an undo takes back exactly
+//   the writer's own. Text before the first marker (typed into a first line another writer
+//   deleted whole) reads as a line of its own, `SIN_MARCADOR`.
+// - "catalogo" and "ordenCatalogo": the breakdown catalogue, a Y.Map from item id to a Y.Map of the
+//   item's keys, and a Y.Array of the ids in order.
+// - "renglones", "orden", "movidos" and "quitados": the layout of earlier versions (see
+//   anterior/documento.js). A document written in it is read once, when it opens, and its lines
+//   written into "guion" (see `migrar`); those types are never read again.
 import * as Y from 'yjs'
-import { borradosYClaves } from './actualizacion.js'
 import { aBase64 } from './base64.js'
-import { diferenciaEn, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
+import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
-import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
-import { ordenarPartidas } from './partidas.js'
-import { Quitados, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
-// the document's size, so it comes once per document's worth of changes: a long script merging
-// one-line updates folds every few thousand of them, not every few hundred.
+// the document's size, so it comes once per document's worth of changes.
 const LARGO_REGISTRO = 256
 
-// The single entries of the move record are folded into one batch once there are more than this
-// many: a document opening copies the batch's bytes where it decoded that many values, and the
-// entries deleted by the fold are left as bare ids.
-const SUELTOS_MOVIDOS = 256
-
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
-// their own changes, never a merged update.
+// their own changes, never a merged update nor the writing of an earlier layout.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
-// The deletions a merge makes of text that two writers moved at once: the document's own, so they
-// are sent, but no step of the user's history.
-const ORIGEN_MOVIDOS = { origen: 'movidos' }
+const ORIGEN_MIGRACION = { origen: 'migracion' }
+
+// The id under which text standing before the first marker reads.
+export const SIN_MARCADOR = '~inicio'
 
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
 // loops see it.
 const CUANTAS_CLAVES = Symbol('cuantasClaves')
+// What a character of the text that is neither a character nor a marker reads as (an embed no
+// version of the core writes): one unit per place it takes, so offsets in a line's text stay
+// places in the shared text.
+const AJENO = '\uFFFC'
 
 function plano(texto) {
   return texto === '' ? [] : [{ texto, formato: {} }]
@@ -63,29 +56,24 @@ function textoDe(tramos) {
   return texto
 }
 
-function tramosDe(ytext) {
-  return fusionar(ytext.toDelta().map((op) => ({ texto: op.insert, formato: op.attributes ?? {} })))
-}
-
 function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
-// Whether a transaction put entries into `tipo` that are still there, read from the structs the
-// transaction added: the event's `changes` would walk every entry the type ever held, and the
-// order keeps one for every line that ever left.
-function insertoEn(transaccion, tipo) {
-  const clientes = transaccion.doc.store.clients
-  for (const [cliente, despues] of transaccion.afterState) {
-    const antes = transaccion.beforeState.get(cliente) ?? 0
-    if (despues <= antes) continue
-    const structs = clientes.get(cliente)
-    for (let i = Y.findIndexSS(structs, antes); i < structs.length; i++) {
-      const struct = structs[i]
-      if (struct instanceof Y.Item && struct.parent === tipo && !struct.deleted) return true
-    }
+function esMarcador(item) {
+  return item.content instanceof Y.ContentType && item.content.type instanceof Y.Map
+}
+
+// A client id for writing an earlier layout's lines into "guion", the same for every writer that
+// opens the same document: FNV-1a of its state vector. Two writers opening it at once write the
+// same structs under the same ids, which yjs merges as one.
+function clienteDeMigracion(doc) {
+  let h = 0x811c9dc5
+  for (const byte of Y.encodeStateVector(doc)) {
+    h ^= byte
+    h = Math.imul(h, 0x01000193) >>> 0
   }
-  return false
+  return h === 0 ? 1 : h
 }
 
 export class Documento {
@@ -96,31 +84,29 @@ export class Documento {
     this.ultimaMarca = 0
 
     // Reads are cached between changes: the session reads the content after every change.
-    this.lineas = new Map()
-    this.sucias = new Set()
-    this.todoSucio = true
-    this.ordenSucio = true
-    this.catalogoSucio = true
+    // `filas`: per line {registro, marcador (the marker's item, null for `SIN_MARCADOR`),
+    // inicio (where its text begins in "guion"), tramos}.
+    this.filas = []
     this.lista = []
     this.posiciones = new Map()
     this.jsonLineas = []
+    this.textoSucio = true
+    this.catalogoSucio = true
     this.listaCatalogo = []
     this.jsonCatalogo = '[]'
     this.json = null
+    // Each marker's keys as read, until they change.
+    this.claves = new WeakMap()
     // The line records' JSON texts and the catalogue's of the content last handed to the host
     // whole or as changes: the host keeps that content, so the next reading sends only the lines
     // that differ from it.
     this.entregadas = null
     this.catalogoEntregado = null
-    // The first and last places whose text was replaced in place since that delivery (in the
-    // very array delivered, so it no longer tells what the host holds there).
-    this.primeraTocada = Infinity
-    this.ultimaTocada = -1
 
     // Every update the document makes itself, not yet handed out. Besides the user's changes
     // this holds the formatting clean-ups that yjs runs in a transaction of its own after
-    // merging remote text: they change this document only, so unless they are sent like any
-    // other edit the writers end with different styles.
+    // merging remote text, and the writing of an earlier layout's lines: they change this
+    // document only, so unless they are sent like any other edit the writers drift apart.
     this.propias = []
     // Every update counts, whatever its origin: the list last given to `editar` describes the
     // document only while this count stays where that call left it.
@@ -130,100 +116,25 @@ export class Documento {
     // Every update the document took or made, oldest first (folded into one state now and
     // then): what `aplicarRemota` rebuilds the document from when yjs fails half-way.
     this.registro = []
-    // The bytes of the updates after the record's first entry.
     this.bytesRegistro = 0
     this.reconstruyendo = false
-    // The entries of the move record read since the document opened.
-    this.movidosLeidos = 0
+    // The waiting structs last looked at by `integrarPendientes` and the clocks they start at.
+    this.pendientesVistos = null
+    this.desdePendientes = null
+    // Whether a line written by the edit under way had styles: then its styles are checked after.
+    this.formatoEnJuego = false
     this.conectar(doc)
   }
 
   conectar(doc) {
     this.doc = doc
-    this.renglones = doc.getMap('renglones')
-    this.orden = doc.getArray('orden')
-    // The entries of the order as `orden.toArray()` gives them, kept between changes: every line
-    // that ever left the script stays in the array as a deleted item, so reading it afresh walks
-    // the script's whole history of lines. Null when a change written other than through
-    // `ordenConCopia` (a merge, an undo) may have changed the order; `ordenEscritoEn` is the last
-    // transaction that wrote through it.
-    this.fisico = null
-    this.ordenEscritoEn = null
-    // The order as `enOrden` and `reordenar` take it, read from that copy and writing both: every
-    // change of the order this document makes goes through it.
-    this.ordenConCopia = {
-      toArray: () => this.ordenFisico().slice(),
-      delete: (desde, largo) => {
-        const fisico = this.ordenFisico()
-        this.orden.delete(desde, largo)
-        fisico.splice(desde, largo)
-        this.ordenEscritoEn = this.doc._transaction
-      },
-      insert: (lugar, ids) => {
-        const fisico = this.ordenFisico()
-        this.orden.insert(lugar, ids)
-        fisico.splice(lugar, 0, ...ids)
-        this.ordenEscritoEn = this.doc._transaction
-      },
-    }
+    this.guion = doc.getText('guion')
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
-    this.movidos = doc.getMap('movidos')
-    // The record of moves as read so far (built when the document opens), and the keys of the
-    // entries written since, own or merged: each merge reads only those.
-    this.registroMovidos = null
-    this.movidosNuevos = new Set()
-    // The keys of the single entries, which `plegarMovidos` folds into a batch.
-    this.movidosSueltos = new Set()
-    this.quitados = doc.getMap('quitados')
-    // Moves that arrived from elsewhere may have copied what another move copied too.
-    this.movidosSinResolver = false
-    // What each update merged since deleted that was deleted here already (see `integrar`).
-    this.borradosPendientes = []
-    this.movidos.observe((evento, transaccion) => {
-      for (const clave of evento.keysChanged) this.movidosNuevos.add(clave)
-      if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
-    })
-    // Lines that another writer or an undo changed or took out of the script: one that left it may
-    // show what was typed into it meanwhile (or what the undo put back into it).
-    this.porRevisar = new Set()
-    const revisar = (transaccion) =>
-      transaccion.origin === ORIGEN_REMOTO || (transaccion.origin === this.historial && this.historial !== null)
-    this.quitados.observe((evento, transaccion) => {
-      if (revisar(transaccion)) for (const id of evento.keysChanged) this.porRevisar.add(id)
-      this.ordenSucio = true
+    this.guion.observeDeep((eventos) => {
+      this.textoSucio = true
       this.json = null
-    })
-    this.renglones.observeDeep((eventos, transaccion) => {
-      const remota = revisar(transaccion)
-      for (const e of eventos) {
-        if (e.target === this.renglones) {
-          for (const id of e.keysChanged) {
-            this.sucias.add(id)
-            if (remota) this.porRevisar.add(id)
-          }
-        } else {
-          this.sucias.add(e.path[0])
-          if (remota) this.porRevisar.add(e.path[0])
-        }
-      }
-      this.json = null
-    })
-    // Entries another writer inserted may stand at one place with entries inserted there at once
-    // (see partidas.js).
-    this.ordenLlegado = false
-    this.orden.observe((evento, transaccion) => {
-      this.ordenSucio = true
-      this.json = null
-      if (transaccion !== this.ordenEscritoEn) this.fisico = null
-      if (transaccion.origin === ORIGEN_REMOTO && insertoEn(transaccion, this.orden)) this.ordenLlegado = true
-      if (!revisar(transaccion)) return
-      // The entries it deleted are found among what the change deleted: `evento.changes` would walk
-      // every entry the order ever held.
-      Y.iterateDeletedStructs(transaccion, transaccion.deleteSet, (item) => {
-        if (!(item instanceof Y.Item) || item.parent !== this.orden) return
-        for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
-      })
+      for (const e of eventos) if (e.target instanceof Y.Map) this.claves.delete(e.target)
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -236,38 +147,31 @@ export class Documento {
       if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
       this.registro.push(actualizacion)
       if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
-      // Where lines split at once stand follows the text they took, which can come without any
-      // entry of the order: the text another writer deletes moves where that text began.
-      if (origen === ORIGEN_REMOTO) this.ordenLlegado = true
     })
+  }
+
+  // Merges an update from elsewhere (walked already and integrated into an empty document).
+  integrar(bytes) {
+    Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
   }
 
   // Merges a remote update. yjs integrates it struct by struct and keeps what it integrated
   // when a later struct throws, which can leave a document that no longer encodes; then the
   // document is rebuilt from the updates it held before (its own history is lost with it) and
   // the call throws.
-  // An update that names more moved text than the record admits (see movimientos.js) is refused
-  // the same way, before any of it is read.
   aplicarRemota(bytes, que) {
     this.recortarRegistro()
     const registro = this.registro.length
     const propias = this.propias.length
-    let leida = true
     try {
       this.integrar(bytes)
       this.integrarPendientes()
-      leida = this.movidosAdmisibles()
     } catch {
-      leida = false
-    }
-    if (!leida) {
       this.registro.length = registro
       this.propias.length = propias
       this.reconstruir()
       throw new Error(`${que} no se puede leer`)
     }
-    this.resolverMovidos()
-    this.ordenarPartidas()
   }
 
   // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
@@ -276,14 +180,19 @@ export class Documento {
   // noted the gap's end. When the gap is filled by structs that are waiting themselves, nothing
   // passes the clock, and they stay out with everything they need there (a document reading
   // this state afresh shows them). So they are tried again whenever one of their writers' first
-  // waiting struct follows what the document holds; the others cost nothing.
+  // waiting struct follows what the document holds. Where each writer's waiting structs start is
+  // read once per set of waiting structs: a large update waiting for a missing one costs nothing
+  // to the keystrokes merged meanwhile.
   integrarPendientes() {
     const store = this.doc.store
     while (store.pendingStructs !== null) {
       const pendientes = store.pendingStructs.update
-      const { from } = Y.parseUpdateMetaV2(pendientes)
+      if (pendientes !== this.pendientesVistos) {
+        this.pendientesVistos = pendientes
+        this.desdePendientes = Y.parseUpdateMetaV2(pendientes).from
+      }
       const antes = new Map()
-      for (const [client, clock] of from) {
+      for (const [client, clock] of this.desdePendientes) {
         const estado = Y.getState(store, client)
         if (clock <= estado) antes.set(client, estado)
       }
@@ -295,142 +204,22 @@ export class Documento {
     }
   }
 
-  // Puts lines split off one line at once in the order of their text (see partidas.js), in a
-  // change of the document's own that no undo takes back; the own history follows the entries it
-  // moves.
-  ordenarPartidas() {
-    if (!this.ordenLlegado) return
-    this.ordenLlegado = false
-    this.doc.transact(() => ordenarPartidas(this), ORIGEN_MOVIDOS)
+  // Whether the document holds lines of the earlier layout and none of its own.
+  escritoAntes() {
+    return this.guion._start === null && this.doc.share.has('renglones')
   }
 
-  // Merges an update from elsewhere (walked already) and keeps, for the move record, what it
-  // deleted that was deleted here before it came: two changes deleted those characters without
-  // either seeing the other, and unless both were moves of them, a copy of them goes. Only while
-  // yjs holds back nothing, before and after: an update whose structs wait for an earlier one
-  // has its deletions applied and its move unknown, and one delivered again while it waits looks
-  // new; either would pass a move's deletion for a writer's.
-  integrar(bytes) {
-    const enEspera = () => this.doc.store.pendingStructs !== null || this.doc.store.pendingDs !== null
-    const esperaba = enEspera()
-    let transaccion = null
-    const ver = (tr) => {
-      if (tr.origin === ORIGEN_REMOTO && transaccion === null) transaccion = tr
-    }
-    this.doc.on('afterTransaction', ver)
+  // Writes `lineas` (read from the earlier layout) into "guion", under a client id every writer
+  // opening the same document shares (see `clienteDeMigracion`), in a change of the document's own
+  // that no undo takes back: sent with the writer's next update, it turns the service's copy too.
+  migrar(lineas) {
+    const propio = this.doc.clientID
+    this.doc.clientID = clienteDeMigracion(this.doc)
     try {
-      Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+      this.doc.transact(() => this.escribirElementos(lineas), ORIGEN_MIGRACION)
     } finally {
-      this.doc.off('afterTransaction', ver)
+      this.doc.clientID = propio
     }
-    if (transaccion === null || esperaba || enEspera()) return
-    const { borrados, claves } = borradosYClaves(bytes, 'movidos')
-    if (borrados.length === 0) return
-    const { beforeState, deleteSet } = transaccion
-    const antes = (id) => id.clock < (beforeState.get(id.client) ?? 0)
-    const previas = new Set()
-    for (const clave of claves) {
-      const item = this.movidos._map.get(clave)
-      if (item && antes(item.id)) previas.add(clave)
-    }
-    this.borradosPendientes.push({
-      rangos: borrados,
-      llevadas: claves,
-      previas,
-      antes: (client, clock) => {
-        const id = Y.createID(client, clock)
-        return antes(id) && !Y.isDeleted(deleteSet, id)
-      },
-    })
-  }
-
-  // Whether the entries of the move record that changed since it was last read keep it within its
-  // bounds.
-  movidosAdmisibles() {
-    return (this.registroMovidos ?? new RegistroMovidos()).admite(this.movidos, this.movidosNuevos)
-  }
-
-  // Deletes the extra copies of text that several writers moved at once (see movimientos.js):
-  // when the document opens, those of the whole record; after a merge or an own edit, those that
-  // the entries written since add (an own move copies only what the document shows, which no
-  // entry it holds copied, so it adds none: it is only read into the record). Then moves on what
-  // was typed into lines that left the script (see quitados.js); the moves noted on the way may
-  // copy what another move copied too, so the record is read once more.
-  resolverMovidos() {
-    for (let vuelta = 0; vuelta < 3; vuelta++) {
-      this.resolverRegistro()
-      if (this.porRevisar.size === 0) break
-      const ids = this.porRevisar
-      this.porRevisar = new Set()
-      let movido = false
-      this.doc.transact(() => {
-        movido = new Quitados(this).resolver(ids)
-      }, ORIGEN_MOVIDOS)
-      if (!movido) break
-    }
-    this.resolverRegistro()
-    if (this.movidosSueltos.size > SUELTOS_MOVIDOS) this.plegarMovidos()
-  }
-
-  resolverRegistro() {
-    const borrados = this.borradosPendientes
-    if (
-      this.registroMovidos !== null &&
-      !this.movidosSinResolver &&
-      this.movidosNuevos.size === 0 &&
-      borrados.length === 0
-    ) {
-      return
-    }
-    this.movidosSinResolver = false
-    this.borradosPendientes = []
-    let sobrantes = null
-    if (this.registroMovidos !== null) {
-      sobrantes = this.registroMovidos.agregar(this.movidos, this.movidosNuevos, borrados)
-      if (sobrantes !== null) {
-        for (const clave of this.movidosNuevos) {
-          if (esLote(clave) || !this.movidos.has(clave)) this.movidosSueltos.delete(clave)
-          else this.movidosSueltos.add(clave)
-        }
-      }
-    }
-    if (sobrantes === null) {
-      this.registroMovidos = new RegistroMovidos()
-      sobrantes = this.registroMovidos.leerTodo(this.movidos)
-      this.movidosSueltos = new Set()
-      for (const clave of this.movidos.keys()) if (!esLote(clave)) this.movidosSueltos.add(clave)
-    }
-    this.movidosLeidos += this.registroMovidos.leidas
-    this.movidosNuevos.clear()
-    if (sobrantes.size > 0) {
-      this.doc.transact(() => {
-        for (const [linea, ids] of sobrantes) {
-          const texto = textoDeLinea(this.renglones.get(linea))
-          if (texto !== null) borrarCopias(texto, ids)
-        }
-      }, ORIGEN_MOVIDOS)
-    }
-  }
-
-  // Folds the single entries of the move record into one batch, in one change of the document's
-  // own that no undo takes back. Entries never change, so any writer may fold any of them: two
-  // writers folding at once delete the same keys and write the same moves twice, which the record
-  // reads as one.
-  plegarMovidos() {
-    const entradas = []
-    for (const clave of this.movidosSueltos) {
-      const valor = this.movidos.get(clave)
-      if (esMovimiento(clave, valor)) entradas.push([clave, valor])
-    }
-    this.movidosSueltos.clear()
-    if (entradas.length === 0) return
-    const clave = claveDeLote(this.doc)
-    this.doc.transact(() => {
-      for (const [suelta] of entradas) this.movidos.delete(suelta)
-      this.movidos.set(clave, escribirLote(entradas))
-    }, ORIGEN_MOVIDOS)
-    // The record holds every move of the batch already: reading it only notes the fold.
-    this.resolverRegistro()
   }
 
   recortarRegistro() {
@@ -458,20 +247,13 @@ export class Documento {
     } finally {
       this.reconstruyendo = false
     }
-    this.lineas = new Map()
-    this.sucias.clear()
-    this.todoSucio = true
-    this.ordenSucio = true
+    this.claves = new WeakMap()
+    this.textoSucio = true
     this.catalogoSucio = true
     this.json = null
+    this.pendientesVistos = null
     this.historial = null
     if (conHistorial) this.empezarHistorial()
-  }
-
-  // The entries of the order (see `fisico`); not to be changed.
-  ordenFisico() {
-    if (this.fisico === null) this.fisico = this.orden.toArray()
-    return this.fisico
   }
 
   // The line records the caller gave to the last `editar`, which the document then held exactly;
@@ -488,19 +270,10 @@ export class Documento {
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
   empezarHistorial() {
-    // An undo never deletes a line's map nor its text: a line that it takes out of the script
-    // (the one an Enter made) leaves it as any other does, keeping what another writer typed there.
-    const renglones = this.renglones
-    const historial = new Y.UndoManager(
-      [this.renglones, this.orden, this.catalogo, this.ordenCatalogo],
-      {
-        trackedOrigins: new Set([ORIGEN_LOCAL]),
-        captureTimeout: 0,
-        deleteFilter: (item) =>
-          item.parent !== renglones &&
-          !(item.content instanceof Y.ContentType && item.parent?._item?.parent === renglones),
-      },
-    )
+    const historial = new Y.UndoManager([this.guion, this.catalogo, this.ordenCatalogo], {
+      trackedOrigins: new Set([ORIGEN_LOCAL]),
+      captureTimeout: 0,
+    })
     // An undo or redo makes a new stack item for the other stack: it takes over the mark of the
     // item being moved, which yjs holds as `currStackItem` while it moves it.
     historial.on('stack-item-added', ({ stackItem }) => {
@@ -534,7 +307,6 @@ export class Documento {
   cambiar(origen, cambio) {
     this.recortarRegistro()
     this.doc.transact(cambio, origen)
-    this.resolverMovidos()
     return this.tomarPropias()
   }
 
@@ -561,234 +333,129 @@ export class Documento {
     return aBase64(hechas.length === 1 ? hechas[0] : Y.mergeUpdates(hechas))
   }
 
+  // An undo or redo takes back or brings again exactly the own step's characters and markers:
+  // yjs puts deleted ones back where they stood, next to whatever the other writers typed since.
   deshacer() {
-    this.recorrerHistorial(this.historial.undoStack, () => this.historial.undo())
+    this.historial.undo()
     return this.tomarPropias()
   }
 
   rehacer() {
-    this.recorrerHistorial(this.historial.redoStack, () => this.historial.redo())
+    this.historial.redo()
     return this.tomarPropias()
-  }
-
-  // An undo or redo puts back the characters a step deleted as new ones. Where the step had
-  // moved them (Enter inside a line, a join), each new character is noted as a move of the copy
-  // the step made, which the undo deletes; so a merge keeps one copy when another writer moved
-  // the same text, and what was typed beside the copy finds its way. A line it takes out of the
-  // script leaves it as in an edit, moving on what others typed into it since.
-  recorrerHistorial(pila, hacer) {
-    // The copies made so far are found through the record of moves, which must hold them all.
-    this.resolverRegistro()
-    this.refrescar()
-    this.seguirCopias(pila)
-    const antes = this.lista.map((r) => r.id)
-    let item = null
-    const sacado = ({ stackItem }) => {
-      item = stackItem
-    }
-    this.historial.on('stack-item-popped', sacado)
-    try {
-      hacer()
-    } finally {
-      this.historial.off('stack-item-popped', sacado)
-    }
-    if (item === null) return
-    this.refrescar()
-    const quedan = new Set(this.lista.map((r) => r.id))
-    const salen = antes.filter((id) => !quedan.has(id))
-    const revisar = new Set([...this.porRevisar, ...salen])
-    this.porRevisar = new Set()
-    this.doc.transact((tr) => {
-      const quitados = new Quitados(this)
-      const destinos = this.anotarDevueltos(tr, item, quitados)
-      this.anotarQuitados(salen, antes, quedan, destinos)
-      quitados.resolver(revisar)
-    }, ORIGEN_MOVIDOS)
-    this.movidosSinResolver = true
-    this.resolverMovidos()
-  }
-
-  // Text a step inserted that another writer then moved (an Enter inside its line, a join) lives
-  // on in the move's copies, and copies of those. The steps on top of `pila` take those copies
-  // as theirs, so an undo takes the text out wherever it went, instead of finding it deleted and
-  // passing on to an older step. It stops at the first step that still has something to change.
-  seguirCopias(pila) {
-    const quitados = new Quitados(this)
-    const store = this.doc.store
-    for (let i = pila.length - 1; i >= 0; i--) {
-      const paso = pila[i]
-      const copias = Y.createDeleteSet()
-      let vivo = paso.deletions.clients.size > 0
-      paso.insertions.clients.forEach((rangos, client) => {
-        for (const { clock, len } of rangos) {
-          for (let k = 0; k < len; k++) {
-            const vistos = new Set()
-            let frontera = [`${client}:${clock + k}`]
-            while (frontera.length > 0) {
-              const siguiente = []
-              for (const actual of frontera) {
-                for (const [, copia] of quitados.copiasDe(actual)) {
-                  if (vistos.has(copia)) continue
-                  vistos.add(copia)
-                  const [c, r] = copia.split(':').map(Number)
-                  const runs = copias.clients.get(c) ?? []
-                  runs.push({ clock: r, len: 1 })
-                  copias.clients.set(c, runs)
-                  siguiente.push(copia)
-                }
-              }
-              frontera = siguiente
-            }
-          }
-        }
-      })
-      if (copias.clients.size > 0) paso.insertions = Y.mergeDeleteSets([paso.insertions, copias])
-      if (!vivo) {
-        paso.insertions.clients.forEach((rangos, client) => {
-          for (const { clock, len } of rangos) {
-            for (let r = clock; r < clock + len && !vivo; ) {
-              if (r >= Y.getState(store, client)) break
-              const item = Y.getItem(store, Y.createID(client, r))
-              if (!item.deleted) vivo = true
-              r = item.id.clock + item.length
-            }
-          }
-        })
-      }
-      if (vivo) return
-    }
-  }
-
-  // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and
-  // answers, for each line that held the copies, the line they came back to.
-  anotarDevueltos(tr, item, quitados) {
-    // Line → [copy id, character put back] pairs.
-    const porLinea = new Map()
-    const destinos = new Map()
-    Y.iterateDeletedStructs(tr, item.deletions, (struct) => {
-      if (!(struct instanceof Y.Item) || struct.redone === null || !(struct.parent instanceof Y.Text)) return
-      const mapa = struct.parent._item?.parent
-      const linea = mapa?._item?.parentSub
-      if (typeof linea !== 'string' || mapa._item.parent !== this.renglones) return
-      const { client, clock } = struct.id
-      const pares = porLinea.get(linea) ?? []
-      porLinea.set(linea, pares)
-      for (let k = 0; k < struct.length; k++) {
-        const original = `${client}:${clock + k}`
-        const devuelto = `${struct.redone.client}:${struct.redone.clock + k}`
-        const copias = quitados.copiasDe(original)
-        let deLaCopia = false
-        for (const [donde, copia] of copias) {
-          const [c, r] = copia.split(':').map(Number)
-          if (!Y.isDeleted(item.insertions, Y.createID(c, r))) continue
-          pares.push([copia, devuelto])
-          deLaCopia = true
-          if (!destinos.has(donde)) destinos.set(donde, linea)
-        }
-        // Otherwise it comes back as a copy of the character it stands for: should another
-        // writer's move have copied that character too (now or in an update still to come),
-        // one copy stays.
-        if (!deLaCopia) pares.push([original, devuelto])
-      }
-    })
-    for (const [linea, pares] of porLinea) quitados.anotar(linea, pares)
-    return destinos
-  }
-
-  // Notes the lines `salen` as gone from the script (see quitados.js); `antes` is the order they
-  // left from and `quedan` the lines that stay.
-  anotarQuitados(salen, antes, quedan, destinos) {
-    if (salen.length === 0) return
-    // The line each one followed: the nearest line before it that stays, found in one walk.
-    const anteriores = new Map()
-    let ultima = null
-    for (const id of antes) {
-      anteriores.set(id, ultima)
-      if (quedan.has(id)) ultima = id
-    }
-    for (const id of salen) {
-      this.quitados.set(id, { destino: destinos?.get(id) ?? null, anterior: anteriores.get(id) ?? null })
-    }
   }
 
   // ---- reading
 
-  leerLinea(id, mapa) {
-    const texto = mapa.get('texto')
-    const tramos = texto instanceof Y.Text ? tramosDe(texto) : []
-    const registro = { id, tipo: mapa.get('tipo'), texto: textoDe(tramos) }
-    const crudo = mapa.get('html')
-    if (typeof crudo === 'string') registro.html = crudo
-    else if (tramos.some((t) => Object.keys(t.formato).length > 0 || t.texto.includes('\n'))) {
-      registro.html = escribirHtml(tramos, true)
+  // The keys of a marker, as read until they change: {id, tipo, html, otras: [[clave, valor]]}.
+  clavesDe(mapa) {
+    let claves = this.claves.get(mapa)
+    if (claves === undefined) {
+      const id = mapa.get('id')
+      const html = mapa.get('html')
+      claves = {
+        id: typeof id === 'string' ? id : null,
+        tipo: mapa.get('tipo'),
+        html: typeof html === 'string' ? html : null,
+        otras: [],
+      }
+      for (const clave of clavesOrdenadas(mapa)) {
+        if (!CLAVES_DE_TEXTO.has(clave) && clave !== 'tipo') {
+          const valor = mapa.get(clave)
+          claves.otras.push([clave, valor instanceof Y.AbstractType ? valor.toJSON() : valor])
+        }
+      }
+      this.claves.set(mapa, claves)
     }
-    for (const clave of clavesOrdenadas(mapa)) {
-      if (!CLAVES_DE_TEXTO.has(clave) && clave !== 'tipo') registro[clave] = mapa.get(clave)
-    }
-    if (typeof registro.tipo !== 'string') registro.tipo = 'action'
-    registro[CUANTAS_CLAVES] = Object.keys(registro).length
-    return registro
+    return claves
   }
 
-  // The record of the line `id` as the document holds it (within `refrescar` or after it), or
-  // undefined.
-  linea(id) {
-    let registro = this.lineas.get(id)
-    if (registro === undefined) {
-      const mapa = this.renglones.get(id)
-      if (!(mapa instanceof Y.Map)) return undefined
-      registro = this.leerLinea(id, mapa)
-      this.lineas.set(id, registro)
+  // Reads the lines from "guion" in one walk over its items. A record, and its JSON text, is
+  // reused when its line reads as it did.
+  leerGuion() {
+    const anteriores = new Map()
+    for (let i = 0; i < this.filas.length; i++) anteriores.set(this.lista[i].id, i)
+    const filas = []
+    const vistos = new Set()
+    const atributos = new Map()
+    let formato = {}
+    let fila = null
+    let piezas = []
+    let posicion = 0
+    const cerrar = () => {
+      if (fila === null) return
+      fila.tramos = fusionar(piezas)
+      piezas = []
+      filas.push(fila)
     }
-    return registro
+    for (let item = this.guion._start; item !== null; item = item.right) {
+      if (item.deleted) continue
+      const contenido = item.content
+      if (contenido instanceof Y.ContentFormat) {
+        if (contenido.value === null) atributos.delete(contenido.key)
+        else atributos.set(contenido.key, contenido.value)
+        formato = Object.fromEntries(atributos)
+        continue
+      }
+      if (!item.countable) continue
+      if (esMarcador(item)) {
+        cerrar()
+        fila = { marcador: item, inicio: posicion + 1, tramos: null }
+      } else {
+        if (fila === null) fila = { marcador: null, inicio: 0, tramos: null }
+        const texto = contenido instanceof Y.ContentString ? contenido.str : AJENO.repeat(item.length)
+        piezas.push({ texto, formato })
+      }
+      posicion += item.length
+    }
+    cerrar()
+
+    const lista = []
+    const jsonLineas = []
+    for (const f of filas) {
+      const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
+      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador.id.client}.${f.marcador.id.clock}`)
+      // Two markers of one id (two writers moved one line at once, say): the later ones read
+      // under an id of their own, the same for every writer.
+      if (vistos.has(id)) id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
+      vistos.add(id)
+      const texto = textoDe(f.tramos)
+      let html = claves?.html ?? null
+      if (html === null && f.tramos.some((t) => Object.keys(t.formato).length > 0 || t.texto.includes('\n'))) {
+        html = escribirHtml(f.tramos, true)
+      }
+      const previa = anteriores.get(id)
+      if (previa !== undefined) {
+        const antes = this.filas[previa]
+        const registro = this.lista[previa]
+        if (antes.claves === claves && registro.texto === texto && (registro.html ?? null) === html) {
+          f.registro = registro
+          f.claves = claves
+          lista.push(registro)
+          jsonLineas.push(this.jsonLineas[previa])
+          continue
+        }
+      }
+      const tipo = claves?.tipo
+      const registro = { id, tipo: typeof tipo === 'string' ? tipo : 'action', texto }
+      if (html !== null) registro.html = html
+      if (claves !== null) for (const [clave, valor] of claves.otras) registro[clave] = valor
+      registro[CUANTAS_CLAVES] = Object.keys(registro).length
+      f.registro = registro
+      f.claves = claves
+      lista.push(registro)
+      jsonLineas.push(JSON.stringify(registro))
+    }
+    this.filas = filas
+    this.lista = lista
+    this.jsonLineas = jsonLineas
+    this.posiciones = new Map(lista.map((r, i) => [r.id, i]))
   }
 
   refrescar() {
-    if (this.todoSucio) {
-      // Lines are read as the order or an edit asks for them (`linea`): those that left the
-      // script, as many as its history of splits and joins, are seldom asked for.
-      this.lineas = new Map()
-      this.todoSucio = false
-      this.sucias.clear()
-      this.ordenSucio = true
-    }
-    if (this.sucias.size > 0) {
-      for (const id of this.sucias) {
-        const mapa = this.renglones.get(id)
-        const tenia = this.lineas.has(id)
-        if (!(mapa instanceof Y.Map)) {
-          this.lineas.delete(id)
-          if (tenia) this.ordenSucio = true
-          continue
-        }
-        if (!tenia) {
-          // A line not read before is read when asked for; it may be one that the order holds
-          // and that has just arrived.
-          this.ordenSucio = true
-          continue
-        }
-        const registro = this.leerLinea(id, mapa)
-        this.lineas.set(id, registro)
-        // A line changed in place keeps its place: no need to walk the whole order again.
-        const posicion = this.posiciones.get(id)
-        if (posicion === undefined) this.ordenSucio = true
-        else if (!this.ordenSucio) {
-          this.lista[posicion] = registro
-          this.jsonLineas[posicion] = JSON.stringify(registro)
-          if (this.jsonLineas === this.entregadas) {
-            this.primeraTocada = Math.min(this.primeraTocada, posicion)
-            this.ultimaTocada = Math.max(this.ultimaTocada, posicion)
-          }
-        }
-      }
-      this.sucias.clear()
-    }
-    if (this.ordenSucio) {
-      const lineas = { has: (id) => this.linea(id) !== undefined, get: (id) => this.linea(id) }
-      this.lista = enOrden(this.ordenConCopia, lineas, false)
-      this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
-      this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
-      this.ordenSucio = false
+    if (this.textoSucio) {
+      this.leerGuion()
+      this.textoSucio = false
     }
     if (this.catalogoSucio) {
       const items = new Map()
@@ -798,7 +465,7 @@ export class Documento {
         for (const clave of clavesOrdenadas(mapa)) if (clave !== 'id') item[clave] = mapa.get(clave)
         items.set(id, item)
       })
-      this.listaCatalogo = enOrden(this.ordenCatalogo, items, true)
+      this.listaCatalogo = enOrden(this.ordenCatalogo, items)
       this.jsonCatalogo = JSON.stringify(this.listaCatalogo)
       this.catalogoSucio = false
     }
@@ -834,8 +501,6 @@ export class Documento {
   recordarEntrega() {
     this.entregadas = this.jsonLineas
     this.catalogoEntregado = this.jsonCatalogo
-    this.primeraTocada = Infinity
-    this.ultimaTocada = -1
   }
 
   // What changed since the content last handed to the host, for the host to apply to the copy it
@@ -852,16 +517,11 @@ export class Documento {
     if (antes === null) {
       partes = ['0 -1 1', ...ahora, this.jsonCatalogo]
     } else {
-      // Lines replaced in place are changed whatever the delivered array now holds there.
       const comunes = Math.min(antes.length, ahora.length)
       let desde = 0
-      while (desde < comunes && desde < this.primeraTocada && antes[desde] === ahora[desde]) desde++
+      while (desde < comunes && antes[desde] === ahora[desde]) desde++
       let detras = 0
-      while (
-        detras < comunes - desde &&
-        antes.length - 1 - detras > this.ultimaTocada &&
-        antes[antes.length - 1 - detras] === ahora[ahora.length - 1 - detras]
-      ) {
+      while (detras < comunes - desde && antes[antes.length - 1 - detras] === ahora[ahora.length - 1 - detras]) {
         detras++
       }
       const catalogo = this.jsonCatalogo !== this.catalogoEntregado
@@ -875,143 +535,182 @@ export class Documento {
 
   // ---- writing (inside a transaction)
 
-  // Turns the lines into exactly `registros` (already checked): deleted, inserted, reordered,
-  // changed keys written and text changed by characters.
-  // `zonas`, when given: line id → [desde, hasta), where in the line's new text the user typed.
+  // Turns the lines into exactly `registros` (already checked). Lines are matched by id: the
+  // longest run of lines that keep their order keep their markers, and the text between two kept
+  // markers is written as one stretch (a region): the markers of lines that left it are deleted
+  // and those of lines that came are inserted where their text begins, and the text changes by
+  // what the user typed (`zonas`, line id → typed stretches) or else by words. So an Enter is one
+  // marker inserted, a join one deleted, and no text moves. A line that moved elsewhere leaves
+  // its place and comes whole at its new one.
   escribirElementos(registros, zonas = null) {
     this.refrescar()
-    const actuales = this.lista.map((r) => r.id)
-    const deseados = registros.map((r) => r.id)
-    const mismoOrden = mismasListas(actuales, deseados)
-    // Lines come and go when text moves between lines (Enter inside a line, a join).
-    const movimiento = mismoOrden ? null : new Movimiento(this, actuales, registros)
-    const salen = []
-    if (!mismoOrden) {
-      const nuevos = new Set(deseados)
-      for (const id of actuales) {
-        if (nuevos.has(id)) continue
-        movimiento.antes(id)
-        salen.push(id)
+    const filas = this.filas
+    const candidatos = []
+    const lugares = []
+    for (let j = 0; j < registros.length; j++) {
+      const i = this.posiciones.get(registros[j].id)
+      if (i !== undefined && filas[i].marcador !== null) {
+        candidatos.push(j)
+        lugares.push(i)
       }
     }
-    for (const registro of registros) {
-      const actual = this.linea(registro.id)
-      // Most lines are unchanged: they are compared with the cached record before their map is
-      // even looked up.
-      if (actual && !lineaCambiada(registro, actual)) continue
-      const mapa = this.renglones.get(registro.id)
-      if (actual && mapa instanceof Y.Map) {
-        let zona = zonas?.get(registro.id) ?? null
-        if (movimiento) {
-          movimiento.antes(registro.id)
-          if (zona === null) zona = movimiento.zonaDePartida(registro.id, actual.texto, textoDelRegistro(registro))
-        }
-        this.actualizarLinea(mapa, registro, actual, zona)
-      }
-      else this.crearLinea(registro)
+    const guardadas = subsecuenciaCreciente(lugares).map((k) => ({ i: lugares[k], j: candidatos[k] }))
+    const escritas = new Map()
+    // From the last region to the first, so the places read stay right for those still to write.
+    for (let r = guardadas.length; r >= 0; r--) {
+      const desde = r > 0 ? guardadas[r - 1] : { i: -1, j: -1 }
+      const hasta = r < guardadas.length ? guardadas[r] : { i: filas.length, j: registros.length }
+        this.escribirRegion(desde, hasta, registros, zonas, escritas)
     }
-    // A line that leaves keeps its map (see quitados.js): its text goes.
-    for (const id of salen) {
-      const texto = textoDeLinea(this.renglones.get(id))
-      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
-    }
-    // An entry whose line has not arrived yet (its map comes in an update still on its way) is
-    // no line this writer left out: it stays for the line to show once it comes.
-    if (!mismoOrden) {
-      reordenar(this.ordenConCopia, deseados, (id) => !(this.renglones.get(id) instanceof Y.Map))
-    }
-    if (movimiento) {
-      movimiento.anotar()
-      this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
-    }
+    this.darFormatos(escritas)
   }
 
   // As `escribirElementos` when only the records at `indices` can differ from what the document
   // holds and every id stays in its place: the rest of the lines are not even looked at.
   escribirEn(registros, indices, zonas = null) {
     this.refrescar()
-    for (const i of indices) {
-      const registro = registros[i]
-      const actual = this.linea(registro.id)
-      const mapa = this.renglones.get(registro.id)
-      if (!actual || !(mapa instanceof Y.Map)) {
+    const orden = Array.from(new Set(indices)).sort((a, b) => b - a)
+    for (const i of orden) {
+      const fila = this.filas[i]
+      if (fila === undefined || fila.marcador === null || fila.registro.id !== registros[i].id) {
         this.escribirElementos(registros, zonas)
         return
       }
-      if (lineaCambiada(registro, actual)) {
-        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
-      }
     }
+    const escritas = new Map()
+    for (const i of orden) this.escribirRegion({ i, j: i }, { i: i + 1, j: i + 1 }, registros, zonas, escritas)
+    this.darFormatos(escritas)
   }
 
-  // Replaces the lines at [desde, hasta) of the script order by `nuevas` (ids the document does
-  // not hold), touching only those lines and their entries of the order: `escribirElementos`
-  // would compare every line and rewrite the order from the whole list, which for a new scene in
-  // a long script costs many times the change itself.
+  // Replaces the lines at [desde, hasta) of the script by `nuevas` (ids the document does not
+  // hold).
   reemplazarLineas(desde, hasta, nuevas) {
-    this.refrescar()
-    const quitadas = new Set(this.lista.slice(desde, hasta).map((r) => r.id))
-    const fisico = this.ordenConCopia.toArray()
-    // The new lines go right after the first entry of the line before them: entries between it
-    // and the next line's first entry are moved duplicates or gone lines, which reading skips.
-    let lugar = 0
-    if (desde > 0) {
-      const anterior = fisico.indexOf(this.lista[desde - 1].id)
-      if (anterior < 0) {
-        // A line the order does not hold (no edit leaves one): the whole list is written.
-        const lineas = this.lista.slice()
-        lineas.splice(desde, hasta - desde, ...nuevas)
-        this.escribirElementos(lineas)
-        return
+    const lineas = this.elementos().slice()
+    lineas.splice(desde, hasta - desde, ...nuevas)
+    this.escribirElementos(lineas)
+  }
+
+  // Writes the region from the kept line `desde` (its index `i` among the lines read, `j` among
+  // `registros`; -1 for the region before the first kept line) to the next kept line `hasta`.
+  // `escritas` gathers, by line id, the runs each line written must end with.
+  escribirRegion(desde, hasta, registros, zonas, escritas) {
+    const filas = this.filas
+    const guardada = desde.i >= 0 ? filas[desde.i] : null
+    const nuevo = desde.j >= 0 ? registros[desde.j] : null
+    const salen = filas.slice(desde.i + 1, hasta.i)
+    const entran = registros.slice(desde.j + 1, hasta.j)
+    const conFormato = (tramos) => tramos.some((t) => Object.keys(t.formato).length > 0)
+    if ((guardada !== null && conFormato(guardada.tramos)) || salen.some((f) => conFormato(f.tramos))) {
+      this.formatoEnJuego = true
+    }
+    let tramosGuardada = null
+    if (guardada !== null) {
+      const actual = guardada.registro
+      if (salen.length === 0 && entran.length === 0 && !lineaCambiada(nuevo, actual)) return
+      const mapa = guardada.marcador.content.type
+      escribirClaves(mapa, nuevo, actual, CLAVES_DE_TEXTO)
+      const crudoActual = guardada.claves?.html ?? null
+      const { tramos, crudo } = decidirTexto(nuevo, crudoActual, actual.texto)
+      if (crudo !== crudoActual) {
+        if (crudo === null) mapa.delete('html')
+        else mapa.set('html', crudo)
       }
-      lugar = anterior + 1
-      for (let i = 0; i < anterior; i++) if (quitadas.has(fisico[i])) lugar--
+      tramosGuardada = tramos
+      escritas.set(nuevo.id, tramos)
     }
-    for (let i = fisico.length - 1; i >= 0; i--) {
-      if (!quitadas.has(fisico[i])) continue
-      let inicio = i
-      while (inicio > 0 && quitadas.has(fisico[inicio - 1])) inicio--
-      this.ordenConCopia.delete(inicio, i - inicio + 1)
-      i = inicio
+
+    // The region's text before and after, without markers, and where markers stand in each.
+    let a = guardada !== null ? guardada.registro.texto : ''
+    const viejos = []
+    for (const fila of salen) {
+      if (fila.marcador !== null) viejos.push(a.length)
+      a += fila.registro.texto
     }
-    for (const id of quitadas) {
-      const texto = textoDeLinea(this.renglones.get(id))
-      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
+    const largoGuardada = tramosGuardada !== null ? textoDe(tramosGuardada).length : 0
+    const tramosNuevos = tramosGuardada !== null ? tramosGuardada.slice() : []
+    let b = tramosGuardada !== null ? textoDe(tramosGuardada) : ''
+    const nuevos = []
+    for (const registro of entran) {
+      const { tramos, crudo } = decidirTexto(registro, null, null)
+      nuevos.push({ lugar: b.length, registro, crudo })
+      for (const t of tramos) tramosNuevos.push(t)
+      b += textoDe(tramos)
+      escritas.set(registro.id, tramos)
     }
-    const antes = this.lista.map((r) => r.id)
-    this.anotarQuitados(Array.from(quitadas), antes, new Set(antes.filter((id) => !quitadas.has(id))), null)
-    for (const registro of nuevas) this.crearLinea(registro)
-    if (nuevas.length > 0) this.ordenConCopia.insert(lugar, nuevas.map((r) => r.id))
+    if (a === b && viejos.length === 0 && nuevos.length === 0) return
+
+    const inicio = guardada !== null ? guardada.inicio : 0
+    const ops = diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zonas?.get(nuevo?.id) ?? null)
+    this.aplicarRegion(inicio, ops, viejos, nuevos, tramosNuevos)
   }
 
-  crearLinea(registro) {
-    const mapa = new Y.Map()
-    this.renglones.set(registro.id, mapa)
-    escribirClaves(mapa, registro, {}, CLAVES_DE_TEXTO)
-    const { tramos, crudo } = decidirTexto(registro, null, null)
-    if (crudo !== null) mapa.set('html', crudo)
-    const texto = new Y.Text()
-    mapa.set('texto', texto)
-    insertarTramos(texto, 0, tramos, 0, textoDe(tramos).length)
+  // Applies the text operations `ops` of a region that starts at `inicio`, deleting the markers
+  // at `viejos` (offsets of the old text) and inserting those of `nuevos` (offsets of the new
+  // text) on the way.
+  aplicarRegion(inicio, ops, viejos, nuevos, tramos) {
+    const guion = this.guion
+    let posicion = inicio
+    let oi = 0
+    let ni = 0
+    let v = 0
+    let n = 0
+    const marcadores = () => {
+      while (v < viejos.length && viejos[v] === oi) {
+        guion.delete(posicion, 1)
+        v++
+      }
+      while (n < nuevos.length && nuevos[n].lugar === ni) {
+        guion.insertEmbed(posicion, nuevoMarcador(nuevos[n].registro, nuevos[n].crudo), {})
+        posicion++
+        n++
+      }
+    }
+    const proximoViejo = () => (v < viejos.length ? viejos[v] : Infinity)
+    const proximoNuevo = () => (n < nuevos.length ? nuevos[n].lugar : Infinity)
+    for (const op of ops) {
+      let largo = op.hasta - op.desde
+      while (largo > 0) {
+        marcadores()
+        let paso
+        if (op.tipo === 'igual') {
+          paso = Math.min(largo, proximoViejo() - oi, proximoNuevo() - ni)
+          posicion += paso
+          oi += paso
+          ni += paso
+        } else if (op.tipo === 'borrado') {
+          paso = Math.min(largo, proximoViejo() - oi)
+          guion.delete(posicion, paso)
+          oi += paso
+        } else {
+          paso = Math.min(largo, proximoNuevo() - ni)
+          insertarTramos(guion, posicion, tramos, ni, ni + paso)
+          posicion += paso
+          ni += paso
+        }
+        largo -= paso
+      }
+    }
+    marcadores()
   }
 
-  actualizarLinea(mapa, registro, actual, zona = null) {
-    escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
-    const texto = textoDelRegistro(registro)
-    const html = htmlDelRegistro(registro)
-    if (texto === actual.texto && html === (actual.html ?? null)) return
-    const crudoActual = typeof mapa.get('html') === 'string' ? mapa.get('html') : null
-    const { tramos, crudo } = decidirTexto(registro, crudoActual, actual.texto)
-    if (crudo !== crudoActual) {
-      if (crudo === null) mapa.delete('html')
-      else mapa.set('html', crudo)
+  // Gives the lines written the styles of their runs where their characters differ from them.
+  darFormatos(escritas) {
+    let conFormato = this.formatoEnJuego
+    this.formatoEnJuego = false
+    this.textoSucio = true
+    if (escritas.size === 0) return
+    for (const tramos of escritas.values()) if (tramos.some((t) => Object.keys(t.formato).length > 0)) conFormato = true
+    if (!conFormato) return
+    this.refrescar()
+    for (const [id, deseados] of escritas) {
+      const i = this.posiciones.get(id)
+      if (i === undefined) continue
+      const fila = this.filas[i]
+      const actuales = fila.tramos
+      if (textoDe(actuales) !== textoDe(deseados)) continue
+      darFormato(this.guion, fila.inicio, actuales, deseados)
     }
-    let ytext = mapa.get('texto')
-    if (!(ytext instanceof Y.Text)) {
-      ytext = new Y.Text()
-      mapa.set('texto', ytext)
-    }
-    escribirTramos(ytext, tramos, zona)
+    this.textoSucio = true
   }
 
   escribirCatalogo(items) {
@@ -1038,6 +737,38 @@ export class Documento {
 
 // ---- helpers
 
+// A region's text operations from `a` to `b`. When the kept line's typed stretches lead from its
+// old text to its new one and the rest of the region is the same text, they place the change;
+// otherwise the change goes by words, never across the start of a line.
+function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona) {
+  if (a === b) return a.length > 0 ? [{ tipo: 'igual', desde: 0, hasta: a.length }] : []
+  if (a === '') return [{ tipo: 'agregado', desde: 0, hasta: b.length }]
+  if (b === '') return [{ tipo: 'borrado', desde: 0, hasta: a.length }]
+  if (zona !== null && zona.length > 0 && guardada !== null) {
+    const largoViejo = guardada.registro.texto.length
+    if (a.slice(largoViejo) === b.slice(largoGuardada)) {
+      const ops = diferenciaPorRangos(a.slice(0, largoViejo), b.slice(0, largoGuardada), zona)
+      if (ops !== null) {
+        const resto = a.length - largoViejo
+        if (resto > 0) ops.push({ tipo: 'igual', desde: largoViejo, hasta: a.length })
+        return ops
+      }
+    }
+  }
+  return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)))
+}
+
+// The marker of a new line: its keys but the text, and its raw HTML when it has one.
+function nuevoMarcador(registro, crudo) {
+  const entradas = []
+  for (const clave of Object.keys(registro).sort()) {
+    if (clave === 'texto' || clave === 'html') continue
+    entradas.push([clave, registro[clave]])
+  }
+  if (crudo !== null) entradas.push(['html', crudo])
+  return new Y.Map(entradas)
+}
+
 function textoDelRegistro(registro) {
   return typeof registro.texto === 'string' ? registro.texto : ''
 }
@@ -1063,7 +794,7 @@ function decidirTexto(registro, crudoActual, textoActual) {
   return { tramos: plano(texto), crudo: null }
 }
 
-// Whether a record differs from the line's cached record in any way `actualizarLinea` would write.
+// Whether a record differs from the line's cached record in any way writing it would change.
 function lineaCambiada(registro, actual) {
   if (textoDelRegistro(registro) !== actual.texto) return true
   if (htmlDelRegistro(registro) !== (actual.html ?? null)) return true
@@ -1087,7 +818,6 @@ function falta(registro, clave) {
 }
 
 // Writes the keys of `registro` that differ from `actual` and removes those it no longer has.
-// This runs for every line on every edit, so it stays with plain loops.
 function escribirClaves(mapa, registro, actual, excluidas) {
   for (const clave in registro) {
     if (excluidas.has(clave)) continue
@@ -1111,54 +841,22 @@ function insertarTramos(ytext, posicion, tramos, desde, hasta) {
       ytext.insert(posicion, tramo.texto.slice(a - inicio, b - inicio), { ...tramo.formato })
       posicion += b - a
     }
+    if (fin >= hasta) break
     inicio = fin
   }
 }
 
-// The line's change from `a` to `b`: stretch by stretch as the user typed it when `zona` (the
-// typed stretches) describes it; otherwise the smallest difference, among equally small ones the
-// one that keeps the text around the typed stretches as it was.
-function diferenciaDeZona(a, b, zona) {
-  if (!zona || zona.length === 0) return diferenciaTextos(a, b)
-  return (
-    diferenciaPorRangos(a, b, zona) ??
-    diferenciaEn(a, b, [zona[0].desde, zona[zona.length - 1].hasta])
-  )
-}
-
-// Makes the line's text and styles those of `deseados`: the text by the change the user typed (or
-// by minimal character edits), then the styles only where they differ. `zona` is where the user
-// typed, when known.
-function escribirTramos(ytext, deseados, zona) {
-  const actuales = tramosDe(ytext)
-  const a = textoDe(actuales)
-  const b = textoDe(deseados)
-  if (a !== b) {
-    let posicion = 0
-    for (const op of diferenciaDeZona(a, b, zona)) {
-      const largo = op.hasta - op.desde
-      if (op.tipo === 'igual') posicion += largo
-      else if (op.tipo === 'borrado') ytext.delete(posicion, largo)
-      else {
-        insertarTramos(ytext, posicion, deseados, op.desde, op.hasta)
-        posicion += largo
-      }
-    }
-  }
-  darFormato(ytext, tramosDe(ytext), deseados)
-}
-
-function darFormato(ytext, actuales, deseados) {
+// Gives the characters from `posicion` on the styles of `deseados` where `actuales` differ.
+function darFormato(ytext, posicion, actuales, deseados) {
   let i = 0
   let j = 0
   let restoI = actuales.length > 0 ? actuales[0].texto.length : 0
   let restoJ = deseados.length > 0 ? deseados[0].texto.length : 0
-  let posicion = 0
   while (i < actuales.length && j < deseados.length) {
     const largo = Math.min(restoI, restoJ)
     const antes = actuales[i].formato
     const despues = deseados[j].formato
-    if (!formatosIguales(antes, despues)) {
+    if (largo > 0 && !formatosIguales(antes, despues)) {
       const atributos = { ...despues }
       for (const clave of Object.keys(antes)) if (!(clave in atributos)) atributos[clave] = null
       ytext.format(posicion, largo, atributos)
@@ -1172,9 +870,8 @@ function darFormato(ytext, actuales, deseados) {
 }
 
 // The items in the order of `orden`: the first place of each id wins, ids without an item are
-// skipped, and items the order lacks (which no edit leaves behind) follow by id when `sueltos`.
-// Lines the order lacks have left the script (see quitados.js).
-function enOrden(orden, items, sueltos) {
+// skipped, and items the order lacks (which no edit leaves behind) follow by id.
+function enOrden(orden, items) {
   const lista = []
   const vistos = new Set()
   for (const id of orden.toArray()) {
@@ -1182,14 +879,13 @@ function enOrden(orden, items, sueltos) {
     vistos.add(id)
     lista.push(items.get(id))
   }
-  if (sueltos && vistos.size < items.size) {
+  if (vistos.size < items.size) {
     for (const id of Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()) {
       lista.push(items.get(id))
     }
   }
   return lista
 }
-
 
 function mismasListas(a, b) {
   if (a.length !== b.length) return false
@@ -1199,34 +895,27 @@ function mismasListas(a, b) {
 
 // Rewrites a Y.Array of ids into `deseados` touching as few entries as possible: the longest run
 // of ids already in the right relative order stays, every other entry is deleted and the missing
-// ids are inserted where they belong. Entries of ids `deseados` leaves out but `conservar` holds
-// stay where they are.
-function reordenar(orden, deseados, conservar = null) {
+// ids are inserted where they belong.
+function reordenar(orden, deseados) {
   const indice = new Map(deseados.map((id, i) => [id, i]))
   const fisico = orden.toArray()
   const candidatos = []
   const vistos = new Set()
-  const fijas = new Set()
   fisico.forEach((id, posicion) => {
-    if (!indice.has(id)) {
-      if (conservar !== null && conservar(id)) fijas.add(posicion)
-      return
-    }
-    if (vistos.has(id)) return
+    if (!indice.has(id) || vistos.has(id)) return
     vistos.add(id)
     candidatos.push(posicion)
   })
   const quedan = new Set(
     subsecuenciaCreciente(candidatos.map((p) => indice.get(fisico[p]))).map((k) => candidatos[k]),
   )
-  const sigue = (p) => quedan.has(p) || fijas.has(p)
   for (let fin = fisico.length - 1; fin >= 0; ) {
-    if (sigue(fin)) {
+    if (quedan.has(fin)) {
       fin--
       continue
     }
     let inicio = fin
-    while (inicio > 0 && !sigue(inicio - 1)) inicio--
+    while (inicio > 0 && !quedan.has(inicio - 1)) inicio--
     orden.delete(inicio, fin - inicio + 1)
     fin = inicio - 1
   }
@@ -1234,8 +923,7 @@ function reordenar(orden, deseados, conservar = null) {
   const lugarQueda = new Map()
   let restantes = 0
   fisico.forEach((id, p) => {
-    if (quedan.has(p)) lugarQueda.set(id, restantes)
-    if (sigue(p)) restantes++
+    if (quedan.has(p)) lugarQueda.set(id, restantes++)
   })
   let posicion = 0
   let insertados = 0

@@ -4,6 +4,7 @@ import * as Y from 'yjs'
 import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
+import { leerAnterior } from './anterior/documento.js'
 import { Documento, ORIGEN_LOCAL } from './documento.js'
 import { confirmar, tomarBase } from './escritura.js'
 import { estadisticas as calcularEstadisticas, informe as informeEstadisticas } from './estadisticas.js'
@@ -164,31 +165,29 @@ function estadoValido(estado) {
 // ---- documents
 
 // A document that fails while being built is thrown away whole, so nothing half-read is kept.
-// Each update is merged as `aplicar` merges it, the move record read after each: so what one
-// deletes that an earlier one deleted too is told apart as it would be merging them one by one.
+// Every part is merged before anything is read. A document written in the layout of earlier
+// versions is read as they read it and its lines written into the present one (see
+// `Documento.migrar`).
 function crearDocumento(estado, actualizaciones) {
-  const doc = new Y.Doc()
-  const abierto = new Documento(doc)
+  const abierto = new Documento(new Y.Doc())
   const partes = estado ? [estado, ...actualizaciones] : actualizaciones
+  const fallo = (i) => {
+    abierto.destruir()
+    return new Error(`${estado && i === 0 ? 'El estado' : 'Una actualización'} no se puede leer`)
+  }
   for (let i = 0; i < partes.length; i++) {
-    let leida = false
     try {
       abierto.integrar(partes[i])
       abierto.integrarPendientes()
-      leida = abierto.movidosAdmisibles()
     } catch {
-      leida = false
+      throw fallo(i)
     }
-    if (!leida) {
-      abierto.destruir()
-      throw new Error(`${estado && i === 0 ? 'El estado' : 'Una actualización'} no se puede leer`)
-    }
-    abierto.resolverRegistro()
   }
-  // A state merged elsewhere may hold text that two writers moved at once, or lines they split off
-  // one line at once, never tidied by a document that merged both.
-  abierto.resolverMovidos()
-  abierto.ordenarPartidas()
+  if (abierto.escritoAntes()) {
+    const { lineas, rechazada } = leerAnterior(partes)
+    if (lineas === null) throw fallo(rechazada)
+    abierto.migrar(lineas)
+  }
   return abierto
 }
 
@@ -470,16 +469,6 @@ function fusionar(handle, actualizacion) {
 // it sends an edit; "" when there is none.
 export function propiasPendientes(handle) {
   return documento(handle).tomarPropias()
-}
-
-// How many entries of the move record the document has read since it opened.
-export function movidosLeidos(handle) {
-  return String(documento(handle).movidosLeidos)
-}
-
-// How many keys the document's move record holds in the shared map: single entries and batches.
-export function clavesMovidos(handle) {
-  return String(documento(handle).movidos.size)
 }
 
 export function estado(handle) {

@@ -484,16 +484,6 @@ std::optional<QString> NucleoColaboracion::propiasPendientes(int documento)
     return textoOpcional("propiasPendientes", {std::int64_t(documento)});
 }
 
-std::int64_t NucleoColaboracion::movidosLeidos(int documento)
-{
-    return Numeros::entero(texto("movidosLeidos", {std::int64_t(documento)})).value_or(0);
-}
-
-std::int64_t NucleoColaboracion::clavesMovidos(int documento)
-{
-    return Numeros::entero(texto("clavesMovidos", {std::int64_t(documento)})).value_or(0);
-}
-
 QString NucleoColaboracion::estado(int documento)
 {
     return texto("estado", {std::int64_t(documento)});

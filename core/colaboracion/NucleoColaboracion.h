@@ -114,13 +114,6 @@ public:
     // after remote text) and nobody has sent yet; nullopt when there is none. Whoever merges into
     // a document that others share sends it like an edit.
     std::optional<QString> propiasPendientes(int documento);
-    // How many entries of the document's move record (the text that splits and joins moved
-    // between lines) the core has read since the document opened: opening reads them all, a
-    // merge only those it brings. Tells what merging costs, whatever the script's history.
-    std::int64_t movidosLeidos(int documento);
-    // How many keys the document's move record holds in the shared map: its single entries and
-    // the batches they are folded into. Stays bounded however long the script's history.
-    std::int64_t clavesMovidos(int documento);
     QString estado(int documento);
     void cerrar(int documento) noexcept;
     QByteArray cuerpoGuardar(int documento, std::optional<std::int64_t> base);

@@ -183,100 +183,7 @@ QByteArray conPalabrasAlPrincipio(int documento, const QString &id, const QStrin
     return compacto(lista);
 }
 
-// One writer makes `ediciones` edits on a 40-line script, every other one Enter inside a line
-// and the next one joining the new line back; another writer opens the document and merges the
-// first writer's next Enter. `leidos`: the entries of the move record that the merge read.
-void movidosLeidosAlFusionarUnEnter(int ediciones, qint64 &leidos)
-{
-    QJsonArray inicio;
-    for (int i = 0; i < 40; ++i) {
-        inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
-                            QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
-    }
-    const int a = abrirCon(inicio);
-    for (int k = 0; 2 * k < ediciones; ++k) {
-        const QJsonArray partida
-            = conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k));
-        QVERIFY(nucleo().editar(a, compacto(partida)));
-        QVERIFY(nucleo().editar(a, compacto(inicio)));
-    }
-    const int b = nucleo().abrir(nucleo().estado(a), QStringList());
-    // Opening read the whole record: an entry for each split and each join.
-    const qint64 alAbrir = nucleo().movidosLeidos(b);
-    QVERIFY2(alAbrir >= ediciones / 2, qPrintable(QString::number(alAbrir)));
-    const std::optional<QString> enter
-        = nucleo().editar(a, compacto(conEnter(inicio, 3, 2, QStringLiteral("otra"))));
-    QVERIFY(enter);
-    nucleo().aplicar(b, *enter);
-    leidos = nucleo().movidosLeidos(b) - alAbrir;
-    QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
-    QCOMPARE(textos(b).mid(3, 2), QStringList({"Uno3 dos3 ", "tres3 cuatro3 cinco3 seis3."}));
-    nucleo().cerrar(a);
-    nucleo().cerrar(b);
-}
-
-// A 40-line script whose line i reads "Uno<i> dos<i> tres<i> cuatro<i> cinco<i> seis<i>.".
-QJsonArray cuarentaLineas()
-{
-    QJsonArray lineas;
-    for (int i = 0; i < 40; ++i) {
-        lineas.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
-                            QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
-    }
     return lineas;
-}
-
-// One writer makes `ediciones` edits on `cuarentaLineas()`, every other one Enter inside a line
-// and the next one joining the new line back. Then it splits line 5 and (`caso`) either joins it
-// back and undoes that join ("deshacer"), or, once another writer merged the split, joins it
-// back while the other types a word at the start of the line split off, and merges that word
-// ("palabra"). `leidos`: the entries of the move record that the undo or the merge read.
-void movidosLeidosEnUnaLineaQuitada(const QString &caso, int ediciones, qint64 &leidos)
-{
-    const QJsonArray inicio = cuarentaLineas();
-    const int a = abrirCon(inicio);
-    for (int k = 0; 2 * k < ediciones; ++k) {
-        const QJsonArray partida
-            = conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k));
-        QVERIFY(nucleo().editar(a, compacto(partida)));
-        QVERIFY(nucleo().editar(a, compacto(inicio)));
-    }
-    QJsonArray partida = conEnter(inicio, 5, 2, QStringLiteral("vuelta"));
-    if (caso == "deshacer") {
-        QVERIFY(nucleo().editar(a, compacto(partida)));
-        QVERIFY(nucleo().editar(a, compacto(inicio)));
-        const qint64 antes = nucleo().movidosLeidos(a);
-        QVERIFY(nucleo().deshacer(a));
-        leidos = nucleo().movidosLeidos(a) - antes;
-        QCOMPARE(textos(a).mid(5, 2), QStringList({"Uno5 dos5 ", "tres5 cuatro5 cinco5 seis5."}));
-    } else {
-        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
-        const std::optional<QString> enter = nucleo().editar(b, compacto(partida));
-        QVERIFY(enter);
-        nucleo().aplicar(a, *enter);
-        const std::optional<QString> union_ = nucleo().editar(a, compacto(inicio));
-        QVERIFY(union_);
-        QJsonObject cola = partida.at(6).toObject();
-        cola.insert("texto", QString(QStringLiteral("palabra ") + cola.value("texto").toString()));
-        partida.replace(6, cola);
-        const std::optional<QString> palabra = nucleo().editar(b, compacto(partida));
-        QVERIFY(palabra);
-        const qint64 antes = nucleo().movidosLeidos(a);
-        nucleo().aplicar(a, *palabra);
-        leidos = nucleo().movidosLeidos(a) - antes;
-        QCOMPARE(textos(a).at(5), "Uno5 dos5 palabra tres5 cuatro5 cinco5 seis5.");
-        nucleo().aplicar(b, *union_);
-        if (const std::optional<QString> movida = nucleo().propiasPendientes(a))
-            nucleo().aplicar(b, *movida);
-        if (const std::optional<QString> limpieza = nucleo().propiasPendientes(b))
-            nucleo().aplicar(a, *limpieza);
-        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
-        nucleo().cerrar(b);
-    }
-    const int abierto = nucleo().abrir(nucleo().estado(a), QStringList());
-    QCOMPARE(nucleo().contenido(abierto), nucleo().contenido(a));
-    nucleo().cerrar(abierto);
-    nucleo().cerrar(a);
 }
 
 QByteArray leerDatos(const QString &nombre)
@@ -1005,7 +912,6 @@ private Q_SLOTS:
         // The updates of the first writer, in order: its move and, to fold its record, Enter in
         // the heading and the join back, until the record has been folded.
         QStringList deA {*primeraDeA};
-        const qint64 clavesAntes = nucleo().clavesMovidos(a);
         for (int k = 0; plegar && k < 200; ++k) {
             const std::optional<QString> partida
                 = nucleo().editar(a, compacto(conEnter(primero, 0, 1, QStringLiteral("p%1").arg(k))));
@@ -1013,10 +919,6 @@ private Q_SLOTS:
             QVERIFY(partida && unida);
             deA << *partida << *unida;
         }
-        if (plegar)
-            QVERIFY2(nucleo().clavesMovidos(a) < 200, qPrintable(QString::number(nucleo().clavesMovidos(a))));
-        else
-            QVERIFY(clavesAntes > 0);
 
         // Each merges the other's move; the third writer gets both the other way round, twice.
         QStringList propias;
@@ -1284,51 +1186,6 @@ private Q_SLOTS:
         }
     }
 
-    // Every split and join a writer makes leaves an entry in the record of moved text, which
-    // grows with the script's history. Opening a document reads the record; merging another
-    // writer's Enter afterwards reads only the entries that Enter brings: as many after 400
-    // Enter-and-join edits as after 4.
-    void fusionarUnEnterLeeSoloLoQueTrae()
-    {
-        qint64 tras4 = 0;
-        qint64 tras400 = 0;
-        movidosLeidosAlFusionarUnEnter(4, tras4);
-        movidosLeidosAlFusionarUnEnter(400, tras400);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(tras4 > 0);
-        QCOMPARE(tras400, tras4);
-    }
-
-    // The record of moves keeps a bounded number of keys in the shared map however many splits
-    // and joins the script went through: its entries are folded into batches, which a document
-    // opened afterwards reads whole.
-    void registroDeMovidosSePliega()
-    {
-        QJsonArray inicio;
-        for (int i = 0; i < 40; ++i) {
-            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
-                                QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
-        }
-        const int a = abrirCon(inicio);
-        const int ediciones = 2000;
-        for (int k = 0; 2 * k < ediciones; ++k) {
-            QVERIFY(nucleo().editar(
-                a, compacto(conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k)))));
-            QVERIFY(nucleo().editar(a, compacto(inicio)));
-        }
-        const qint64 claves = nucleo().clavesMovidos(a);
-        QVERIFY2(claves > 0 && claves <= 300, qPrintable(QString::number(claves)));
-        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
-        QCOMPARE(nucleo().clavesMovidos(b), claves);
-        // Every move is read still, folded or not: one for each split and each join.
-        QVERIFY2(nucleo().movidosLeidos(b) >= ediciones / 2,
-                 qPrintable(QString::number(nucleo().movidosLeidos(b))));
-        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
-        nucleo().cerrar(a);
-        nucleo().cerrar(b);
-    }
-
     // An undo and a merge that move text on from a line that left the script look up the copies
     // of only the characters they move: they read from the move record the entries they write or
     // bring, as many after 400 Enter-and-join edits as after 4.
@@ -1337,19 +1194,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caso");
         QTest::newRow("deshacer una unión") << "deshacer";
         QTest::newRow("palabra escrita en una línea que el otro unió") << "palabra";
-    }
-
-    void lineaQuitadaLeeSoloLoQueTrae()
-    {
-        QFETCH(QString, caso);
-        qint64 tras4 = 0;
-        qint64 tras400 = 0;
-        movidosLeidosEnUnaLineaQuitada(caso, 4, tras4);
-        movidosLeidosEnUnaLineaQuitada(caso, 400, tras400);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(tras4 > 0);
-        QCOMPARE(tras400, tras4);
     }
 
     // A document written before this build (a 30-line script after 280 Enter-and-join edits, its
@@ -2240,79 +2084,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(hostil, QStringList()));
         QCOMPARE(nucleo().contenido(d), antes);
         QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
-        nucleo().cerrar(d);
-    }
-
-    // Updates that name more moved text than any writer moves: a batch of the move record of tens
-    // of millions of characters in under a megabyte, or just over what one batch may hold. Each is
-    // refused as an unreadable update, changes nothing, and the writer goes on: undoing its own
-    // join afterwards puts its lines back.
-    void movidosDesmedidosSeRechazanSinCambiarNada_data()
-    {
-        QTest::addColumn<QString>("hostil");
-        QTest::newRow("30.000 movimientos de 1.000 caracteres en un lote")
-            << loteForjado(909, 0, 30000, 1000);
-        QTest::newRow("un lote de un carácter más de 2^21") << actualizacionDeMovidos(
-            909, 0, QStringLiteral("lote:909:0"),
-            loteDeMovidos(
-                {{QStringLiteral("909:0"), {{910, 0, 1 << 20}}, {{909, 0, 1 << 20}}},
-                 {QStringLiteral("909:1048576"),
-                  {{910, 1 << 20, 1 << 20}},
-                  {{909, 1 << 20, 1 << 20}}},
-                 {QStringLiteral("909:2097152"), {{910, 1 << 21, 1}}, {{909, 1 << 21, 1}}}}));
-    }
-
-    void movidosDesmedidosSeRechazanSinCambiarNada()
-    {
-        QFETCH(QString, hostil);
-        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos "),
-                                 linea("x", "tres cuatro ")};
-        const QString estado = nucleo().semilla(compacto(inicio), "[]");
-        const int d = nucleo().abrir(estado, QStringList());
-        QVERIFY(nucleo().editar(
-            d, compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos tres cuatro ")})));
-        const QByteArray antes = nucleo().contenido(d);
-        const QString estadoAntes = nucleo().estado(d);
-        try {
-            nucleo().aplicar(d, hostil);
-            QFAIL("se esperaba ErrorJS");
-        } catch (const ErrorJS &error) {
-            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
-        }
-        QCOMPARE(nucleo().contenido(d), antes);
-        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
-        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {hostil}));
-        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
-        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(estado, QStringList {hostil}));
-        // The document was rebuilt without its own history; a new join undoes.
-        QVERIFY(nucleo().editar(d, compacto(inicio)));
-        QVERIFY(nucleo().editar(
-            d, compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos tres cuatro ")})));
-        QVERIFY(nucleo().deshacer(d));
-        QCOMPARE(textos(d), QStringList({"INT. CASA - NOCHE", "uno dos ", "tres cuatro "}));
-        nucleo().cerrar(d);
-    }
-
-    // The whole record is bounded too: batches that each hold what a batch may, up to 2^24
-    // characters in all, are taken; the next one is refused and changes nothing.
-    void registroDeMovidosTieneTope()
-    {
-        const int d = abrirCon({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos ")});
-        for (int k = 0; k < 8; ++k)
-            nucleo().aplicar(d, loteForjado(909, quint64(k), 2, 1 << 20));
-        const QByteArray antes = nucleo().contenido(d);
-        const QString estadoAntes = nucleo().estado(d);
-        const QString otro = loteForjado(909, 8, 1, 1);
-        try {
-            nucleo().aplicar(d, otro);
-            QFAIL("se esperaba ErrorJS");
-        } catch (const ErrorJS &error) {
-            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
-        }
-        QCOMPARE(nucleo().contenido(d), antes);
-        QCOMPARE(nucleo().clavesMovidos(d), std::int64_t(8));
-        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
-        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {otro}));
         nucleo().cerrar(d);
     }
 

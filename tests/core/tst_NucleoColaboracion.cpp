@@ -172,7 +172,6 @@ QList<Caso> casosDeArgumentos()
         {"propiasPendientes",
          [](N &n) { n.propiasPendientes(3); },
          {{"propiasPendientes", {numero(3)}}}},
-        {"movidosLeidos", [](N &n) { n.movidosLeidos(3); }, {{"movidosLeidos", {numero(3)}}}},
         {"estado", [](N &n) { n.estado(3); }, {{"estado", {numero(3)}}}},
         {"cerrar", [](N &n) { n.cerrar(3); }, {{"cerrar", {numero(3)}}}},
         {"cuerpoGuardar con base",

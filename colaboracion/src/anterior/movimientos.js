@@ -40,7 +40,7 @@
 // character through the copies made of it (what an undo puts back, what another writer typed into
 // a line that left the script) look its copies up in the same record.
 import * as Y from 'yjs'
-import { diferenciaListas } from './diferencia.js'
+import { diferenciaListas } from '../diferencia.js'
 
 // The visible characters of a line as its text and the id runs of its items; the list of one
 // {id ("client:clock"), ch (UTF-16 unit)} per character is made only once a pairing needs it, so

@@ -11,7 +11,7 @@
 // the state alone, so writers who do it at once agree on it; each moves entries of its own
 // choosing, and the order then holds some line twice, whose first place wins.
 import * as Y from 'yjs'
-import { subsecuenciaCreciente } from './diferencia.js'
+import { subsecuenciaCreciente } from '../diferencia.js'
 
 function clave(id) {
   return id === null ? '' : `${id.client}:${id.clock}`
