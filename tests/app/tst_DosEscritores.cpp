@@ -187,14 +187,35 @@ public:
     }
 
     // Steps in its view: "@p:c" puts the caret at column c of paragraph p (-1 is its end),
-    // "<Enter>" and "<Backspace>" press those keys, "Todo:a:b" replaces every "a" with "b" as the
+    // "sel:p:a:b" selects columns a to b of paragraph p, "<Enter>" and "<Backspace>" press those
+    // keys, "<Cortar>", "<Copiar>" and "<Pegar>" do what the Edit menu's commands do, "<Deshacer>"
+    // and "<Rehacer>" hand the typing back and take back or bring again the writer's last step,
+    // as the editor's Ctrl+Z and Ctrl+Shift+Z do, "Todo:a:b" replaces every "a" with "b" as the
     // find bar's "Todo" does, "mover:p:q" moves paragraph p to the place of paragraph q as one
     // edit that keeps the line (another client reordering lines); anything else is typed.
     void hacer(const QStringList &pasos)
     {
         for (const QString &paso : pasos) {
             const QStringList partes = paso.split(u':');
-            if (paso.startsWith(u'@')) {
+            if (partes.size() == 4 && partes.at(0) == QLatin1String("sel")) {
+                vista->ponerCursor(seleccionEn(
+                    *vista, {partes.at(1).toInt(), partes.at(2).toInt(), partes.at(3).toInt()}));
+            } else if (paso == QLatin1String("<Cortar>")) {
+                vista->cortar();
+            } else if (paso == QLatin1String("<Copiar>")) {
+                vista->copiar();
+            } else if (paso == QLatin1String("<Pegar>")) {
+                vista->pegar();
+            } else if (paso == QLatin1String("<Deshacer>") || paso == QLatin1String("<Rehacer>")) {
+                pendientes = entregar();
+                const std::optional<QString> hecha = paso == QLatin1String("<Deshacer>")
+                    ? nucleo().deshacer(documento)
+                    : nucleo().rehacer(documento);
+                if (hecha)
+                    pendientes.append(*hecha);
+                mostrados = renglonesDe(documento);
+                vista->mostrar(mostrados);
+            } else if (paso.startsWith(u'@')) {
                 vista->ponerCursor(
                     cursorEn(*vista, partes.at(0).mid(1).toInt(), partes.at(1).toInt()));
             } else if (paso == QLatin1String("<Enter>")) {
@@ -299,6 +320,82 @@ private Q_SLOTS:
         QVERIFY2(m_entorno.iniciar("tst_DosEscritores").isEmpty(), "entorno");
     }
     void init() { m_entorno.reiniciar(); }
+
+    // Two writers at their own views edit one paragraph at once with real keys: one types,
+    // pastes, cuts or deletes words while the other presses Enter or Backspace in it, then undo
+    // and redo. Each step is "A ..." or "B ..." (a step of `Escritor::hacer`), or "A>" / "B>"
+    // (that writer hands its typing to the other). Both views and both documents end with
+    // `esperados`: every word where it was typed, none lost, none doubled.
+    void dosVentanasEnUnParrafo_data()
+    {
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QStringList>("esperados");
+        const QString t = QStringLiteral("INT. CASA - NOCHE");
+        QTest::newRow("escribir dentro mientras el otro pulsa Enter antes")
+            << QStringList {"uno dos tres cuatro"}
+            << QStringList {"A @1:13", "A X ", "B @1:8", "B <Enter>", "A>", "B>"}
+            << QStringList {t, "uno dos ", "tres X cuatro"};
+        QTest::newRow("escribir al final mientras el otro pulsa Enter antes")
+            << QStringList {"uno dos tres cuatro"}
+            << QStringList {"A @1:-1", "A  fin", "B @1:8", "B <Enter>", "B>", "A>"}
+            << QStringList {t, "uno dos ", "tres cuatro fin"};
+        QTest::newRow("pegar al final mientras el otro pulsa Enter antes")
+            << QStringList {"uno dos tres cuatro"}
+            << QStringList {"A sel:1:0:3", "A <Copiar>", "A @1:-1", "A  ", "A <Pegar>",
+                            "B @1:8", "B <Enter>", "A>", "B>"}
+            << QStringList {t, "uno dos ", "tres cuatro uno"};
+        QTest::newRow("dos Enter en un párrafo y escribir en las líneas nuevas")
+            << QStringList {"uno dos tres cuatro"}
+            << QStringList {"A @1:8", "A <Enter>", "B @1:13", "B <Enter>", "A>", "B>",
+                            "A Ana ", "B Beto ", "A>", "B>"}
+            << QStringList {t, "uno dos ", "Ana tres ", "Beto cuatro"};
+        QTest::newRow("cortar y pegar arriba mientras el otro pulsa Enter delante, y deshacer")
+            << QStringList {"uno dos ", "tres cuatro"}
+            << QStringList {"A sel:2:5:11", "A <Cortar>", "A @1:-1", "A <Pegar>", "B @2:5",
+                            "B <Enter>", "A>", "B>", "A <Deshacer>", "A>"}
+            << QStringList {t, "uno dos ", "tres ", "cuatro"};
+        QTest::newRow("borrar una palabra mientras el otro une la línea con Backspace")
+            << QStringList {"uno dos ", "tres cuatro"}
+            << QStringList {"A sel:2:0:5", "A <Backspace>", "B @2:0", "B <Backspace>", "A>",
+                            "B>"}
+            << QStringList {t, "uno dos cuatro"};
+        QTest::newRow("escribir mientras el otro pulsa Enter y Backspace en el mismo sitio")
+            << QStringList {"uno dos tres cuatro"}
+            << QStringList {"A @1:13", "A X ", "B @1:8", "B <Enter>", "B>", "B <Backspace>",
+                            "A>", "B>", "A @1:-1", "A  Y", "A>"}
+            << QStringList {t, "uno dos tres X cuatro Y"};
+        QTest::newRow("deshacer un Enter tras el deshacer y rehacer del otro")
+            << QStringList {"uno dos tres"}
+            << QStringList {"B @1:0", "B NUEVA ", "B>", "A @1:10", "A <Enter>", "A>",
+                            "B <Deshacer>", "B <Rehacer>", "B>", "A <Deshacer>", "A>"}
+            << QStringList {t, "NUEVA uno dos tres"};
+    }
+    void dosVentanasEnUnParrafo()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QStringList, esperados);
+        Pareja pareja(lineas);
+        QVERIFY(QTest::qWaitForWindowActive(&pareja.ventana));
+        Escritor &ana = *pareja.ana;
+        Escritor &beto = *pareja.beto;
+        for (const QString &paso : std::as_const(pasos)) {
+            Escritor &quien = paso.startsWith(u'A') ? ana : beto;
+            Escritor &otro = paso.startsWith(u'A') ? beto : ana;
+            if (paso.size() == 2 && paso.at(1) == u'>')
+                quien.entregarA(otro);
+            else
+                quien.hacer({paso.mid(2)});
+        }
+        // Whatever either made of its own while merging reaches the other.
+        ana.entregarA(beto);
+        beto.entregarA(ana);
+        QCOMPARE(parrafos(*ana.vista), esperados);
+        QCOMPARE(parrafos(*beto.vista), esperados);
+        QCOMPARE(textosDe(ana.documento), esperados);
+        QCOMPARE(textosDe(beto.documento), esperados);
+    }
 
     // Both writers put the caret at one place of a paragraph and take turns, one word each; each
     // word reaches the other before they type again. Both end with the words in the order typed:

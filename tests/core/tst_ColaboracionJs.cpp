@@ -183,9 +183,6 @@ QByteArray conPalabrasAlPrincipio(int documento, const QString &id, const QStrin
     return compacto(lista);
 }
 
-    return lineas;
-}
-
 QByteArray leerDatos(const QString &nombre)
 {
     QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/") + nombre);
@@ -632,9 +629,385 @@ RondaGrabada leerRonda(const QString &nombre)
     return grabada;
 }
 
+
+// One step of a two writers' story (`dosEscritoresCuentanIgual`). "A" or "B" acts: `lineas`
+// ("id=texto" each, the first a heading) is the writer's new line list, with `zonas` where it
+// typed; "deshacer" and "rehacer" take back or bring again its last step; "entregar" hands the
+// other writer every update this one made since it last did; "reenviar" hands it this writer's
+// first edit once more, as an offline copy's pending list resends it.
+struct Paso
+{
+    QChar quien;
+    QString accion;
+    QStringList lineas = {};
+    ZonasEditadas zonas = {};
+};
+
+QByteArray listaDePaso(const QStringList &lineas)
+{
+    QJsonArray lista;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const qsizetype igual = lineas.at(i).indexOf(u'=');
+        QJsonObject e = linea(qPrintable(lineas.at(i).left(igual)), lineas.at(i).mid(igual + 1));
+        if (i == 0)
+            e.insert("tipo", QStringLiteral("scene_heading"));
+        lista.append(e);
+    }
+    return compacto(lista);
+}
+
+ZonasEditadas zona(const char *id, qsizetype desde, qsizetype hasta, qsizetype quitados)
+{
+    return {{QString::fromLatin1(id), {{desde, hasta, quitados}}}};
+}
+
+// ---- A random story of several writers on the core, for `nadieDoblaNiPierdePalabras`.
+
+// How many times each word stands in a text.
+QHash<QString, int> cuentaPalabras(const QStringList &lineas)
+{
+    QHash<QString, int> cuenta;
+    for (const QString &linea : lineas) {
+        for (const QString &palabra : linea.split(u' ', Qt::SkipEmptyParts))
+            ++cuenta[palabra];
+    }
+    return cuenta;
+}
+
+// One own step of a writer: the words it put in and those it took out, and its mark in the
+// writer's history (so an undo or redo tells whether it stands).
+struct PasoPropio
+{
+    QHash<QString, int> puestas;
+    QHash<QString, int> quitadas;
+    // Taken back: it stays so once a new step clears what could be redone.
+    bool deshecho = false;
+    // Brought again after being taken back: a redo puts its words in anew.
+    bool rehecho = false;
+};
+
+// A writer of the random story: its document, the updates waiting to reach it, the updates it made
+// while offline, and its steps by mark.
+struct EscritorAlAzar
+{
+    int documento = -1;
+    QStringList bandeja;
+    QStringList retenidas;
+    int desconectadoPor = 0;
+    QHash<qint64, PasoPropio> pasos;
+};
+
+// Several writers who type, delete, cut and paste words, press Enter, join and delete lines, undo
+// and redo, each on its own document; updates reach the others late, shuffled and now and then
+// twice, and a writer goes offline for several steps, sending nothing and receiving nothing until
+// it comes back.
+class HistoriaAlAzar
+{
+public:
+    HistoriaAlAzar(QRandomGenerator &azar, const QString &estado, int escritores, int ronda)
+        : azar(azar)
+        , ronda(ronda)
+    {
+        for (int i = 0; i < escritores; ++i)
+            lista.append({nucleo().abrir(estado, QStringList()), {}, {}, 0, {}});
+    }
+    ~HistoriaAlAzar()
+    {
+        for (const EscritorAlAzar &e : std::as_const(lista))
+            nucleo().cerrar(e.documento);
+    }
+
+    void paso()
+    {
+        for (int i = 0; i < lista.size(); ++i) {
+            actuar(i);
+            if (lista.at(i).desconectadoPor > 0 && --lista[i].desconectadoPor == 0) {
+                for (const QString &u : std::exchange(lista[i].retenidas, {}))
+                    repartir(i, u);
+            } else if (lista.at(i).desconectadoPor == 0 && azar.bounded(25) == 0) {
+                lista[i].desconectadoPor = 2 + azar.bounded(6);
+            }
+        }
+        for (int j = 0; j < lista.size(); ++j) {
+            if (lista.at(j).desconectadoPor == 0)
+                entregar(j, azar.bounded(int(lista.at(j).bandeja.size()) + 1));
+        }
+    }
+
+    void terminar()
+    {
+        for (EscritorAlAzar &e : lista)
+            e.desconectadoPor = 0;
+        for (int i = 0; i < lista.size(); ++i) {
+            for (const QString &u : std::exchange(lista[i].retenidas, {}))
+                repartir(i, u);
+        }
+        while (std::any_of(lista.cbegin(), lista.cend(),
+                           [](const EscritorAlAzar &e) { return !e.bandeja.isEmpty(); })) {
+            for (int j = 0; j < lista.size(); ++j)
+                entregar(j, lista.at(j).bandeja.size());
+        }
+    }
+
+    // What is wrong at the end of the round, or "".
+    QString fallo() const
+    {
+        const QByteArray primero = nucleo().contenido(lista.at(0).documento);
+        for (const EscritorAlAzar &e : lista) {
+            if (nucleo().contenido(e.documento) != primero)
+                return QStringLiteral("los escritores no leen lo mismo");
+            const int otra = nucleo().abrir(nucleo().estado(e.documento), QStringList());
+            const bool igual = nucleo().contenido(otra) == primero;
+            nucleo().cerrar(otra);
+            if (!igual)
+                return QStringLiteral("el estado abierto de nuevo no se lee igual");
+        }
+        // Each word: how many standing steps put it in, how many standing steps took it out, and
+        // how many undone steps took it out (undoing a deletion brings the word back).
+        QHash<QString, int> puestas = iniciales;
+        QHash<QString, int> quitadas;
+        QHash<QString, int> devueltas;
+        QSet<QString> rehechas;
+        for (const EscritorAlAzar &e : lista) {
+            for (auto paso = e.pasos.cbegin(); paso != e.pasos.cend(); ++paso) {
+                const bool deshecho = paso->deshecho;
+                for (auto p = paso->puestas.cbegin(); p != paso->puestas.cend(); ++p) {
+                    if (!deshecho)
+                        puestas[p.key()] += p.value();
+                    if (paso->rehecho)
+                        rehechas.insert(p.key());
+                }
+                for (auto q = paso->quitadas.cbegin(); q != paso->quitadas.cend(); ++q)
+                    (deshecho ? devueltas : quitadas)[q.key()] += q.value();
+            }
+        }
+        const QStringList lineas = textos(lista.at(0).documento);
+        const QHash<QString, int> hay = cuentaPalabras(lineas);
+        QSet<QString> todas(hay.keyBegin(), hay.keyEnd());
+        for (auto p = puestas.cbegin(); p != puestas.cend(); ++p)
+            todas.insert(p.key());
+        for (const QString &palabra : std::as_const(todas)) {
+            const int n = hay.value(palabra);
+            const int puesta = puestas.value(palabra);
+            const int quitada = quitadas.value(palabra);
+            const int devuelta = devueltas.value(palabra);
+            QString mal;
+            if (n > puesta + devuelta)
+                mal = QStringLiteral("está %1 veces, puesta %2").arg(n).arg(puesta);
+            else if (n == 0 && puesta > 0 && quitada == 0 && devuelta == 0)
+                mal = QStringLiteral("se perdió");
+            else if (n > 0 && quitada > 0 && devuelta == 0 && !pegadas.contains(palabra)
+                     && !rehechas.contains(palabra))
+                mal = QStringLiteral("volvió tras borrarse");
+            else if (n > 0 && puesta == 0 && devuelta == 0)
+                mal = QStringLiteral("está sin que nadie la pusiera");
+            if (!mal.isEmpty())
+                return QStringLiteral("«%1» %2: %3").arg(palabra, mal, lineas.join(u'|'));
+        }
+        return {};
+    }
+
+    void anotarIniciales(const QStringList &lineas) { iniciales = cuentaPalabras(lineas); }
+
+private:
+    QRandomGenerator &azar;
+    const int ronda;
+    QList<EscritorAlAzar> lista;
+    QHash<QString, int> iniciales;
+    // Words a cut and paste moved: two writers may delete the same one of their copies, so
+    // deletions no longer tell how many stay.
+    QSet<QString> pegadas;
+    int cuenta = 0;
+
+    void repartir(int de, const QString &u)
+    {
+        for (int j = 0; j < lista.size(); ++j) {
+            if (j != de)
+                lista[j].bandeja.append(u);
+        }
+    }
+
+    void enviar(int i, const QString &u)
+    {
+        if (lista.at(i).desconectadoPor > 0)
+            lista[i].retenidas.append(u);
+        else
+            repartir(i, u);
+    }
+
+    void entregar(int j, qsizetype cuantas)
+    {
+        for (qsizetype k = 0; k < cuantas && !lista.at(j).bandeja.isEmpty(); ++k) {
+            const int cual = azar.bounded(int(lista.at(j).bandeja.size()));
+            const QString u = azar.bounded(10) == 0 ? lista.at(j).bandeja.at(cual)
+                                                     : lista[j].bandeja.takeAt(cual);
+            nucleo().aplicar(lista.at(j).documento, u);
+            if (const auto propia = nucleo().propiasPendientes(lista.at(j).documento))
+                enviar(j, *propia);
+        }
+    }
+
+    QString palabraNueva(int escritor)
+    {
+        return QStringLiteral("w%1x%2x%3").arg(ronda).arg(escritor).arg(++cuenta);
+    }
+
+    // The offsets where words of `texto` start, its end last.
+    static QList<qsizetype> inicios(const QString &texto)
+    {
+        QList<qsizetype> lugares {0};
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (texto.at(i) == u' ')
+                lugares.append(i + 1);
+        }
+        if (lugares.constLast() != texto.size())
+            lugares.append(texto.size());
+        return lugares;
+    }
+
+    void actuar(int i)
+    {
+        EscritorAlAzar &escritor = lista[i];
+        const int d = escritor.documento;
+        QJsonArray lineas = elementos(d);
+        const QStringList antes = textos(d);
+        std::optional<QString> u;
+        // The word a cut and paste moved: its step took one out and put one in.
+        QString movida;
+        const int que = azar.bounded(20);
+        const auto texto = [&lineas](qsizetype k) { return lineas.at(k)["texto"].toString(); };
+        const auto conTexto = [&lineas](qsizetype k, const QString &nuevo) {
+            QJsonObject e = lineas.at(k).toObject();
+            e.insert("texto", nuevo);
+            lineas.replace(k, e);
+        };
+        // A line under the heading, or 0 when there is none.
+        const qsizetype k = lineas.size() > 1 ? 1 + azar.bounded(int(lineas.size()) - 1) : 0;
+        if (que < 15 && k == 0) {
+            lineas.append(linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
+                                palabraNueva(i) + u' '));
+            u = nucleo().editar(d, compacto(lineas));
+        } else if (que < 6) {
+            // A word typed at a word's start.
+            const QString viejo = texto(k);
+            const QList<qsizetype> lugares = inicios(viejo);
+            const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
+            const QString palabra = (en == viejo.size() && en > 0 && viejo.back() != u' ' ? " " : "")
+                + palabraNueva(i) + u' ';
+            conTexto(k, viejo.left(en) + palabra + viejo.mid(en));
+            u = nucleo().editar(d, compacto(lineas),
+                                {{lineas.at(k)["id"].toString(), {{en, en + palabra.size(), 0}}}});
+        } else if (que < 9) {
+            // Enter at a word's start.
+            const QString viejo = texto(k);
+            const QList<qsizetype> lugares = inicios(viejo);
+            const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
+            conTexto(k, viejo.left(en));
+            QJsonObject nueva = linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
+                                      viejo.mid(en));
+            lineas.insert(k + 1, nueva);
+            u = nucleo().editar(d, compacto(lineas),
+                                {{lineas.at(k)["id"].toString(), {{en, en, viejo.size() - en}}}});
+        } else if (que < 11) {
+            // The line joined to the one above.
+            if (k < 2)
+                return;
+            const QString arriba = texto(k - 1);
+            const QString abajo = texto(k);
+            conTexto(k - 1, arriba + abajo);
+            lineas.removeAt(k);
+            u = nucleo().editar(d, compacto(lineas),
+                                {{lineas.at(k - 1)["id"].toString(),
+                                  {{arriba.size(), arriba.size() + abajo.size(), 0}}}});
+        } else if (que < 13) {
+            // A word deleted.
+            const QString viejo = texto(k);
+            const QList<qsizetype> lugares = inicios(viejo);
+            if (lugares.size() < 2)
+                return;
+            const int w = azar.bounded(int(lugares.size()) - 1);
+            const qsizetype desde = lugares.at(w);
+            const qsizetype largo = lugares.at(w + 1) - desde;
+            conTexto(k, viejo.left(desde) + viejo.mid(desde + largo));
+            u = nucleo().editar(d, compacto(lineas),
+                                {{lineas.at(k)["id"].toString(), {{desde, desde, largo}}}});
+        } else if (que < 14) {
+            // A line deleted whole.
+            if (k == 0)
+                return;
+            lineas.removeAt(k);
+            u = nucleo().editar(d, compacto(lineas));
+        } else if (que < 16) {
+            // A word cut and pasted at a word's start in another line.
+            if (lineas.size() < 3)
+                return;
+            const QString viejo = texto(k);
+            const QList<qsizetype> lugares = inicios(viejo);
+            if (lugares.size() < 2)
+                return;
+            const int w = azar.bounded(int(lugares.size()) - 1);
+            const qsizetype desde = lugares.at(w);
+            QString cortado = viejo.mid(desde, lugares.at(w + 1) - desde);
+            movida = cortado.trimmed();
+            if (!cortado.endsWith(u' '))
+                cortado += u' ';
+            conTexto(k, viejo.left(desde) + viejo.mid(lugares.at(w + 1)));
+            qsizetype otra = 1 + azar.bounded(int(lineas.size()) - 1);
+            if (otra == k)
+                otra = otra == 1 ? 2 : 1;
+            const QString destino = texto(otra);
+            const QList<qsizetype> donde = inicios(destino);
+            const qsizetype en = donde.at(azar.bounded(int(donde.size())));
+            const QString pegado = (en == destino.size() && en > 0 && destino.back() != u' ' ? " " : "")
+                + cortado;
+            conTexto(otra, destino.left(en) + pegado + destino.mid(en));
+            u = nucleo().editar(d, compacto(lineas));
+        } else if (que < 18) {
+            u = nucleo().deshacer(d);
+        } else {
+            u = nucleo().rehacer(d);
+        }
+        if (!u)
+            return;
+        // Which steps stand and which are taken back, by their marks.
+        const NucleoColaboracion::MarcasHistorial marcas = nucleo().marcasHistorial(d);
+        for (auto paso = escritor.pasos.begin(); paso != escritor.pasos.end(); ++paso) {
+            if (marcas.rehacer.contains(paso.key()))
+                paso->deshecho = true;
+            else if (marcas.deshacer.contains(paso.key())) {
+                paso->rehecho = paso->rehecho || paso->deshecho;
+                paso->deshecho = false;
+            }
+        }
+        // A step of its own: what it put in and took out, by its mark.
+        const QStringList despues = textos(d);
+        if (que < 16 && !marcas.deshacer.isEmpty()) {
+            const QHash<QString, int> a = cuentaPalabras(antes);
+            const QHash<QString, int> b = cuentaPalabras(despues);
+            PasoPropio paso;
+            for (auto p = b.cbegin(); p != b.cend(); ++p) {
+                if (p.value() > a.value(p.key()))
+                    paso.puestas.insert(p.key(), p.value() - a.value(p.key()));
+            }
+            for (auto p = a.cbegin(); p != a.cend(); ++p) {
+                if (p.value() > b.value(p.key()))
+                    paso.quitadas.insert(p.key(), p.value() - b.value(p.key()));
+            }
+            if (!movida.isEmpty()) {
+                ++paso.puestas[movida];
+                ++paso.quitadas[movida];
+                pegadas.insert(movida);
+            }
+            escritor.pasos.insert(marcas.deshacer.constLast(), paso);
+        }
+        enviar(i, *u);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
+Q_DECLARE_METATYPE(QList<Paso>)
 
 class tst_ColaboracionJs : public QObject
 {
@@ -779,6 +1152,52 @@ private Q_SLOTS:
         }
         // The hand-backs did hold lines changed at more than one place.
         QVERIFY(varias > rondas);
+    }
+
+    // Rounds of three and of five writers on the core (see `HistoriaAlAzar`): at the end of each,
+    // every writer reads the same, each document reads as its state opened afresh, and every
+    // word is accounted for: none stands more often than the standing steps that put it in and
+    // the undone steps that took it out allow, none that a standing step put in and nobody took
+    // out is missing, and a word deleted comes back only through an undo of a deletion or a redo
+    // of the step that typed it.
+    // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run, DRAVELIN_PRIMERA_RONDA its first round;
+    // every failing round is named.
+    void nadieDoblaNiPierdePalabras_data()
+    {
+        QTest::addColumn<int>("escritores");
+        QTest::newRow("tres escritores") << 3;
+        QTest::newRow("cinco escritores") << 5;
+    }
+
+    void nadieDoblaNiPierdePalabras()
+    {
+        QFETCH(int, escritores);
+        // Every line ends in a space, the heading too: what another writer typed into a line
+        // deleted whole joins the end of the line above, and a word there stays apart.
+        const QStringList iniciales {"s1 s2 s3 ", "s4 s5 ", "s6 s7 s8 s9 "};
+        QJsonArray inicio {linea("t", "INT. CASA - NOCHE ")};
+        for (qsizetype i = 0; i < iniciales.size(); ++i)
+            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)), iniciales.at(i)));
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int rondas = rondasDeConvergencia(escritores == 3 ? 40 : 20);
+        const int primera = qMax(1, qEnvironmentVariableIntValue("DRAVELIN_PRIMERA_RONDA"));
+        QStringList fallidas;
+        for (int ronda = primera; ronda < primera + rondas; ++ronda) {
+            const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
+            QRandomGenerator azar(semillas);
+            HistoriaAlAzar historia(azar, estado, escritores, ronda);
+            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE "} + iniciales);
+            for (int paso = 0; paso < 12; ++paso)
+                historia.paso();
+            historia.terminar();
+            const QString fallo = historia.fallo();
+            if (!fallo.isEmpty())
+                fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
+        }
+        for (const QString &fallida : std::as_const(fallidas))
+            qInfo().noquote() << fallida;
+        qInfo().noquote() << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
+        QVERIFY2(fallidas.isEmpty(), qPrintable(fallidas.value(0)));
     }
 
     // Keystroke after keystroke the host sends only the lines that changed; with a merge, an
@@ -957,6 +1376,212 @@ private Q_SLOTS:
         nucleo().aplicar(soloA, *deB);
         QCOMPARE(nucleo().contenido(soloA), nucleo().contenido(a));
         for (int d : {a, b, c, reabierto, tarde, soloA})
+            nucleo().cerrar(d);
+    }
+
+    // Two writers edit one paragraph at once: one types, pastes, cuts or deletes words while the
+    // other presses Enter in that line or joins it to the one above; then undo and redo, and an
+    // update delivered twice. Every row, with either writer's number the smaller (yjs places
+    // what two writers insert at one place at once by those numbers), ends with both reading
+    // `esperados`: no word lost, none doubled, a deleted word still deleted, an undone step's text
+    // back only where it stood, and the state reopening as it reads.
+    void dosEscritoresCuentanIgual_data()
+    {
+        QTest::addColumn<QStringList>("inicio");
+        QTest::addColumn<QList<Paso>>("pasos");
+        QTest::addColumn<QStringList>("esperados");
+        const QString t = QStringLiteral("t=INT. CASA - NOCHE");
+        const QStringList una {t, "l=uno dos tres cuatro"};
+        const QStringList dos {t, "w=uno dos ", "x=tres cuatro"};
+        const Paso entregaA {'A', "entregar"};
+        const Paso entregaB {'B', "entregar"};
+        const QStringList enterAntesDeTres {t, "l=uno dos ", "n=tres cuatro"};
+        const auto fila = [](const char *nombre, const QStringList &inicio, const QList<Paso> &pasos,
+                             const QStringList &esperados) {
+            for (const bool aMenor : {true, false}) {
+                QList<Paso> conOrden {{'A', aMenor ? "menor" : "mayor"}};
+                conOrden.append(pasos);
+                QTest::addRow("%s, %s", nombre, aMenor ? "A con el número menor" : "B con el número menor")
+                    << inicio << conOrden << esperados;
+            }
+        };
+
+        fila("escribir dentro de la línea mientras el otro pulsa Enter antes", una,
+             {{'A', "", {t, "l=uno dos tres X cuatro"}, zona("l", 13, 15, 0)},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "tres X cuatro"});
+        fila("escribir dentro de una palabra mientras el otro pulsa Enter antes", una,
+             {{'A', "", {t, "l=uno dos tres cuaXtro"}, zona("l", 17, 18, 0)},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "tres cuaXtro"});
+        fila("escribir al final mientras el otro pulsa Enter antes", una,
+             {{'A', "", {t, "l=uno dos tres cuatro fin"}, zona("l", 19, 23, 0)},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "tres cuatro fin"});
+        fila("pegar al final mientras el otro pulsa Enter antes", una,
+             {{'A', "", {t, "l=uno dos tres cuatro pegado y pegado"}},
+              {'B', "", enterAntesDeTres}, entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "tres cuatro pegado y pegado"});
+        fila("dos Enter en una línea y escribir en las nuevas", {t, "l=uno dos tres cuatro cinco seis"},
+             {{'A', "", {t, "l=uno dos ", "na=tres cuatro cinco seis"}, zona("l", 8, 8, 23)},
+              {'B', "", {t, "l=uno dos tres cuatro ", "nb=cinco seis"}, zona("l", 20, 20, 10)},
+              entregaA, entregaB,
+              {'A', "", {t, "l=uno dos ", "na=Ana tres cuatro ", "nb=cinco seis"}, zona("na", 0, 4, 0)},
+              {'B', "", {t, "l=uno dos ", "na=tres cuatro ", "nb=Beto cinco seis"}, zona("nb", 0, 5, 0)},
+              entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "Ana tres cuatro ", "Beto cinco seis"});
+        fila("cortar y pegar arriba mientras el otro pulsa Enter delante, deshacer y rehacer", dos,
+             {{'A', "", {t, "w=uno dos cuatro", "x=tres "}},
+              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)}, entregaA,
+              entregaB, {'A', "deshacer"}, entregaA, {'A', "rehacer"}, entregaA, {'A', "deshacer"},
+              entregaA},
+             {"INT. CASA - NOCHE", "uno dos ", "tres ", "cuatro"});
+        fila("cortar y pegar arriba mientras el otro une la línea, y deshacer", dos,
+             {{'A', "", {t, "w=uno dos cuatro ", "x=tres "}},
+              {'B', "", {t, "w=uno dos tres cuatro"}, zona("w", 8, 19, 0)}, entregaA, entregaB,
+              {'A', "deshacer"}, entregaA},
+             {"INT. CASA - NOCHE", "uno dos tres cuatro"});
+        fila("un corte que llega otra vez tras deshacerlo", dos,
+             {{'A', "", {t, "w=uno dos ", "x=tres "}}, entregaA, {'A', "deshacer"}, entregaA,
+              {'A', "reenviar"}},
+             {"INT. CASA - NOCHE", "uno dos ", "tres cuatro"});
+        fila("deshacer un Enter tras el deshacer y rehacer del otro", {t, "l=uno dos tres"},
+             {{'B', "", {t, "l=NUEVA uno dos tres"}, zona("l", 0, 6, 0)}, entregaB,
+              {'A', "", {t, "l=NUEVA uno ", "n=dos tres"}, zona("l", 10, 10, 8)}, entregaA,
+              {'B', "deshacer"}, {'B', "rehacer"}, entregaB, {'A', "deshacer"}, entregaA},
+             {"INT. CASA - NOCHE", "NUEVA uno dos tres"});
+        fila("borrar una palabra mientras el otro pulsa Enter delante", dos,
+             {{'A', "", {t, "w=uno dos ", "x=tres "}},
+              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)}, entregaA,
+              entregaB},
+             {"INT. CASA - NOCHE", "uno dos ", "tres ", ""});
+        fila("borrar una palabra mientras el otro une su línea", dos,
+             {{'A', "", {t, "w=uno dos ", "x=cuatro"}}, {'B', "", {t, "w=uno dos tres cuatro"}},
+              entregaA, entregaB},
+             {"INT. CASA - NOCHE", "uno dos cuatro"});
+        fila("deshacer lo escrito tras el Enter del otro no toca lo ajeno", una,
+             {{'A', "", {t, "l=uno dos tres X cuatro"}, zona("l", 13, 15, 0)},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB,
+              {'B', "", {t, "l=uno dos Y ", "n=tres X cuatro"}, zona("l", 8, 10, 0)}, entregaB,
+              {'A', "deshacer"}, entregaA},
+             {"INT. CASA - NOCHE", "uno dos Y ", "tres cuatro"});
+    }
+
+    void dosEscritoresCuentanIgual()
+    {
+        QFETCH(QStringList, inicio);
+        QFETCH(QList<Paso>, pasos);
+        QFETCH(QStringList, esperados);
+        const QString estado = nucleo().semilla(listaDePaso(inicio), "[]");
+        // A document draws its writer's number when it opens: they open again until A's number
+        // is on the side the row asks for.
+        const bool aMenor = pasos.takeFirst().accion == "menor";
+        int a = -1;
+        int b = -1;
+        QString ua;
+        QString ub;
+        for (int vez = 0; vez < 64; ++vez) {
+            a = nucleo().abrir(estado, QStringList());
+            b = nucleo().abrir(estado, QStringList());
+            ua = nucleo().editar(a, listaDePaso(inicio + QStringList {"sa=a"})).value_or(QString());
+            ub = nucleo().editar(b, listaDePaso(inicio + QStringList {"sb=b"})).value_or(QString());
+            QVERIFY(!ua.isEmpty() && !ub.isEmpty());
+            if ((escritorDeActualizacion(ua) < escritorDeActualizacion(ub)) == aMenor)
+                break;
+            nucleo().cerrar(a);
+            nucleo().cerrar(b);
+        }
+        // Those probing lines go again, each writer merging the other's, before the story starts.
+        const auto sinA = nucleo().deshacer(a);
+        const auto sinB = nucleo().deshacer(b);
+        QVERIFY(sinA && sinB);
+        for (const QString &u : {ub, *sinB})
+            nucleo().aplicar(a, u);
+        for (const QString &u : {ua, *sinA})
+            nucleo().aplicar(b, u);
+        QCOMPARE(textos(a), textos(b));
+        nucleo().olvidarHistorial(a);
+        nucleo().olvidarHistorial(b);
+        QHash<QChar, int> documento {{'A', a}, {'B', b}};
+        QHash<QChar, QStringList> porEntregar;
+        QHash<QChar, QString> primera;
+        for (const Paso &paso : std::as_const(pasos)) {
+            const int propio = documento.value(paso.quien);
+            const int otro = documento.value(paso.quien == 'A' ? QChar('B') : QChar('A'));
+            std::optional<QString> hecha;
+            if (paso.accion.isEmpty())
+                hecha = nucleo().editar(propio, listaDePaso(paso.lineas), paso.zonas);
+            else if (paso.accion == "deshacer")
+                hecha = nucleo().deshacer(propio);
+            else if (paso.accion == "rehacer")
+                hecha = nucleo().rehacer(propio);
+            else if (paso.accion == "reenviar")
+                nucleo().aplicar(otro, primera.value(paso.quien));
+            else {
+                for (const QString &u : porEntregar.take(paso.quien)) {
+                    nucleo().aplicar(otro, u);
+                    if (const auto propia = nucleo().propiasPendientes(otro))
+                        porEntregar[documento.key(otro)].append(*propia);
+                }
+            }
+            if (hecha) {
+                porEntregar[paso.quien].append(*hecha);
+                if (paso.accion.isEmpty() && !primera.contains(paso.quien))
+                    primera.insert(paso.quien, *hecha);
+            }
+        }
+        for (const QChar quien : {QChar('A'), QChar('B'), QChar('A')}) {
+            const int otro = documento.value(quien == 'A' ? QChar('B') : QChar('A'));
+            for (const QString &u : porEntregar.take(quien))
+                nucleo().aplicar(otro, u);
+        }
+        QCOMPARE(textos(a), esperados);
+        QCOMPARE(textos(b), esperados);
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        const int otra = nucleo().abrir(nucleo().estado(a), QStringList());
+        QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+        for (int d : {a, b, otra})
+            nucleo().cerrar(d);
+    }
+
+    // One writer splits a 10,000-character paragraph and joins it back 500 times; the other
+    // merges every update as it comes and types at the paragraph's end now and then. Both read
+    // the same, every word once, and the state reopens as it reads.
+    void parrafoLargoPartidoYUnidoQuinientasVeces()
+    {
+        QString parrafo;
+        for (int k = 0; parrafo.size() < 10000; ++k)
+            parrafo += QStringLiteral("palabra%1 ").arg(k);
+        const QString t = QStringLiteral("t=INT. CASA - NOCHE");
+        const QString estado = nucleo().semilla(listaDePaso({t, "l=" + parrafo}), "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        QString final = parrafo;
+        for (int vez = 0; vez < 500; ++vez) {
+            const qsizetype corte = parrafo.indexOf(u' ', (vez * 7919) % (parrafo.size() - 20)) + 1;
+            const auto partida = nucleo().editar(
+                a, listaDePaso({t, "l=" + final.left(corte), "n=" + final.mid(corte)}),
+                zona("l", corte, corte, final.size() - corte));
+            QVERIFY(partida);
+            nucleo().aplicar(b, *partida);
+            const auto unida = nucleo().editar(a, listaDePaso({t, "l=" + final}),
+                                               zona("l", corte, final.size(), 0));
+            QVERIFY(unida);
+            nucleo().aplicar(b, *unida);
+            if (vez % 50 == 0) {
+                const QString agregado = QStringLiteral("fin%1 ").arg(vez);
+                const auto escrita = nucleo().editar(b, listaDePaso({t, "l=" + final + agregado}),
+                                                     zona("l", final.size(), final.size() + agregado.size(), 0));
+                QVERIFY(escrita);
+                nucleo().aplicar(a, *escrita);
+                final += agregado;
+            }
+        }
+        QCOMPARE(textos(a), QStringList({"INT. CASA - NOCHE", final}));
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        const int otra = nucleo().abrir(nucleo().estado(b), QStringList());
+        QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+        for (int d : {a, b, otra})
             nucleo().cerrar(d);
     }
 
