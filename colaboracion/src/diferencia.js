@@ -227,8 +227,7 @@ export function diferenciaPorRangos(a, b, rangos) {
       poner('igual', pa + k, pa + k + nuevo.length)
       poner('borrado', pa + k + nuevo.length, fin)
     } else {
-      poner('borrado', pa, fin)
-      poner('agregado', r.desde, r.hasta)
+      reemplazoEntero(a, pa, fin, r.desde, r.hasta, poner)
     }
     pa = fin
     pb = r.hasta
@@ -377,7 +376,17 @@ function reemplazo(a, b, desde, hasta, nDesde, nHasta, poner) {
     poner('igual', desde + k, desde + k + nuevo.length)
     poner('borrado', desde + k + nuevo.length, hasta)
   } else {
-    poner('borrado', desde, hasta)
-    poner('agregado', nDesde, nHasta)
+    reemplazoEntero(a, desde, hasta, nDesde, nHasta, poner)
   }
+}
+
+// a[desde, hasta) replaced whole by b[nDesde, nHasta), the new text written inside the old one:
+// its first character goes, the new text follows it, then the rest goes. yjs places what is
+// inserted by its neighbours, so text another writer typed right before the old text stays before
+// the new one, and text typed right after it stays after.
+function reemplazoEntero(a, desde, hasta, nDesde, nHasta, poner) {
+  const primero = hasta - desde > 1 && !cortaPar(a, desde + 1) ? desde + 1 : hasta - desde > 2 ? desde + 2 : hasta
+  poner('borrado', desde, primero)
+  poner('agregado', nDesde, nHasta)
+  poner('borrado', primero, hasta)
 }

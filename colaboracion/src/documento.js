@@ -555,6 +555,22 @@ export class Documento {
       }
     }
     const guardadas = subsecuenciaCreciente(lugares).map((k) => ({ i: lugares[k], j: candidatos[k] }))
+    // A line whose head went into a new line before it (the new line above holds what the kept
+    // line's text began with): the marker stays where the text begins and takes the new line's
+    // keys, and the kept line's marker is written where its text now begins. So the split is one
+    // marker inserted, as an Enter, and no text moves.
+    const enGuardadas = new Set(guardadas.map((g) => g.j))
+    for (const g of guardadas) {
+      const j = g.j - 1
+      if (j < 0 || enGuardadas.has(j) || this.posiciones.has(registros[j].id)) continue
+      const cabeza = textoDelRegistro(registros[j])
+      const viejo = filas[g.i].registro.texto
+      if (cabeza !== '' && viejo === cabeza + textoDelRegistro(registros[g.j])) {
+        enGuardadas.delete(g.j)
+        enGuardadas.add(j)
+        g.j = j
+      }
+    }
     const escritas = new Map()
     // From the last region to the first, so the places read stay right for those still to write.
     for (let r = guardadas.length; r >= 0; r--) {
@@ -608,6 +624,7 @@ export class Documento {
       const actual = guardada.registro
       if (salen.length === 0 && entran.length === 0 && !lineaCambiada(nuevo, actual)) return
       const mapa = guardada.marcador.content.type
+      if (nuevo.id !== actual.id) mapa.set('id', nuevo.id)
       escribirClaves(mapa, nuevo, actual, CLAVES_DE_TEXTO)
       const crudoActual = guardada.claves?.html ?? null
       const { tramos, crudo } = decidirTexto(nuevo, crudoActual, actual.texto)
