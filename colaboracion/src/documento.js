@@ -572,12 +572,13 @@ export class Documento {
       }
     }
     const escritas = new Map()
-    // From the last region to the first, so the places read stay right for those still to write.
-    for (let r = guardadas.length; r >= 0; r--) {
+    const delta = new Delta()
+    for (let r = 0; r <= guardadas.length; r++) {
       const desde = r > 0 ? guardadas[r - 1] : { i: -1, j: -1 }
       const hasta = r < guardadas.length ? guardadas[r] : { i: filas.length, j: registros.length }
-        this.escribirRegion(desde, hasta, registros, zonas, escritas)
+      this.escribirRegion(desde, hasta, registros, zonas, escritas, delta)
     }
+    delta.aplicar(this.guion)
     this.darFormatos(escritas)
   }
 
@@ -594,7 +595,11 @@ export class Documento {
       }
     }
     const escritas = new Map()
-    for (const i of orden) this.escribirRegion({ i, j: i }, { i: i + 1, j: i + 1 }, registros, zonas, escritas)
+    const delta = new Delta()
+    for (const i of orden.reverse()) {
+      this.escribirRegion({ i, j: i }, { i: i + 1, j: i + 1 }, registros, zonas, escritas, delta)
+    }
+    delta.aplicar(this.guion)
     this.darFormatos(escritas)
   }
 
@@ -608,8 +613,9 @@ export class Documento {
 
   // Writes the region from the kept line `desde` (its index `i` among the lines read, `j` among
   // `registros`; -1 for the region before the first kept line) to the next kept line `hasta`.
-  // `escritas` gathers, by line id, the runs each line written must end with.
-  escribirRegion(desde, hasta, registros, zonas, escritas) {
+  // `escritas` gathers, by line id, the runs each line written must end with; the region's text
+  // changes go into `delta`, which holds those of the regions before it.
+  escribirRegion(desde, hasta, registros, zonas, escritas, delta) {
     const filas = this.filas
     const guardada = desde.i >= 0 ? filas[desde.i] : null
     const nuevo = desde.j >= 0 ? registros[desde.j] : null
@@ -658,59 +664,12 @@ export class Documento {
 
     const inicio = guardada !== null ? guardada.inicio : 0
     const ops = diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zonas?.get(nuevo?.id) ?? null)
-    this.aplicarRegion(inicio, ops, viejos, nuevos, tramosNuevos)
+    delta.ir(inicio)
+    escribirRegionEn(delta, ops, viejos, nuevos, tramosNuevos)
   }
 
-  // Applies the text operations `ops` of a region that starts at `inicio`, deleting the markers
-  // at `viejos` (offsets of the old text) and inserting those of `nuevos` (offsets of the new
-  // text) on the way.
-  aplicarRegion(inicio, ops, viejos, nuevos, tramos) {
-    const guion = this.guion
-    let posicion = inicio
-    let oi = 0
-    let ni = 0
-    let v = 0
-    let n = 0
-    const marcadores = () => {
-      while (v < viejos.length && viejos[v] === oi) {
-        guion.delete(posicion, 1)
-        v++
-      }
-      while (n < nuevos.length && nuevos[n].lugar === ni) {
-        guion.insertEmbed(posicion, nuevoMarcador(nuevos[n].registro, nuevos[n].crudo), {})
-        posicion++
-        n++
-      }
-    }
-    const proximoViejo = () => (v < viejos.length ? viejos[v] : Infinity)
-    const proximoNuevo = () => (n < nuevos.length ? nuevos[n].lugar : Infinity)
-    for (const op of ops) {
-      let largo = op.hasta - op.desde
-      while (largo > 0) {
-        marcadores()
-        let paso
-        if (op.tipo === 'igual') {
-          paso = Math.min(largo, proximoViejo() - oi, proximoNuevo() - ni)
-          posicion += paso
-          oi += paso
-          ni += paso
-        } else if (op.tipo === 'borrado') {
-          paso = Math.min(largo, proximoViejo() - oi)
-          guion.delete(posicion, paso)
-          oi += paso
-        } else {
-          paso = Math.min(largo, proximoNuevo() - ni)
-          insertarTramos(guion, posicion, tramos, ni, ni + paso)
-          posicion += paso
-          ni += paso
-        }
-        largo -= paso
-      }
-    }
-    marcadores()
-  }
-
-  // Gives the lines written the styles of their runs where their characters differ from them.
+  // Gives the lines written the styles of their runs where their characters differ from them, in
+  // one walk over the text.
   darFormatos(escritas) {
     let conFormato = this.formatoEnJuego
     this.formatoEnJuego = false
@@ -719,14 +678,15 @@ export class Documento {
     for (const tramos of escritas.values()) if (tramos.some((t) => Object.keys(t.formato).length > 0)) conFormato = true
     if (!conFormato) return
     this.refrescar()
+    const lineas = []
     for (const [id, deseados] of escritas) {
       const i = this.posiciones.get(id)
-      if (i === undefined) continue
-      const fila = this.filas[i]
-      const actuales = fila.tramos
-      if (textoDe(actuales) !== textoDe(deseados)) continue
-      darFormato(this.guion, fila.inicio, actuales, deseados)
+      if (i !== undefined && textoDe(this.filas[i].tramos) === textoDe(deseados)) lineas.push([this.filas[i], deseados])
     }
+    lineas.sort((x, y) => x[0].inicio - y[0].inicio)
+    const delta = new Delta()
+    for (const [fila, deseados] of lineas) darFormato(delta, fila.inicio, fila.tramos, deseados)
+    delta.aplicar(this.guion)
     this.textoSucio = true
   }
 
@@ -753,6 +713,126 @@ export class Documento {
 }
 
 // ---- helpers
+
+// Changes of the shared text gathered in the order of the text and applied in one walk over it:
+// yjs finds a place given with styles by walking the text from its start, so places written one
+// by one would cost the square of the lines an edit writes.
+class Delta {
+  constructor() {
+    this.ops = []
+    // The place of the text as it was that the changes have reached.
+    this.lugar = 0
+  }
+
+  // Moves on, unchanged, to `lugar` of the text as it was.
+  ir(lugar) {
+    this.saltar(lugar - this.lugar)
+  }
+
+  saltar(largo) {
+    if (largo <= 0) return
+    this.lugar += largo
+    const ultima = this.ops[this.ops.length - 1]
+    if (ultima?.retain !== undefined && ultima.attributes === undefined) ultima.retain += largo
+    else this.ops.push({ retain: largo })
+  }
+
+  borrar(largo) {
+    if (largo <= 0) return
+    this.lugar += largo
+    const ultima = this.ops[this.ops.length - 1]
+    if (ultima?.delete !== undefined) ultima.delete += largo
+    else this.ops.push({ delete: largo })
+  }
+
+  insertar(contenido, atributos) {
+    this.ops.push({ insert: contenido, attributes: { ...atributos } })
+  }
+
+  darFormato(largo, atributos) {
+    this.lugar += largo
+    this.ops.push({ retain: largo, attributes: atributos })
+  }
+
+  aplicar(ytext) {
+    if (this.ops.some((op) => op.retain === undefined || op.attributes !== undefined)) ytext.applyDelta(this.ops)
+  }
+}
+
+// Writes into `delta` (at the region's start) the text operations `ops` of a region, deleting
+// the markers at `viejos` (offsets of the old text) and inserting those of `nuevos` (offsets of
+// the new text) on the way.
+function escribirRegionEn(delta, ops, viejos, nuevos, tramos) {
+  let oi = 0
+  let ni = 0
+  let v = 0
+  let n = 0
+  const marcadores = () => {
+    while (v < viejos.length && viejos[v] === oi) {
+      delta.borrar(1)
+      v++
+    }
+    while (n < nuevos.length && nuevos[n].lugar === ni) {
+      delta.insertar(nuevoMarcador(nuevos[n].registro, nuevos[n].crudo), {})
+      n++
+    }
+  }
+  const proximoViejo = () => (v < viejos.length ? viejos[v] : Infinity)
+  const proximoNuevo = () => (n < nuevos.length ? nuevos[n].lugar : Infinity)
+  const piezas = new Piezas(tramos)
+  for (const op of ops) {
+    let largo = op.hasta - op.desde
+    while (largo > 0) {
+      marcadores()
+      let paso
+      if (op.tipo === 'igual') {
+        paso = Math.min(largo, proximoViejo() - oi, proximoNuevo() - ni)
+        delta.saltar(paso)
+        oi += paso
+        ni += paso
+      } else if (op.tipo === 'borrado') {
+        paso = Math.min(largo, proximoViejo() - oi)
+        delta.borrar(paso)
+        oi += paso
+      } else {
+        paso = Math.min(largo, proximoNuevo() - ni)
+        piezas.insertar(delta, ni, ni + paso)
+        ni += paso
+      }
+      largo -= paso
+    }
+  }
+  marcadores()
+}
+
+// The runs of a text, read forward: each stretch of it is inserted with its runs' styles.
+class Piezas {
+  constructor(tramos) {
+    this.tramos = tramos
+    this.k = 0
+    this.inicio = 0
+  }
+
+  insertar(delta, desde, hasta) {
+    // Stretches come in order; should one start before the run reached, start again.
+    if (desde < this.inicio) {
+      this.k = 0
+      this.inicio = 0
+    }
+    while (this.k < this.tramos.length && this.inicio + this.tramos[this.k].texto.length <= desde) {
+      this.inicio += this.tramos[this.k].texto.length
+      this.k++
+    }
+    for (let k = this.k, inicio = this.inicio; k < this.tramos.length && inicio < hasta; k++) {
+      const tramo = this.tramos[k]
+      const fin = inicio + tramo.texto.length
+      const a = Math.max(inicio, desde)
+      const b = Math.min(fin, hasta)
+      if (a < b) delta.insertar(tramo.texto.slice(a - inicio, b - inicio), tramo.formato)
+      inicio = fin
+    }
+  }
+}
 
 // A region's text operations from `a` to `b`. When the kept line's typed stretches lead from its
 // old text to its new one and the rest of the region is the same text, they place the change;
@@ -846,25 +926,9 @@ function escribirClaves(mapa, registro, actual, excluidas) {
   }
 }
 
-// Inserts the part [desde, hasta) of the text of `tramos` at `posicion`, each piece with exactly
-// its run's style.
-function insertarTramos(ytext, posicion, tramos, desde, hasta) {
-  let inicio = 0
-  for (const tramo of tramos) {
-    const fin = inicio + tramo.texto.length
-    const a = Math.max(inicio, desde)
-    const b = Math.min(fin, hasta)
-    if (a < b) {
-      ytext.insert(posicion, tramo.texto.slice(a - inicio, b - inicio), { ...tramo.formato })
-      posicion += b - a
-    }
-    if (fin >= hasta) break
-    inicio = fin
-  }
-}
-
 // Gives the characters from `posicion` on the styles of `deseados` where `actuales` differ.
-function darFormato(ytext, posicion, actuales, deseados) {
+function darFormato(delta, posicion, actuales, deseados) {
+  delta.ir(posicion)
   let i = 0
   let j = 0
   let restoI = actuales.length > 0 ? actuales[0].texto.length : 0
@@ -876,9 +940,10 @@ function darFormato(ytext, posicion, actuales, deseados) {
     if (largo > 0 && !formatosIguales(antes, despues)) {
       const atributos = { ...despues }
       for (const clave of Object.keys(antes)) if (!(clave in atributos)) atributos[clave] = null
-      ytext.format(posicion, largo, atributos)
+      delta.darFormato(largo, atributos)
+    } else {
+      delta.saltar(largo)
     }
-    posicion += largo
     restoI -= largo
     restoJ -= largo
     if (restoI === 0 && ++i < actuales.length) restoI = actuales[i].texto.length

@@ -324,7 +324,7 @@ private Q_SLOTS:
     // Two writers at their own views edit one paragraph at once with real keys: one types,
     // pastes, cuts or deletes words while the other presses Enter or Backspace in it, then undo
     // and redo. Each step is "A ..." or "B ..." (a step of `Escritor::hacer`), or "A>" / "B>"
-    // (that writer hands its typing to the other). Both views and both documents end with
+    // (that writer hands its typing to the other, who first hands back its own). Both views and both documents end with
     // `esperados`: every word where it was typed, none lost, none doubled.
     void dosVentanasEnUnParrafo_data()
     {
@@ -383,9 +383,12 @@ private Q_SLOTS:
         for (const QString &paso : std::as_const(pasos)) {
             Escritor &quien = paso.startsWith(u'A') ? ana : beto;
             Escritor &otro = paso.startsWith(u'A') ? beto : ana;
-            if (paso.size() == 2 && paso.at(1) == u'>')
+            if (paso.size() == 2 && paso.at(1) == u'>') {
+                // What the other typed meanwhile goes into its own document before the merge,
+                // to be handed on later.
+                otro.pendientes = otro.entregar();
                 quien.entregarA(otro);
-            else
+            } else
                 quien.hacer({paso.mid(2)});
         }
         // Whatever either made of its own while merging reaches the other.
