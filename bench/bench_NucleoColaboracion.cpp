@@ -326,6 +326,24 @@ std::optional<QString> editar(NucleoColaboracion &n, int documento, const Paso &
     return n.editar(documento, compacto(paso.lineas), paso.zonas);
 }
 
+// A step's list already written as JSON, so that a timed edit times the core and not the
+// writing of the list (as the session, which keeps its list written, hands it over).
+struct PasoEscrito
+{
+    QByteArray lineas;
+    ZonasEditadas zonas;
+};
+
+PasoEscrito escrito(const Paso &paso)
+{
+    return {compacto(paso.lineas), paso.zonas};
+}
+
+std::optional<QString> editar(NucleoColaboracion &n, int documento, const PasoEscrito &paso)
+{
+    return n.editar(documento, paso.lineas, paso.zonas);
+}
+
 // The first line at or after `desde` that Enter can split between two words.
 int lineaPartible(const QJsonArray &lineas, int desde)
 {
@@ -406,7 +424,8 @@ void editarTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
         ++vuelta;
         if (vuelta % 2 == 1)
             partida = *conEnter(h.lineas, linea, vuelta, QStringLiteral("propia%1").arg(vuelta));
-        const Paso paso = vuelta % 2 == 1 ? partida : conUnion(partida.lineas, linea);
+        const PasoEscrito paso
+            = escrito(vuelta % 2 == 1 ? partida : conUnion(partida.lineas, linea));
         estado.ResumeTiming();
         benchmark::DoNotOptimize(editar(n, d, paso));
     }
@@ -551,8 +570,9 @@ void pasoEnParrafo(benchmark::State &estado, NucleoColaboracion &n, PasoEnParraf
     for (auto _ : estado) {
         estado.PauseTiming();
         ++vuelta;
-        const Paso partida = *conEnter(entero, 1, vuelta, QStringLiteral("p%1").arg(vuelta));
-        const Paso union_ = conUnion(partida.lineas, 1);
+        const Paso enter = *conEnter(entero, 1, vuelta, QStringLiteral("p%1").arg(vuelta));
+        const PasoEscrito partida = escrito(enter);
+        const PasoEscrito union_ = escrito(conUnion(enter.lineas, 1));
         if (cual != PasoEnParrafo::Enter)
             editar(n, d, partida);
         estado.ResumeTiming();
