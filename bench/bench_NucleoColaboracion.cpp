@@ -1,13 +1,20 @@
 // The collaboration core on a 3,000-line document (the yardstick script's paragraphs, repeated):
 // one edit of one line (at one place, and at two handed back together), one content read, the
 // merge of another writer's one-line update, and opening (from a state, and from the lines as a
-// local script opens). Then the cost of a long history of lines split and joined again on a
-// 200-line script (opening it, one own edit, undoing a join, merging another writer's Enter there
-// and a word another writer typed into a line this writer joined), and edits of many lines at
-// once: 10,000 lines replaced in one edit, and 20,000 imported into a new script.
+// local script opens).
+//
+// Then the figures that set the core against an earlier one, each benchmark "<name>/nuevo" and,
+// when DRAVELIN_NUCLEO_ANTERIOR names an earlier bundle (scripts/nucleo_anterior.sh builds one),
+// "<name>/anterior" in the same run: the cost of a long history of lines split and joined again
+// on a 200-line script (its state's size and opening it, one own edit, undoing a join, merging
+// another writer's word, Enter, and a word typed into a line this writer joined); an Enter, a join
+// and an undo in a 1 KB and in a 1 MB paragraph; another writer's keystroke while a large update
+// waits for an earlier one, and with nothing waiting; and edits of many lines at once: 10,000
+// lines replaced in one edit, and 20,000 imported into a new script.
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +22,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -222,11 +235,44 @@ void abrirSemilla(benchmark::State &estado)
     }
 }
 
+// ---- the two cores side by side
+
+// The earlier core that DRAVELIN_NUCLEO_ANTERIOR names (a bundle that scripts/nucleo_anterior.sh
+// builds from a revision), so that one run sets its figures beside the current one's; nullptr
+// without the variable.
+NucleoColaboracion *nucleoAnterior()
+{
+    static NucleoColaboracion *anterior = []() -> NucleoColaboracion * {
+        const QString ruta = qEnvironmentVariable("DRAVELIN_NUCLEO_ANTERIOR");
+        if (ruta.isEmpty())
+            return nullptr;
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly))
+            qFatal("No se pudo leer %s", qPrintable(ruta));
+        return new NucleoColaboracion(archivo.readAll(), ruta);
+    }();
+    return anterior;
+}
+
+// The bytes of a state or an update, whose text is Base64.
+qsizetype bytesDe(const QString &base64)
+{
+    return QByteArray::fromBase64(base64.toLatin1()).size();
+}
+
 // ---- a long history of lines split and joined again
 
-// The line list after Enter inside line `indice` (between its words, the `palabra`-th space
-// from its middle on): the tail goes to the new line `nueva`. Empty when the line has no space.
-std::optional<QJsonArray> conEnter(QJsonArray lineas, int indice, int palabra, const QString &nueva)
+// A line list as the session sends it, and the zones the view reports with it.
+struct Paso
+{
+    QJsonArray lineas;
+    ZonasEditadas zonas;
+};
+
+// Enter inside line `indice` (between its words, the `palabra`-th space from its middle on): the
+// tail goes to the new line `nueva`, and the view reports the upper line's tail as taken out at
+// the caret. Nothing when the line has no space.
+std::optional<Paso> conEnter(QJsonArray lineas, int indice, int palabra, const QString &nueva)
 {
     QJsonObject linea = lineas.at(indice).toObject();
     const QString texto = linea.value("texto").toString();
@@ -247,7 +293,63 @@ std::optional<QJsonArray> conEnter(QJsonArray lineas, int indice, int palabra, c
     linea.insert("texto", texto.left(corte));
     lineas.replace(indice, linea);
     lineas.insert(indice + 1, cola);
-    return lineas;
+    const QString id = linea.value("id").toString();
+    return Paso {lineas, {{id, ZonaEditada {{corte, corte, texto.size() - corte}}}}};
+}
+
+// Backspace at the start of line `indice + 1`: its text goes to the end of line `indice`, and the
+// view reports it as typed there.
+Paso conUnion(QJsonArray lineas, int indice)
+{
+    QJsonObject arriba = lineas.at(indice).toObject();
+    const QString texto = arriba.value("texto").toString();
+    const QString agregado = lineas.at(indice + 1).toObject().value("texto").toString();
+    arriba.insert("texto", QString(texto + agregado));
+    lineas.replace(indice, arriba);
+    lineas.removeAt(indice + 1);
+    const QString id = arriba.value("id").toString();
+    return Paso {lineas, {{id, ZonaEditada {{texto.size(), texto.size() + agregado.size(), 0}}}}};
+}
+
+// `palabra` typed at the start of line `indice`.
+Paso conPalabra(QJsonArray lineas, int indice, const QString &palabra)
+{
+    QJsonObject linea = lineas.at(indice).toObject();
+    linea.insert("texto", QString(palabra + linea.value("texto").toString()));
+    lineas.replace(indice, linea);
+    const QString id = linea.value("id").toString();
+    return Paso {lineas, {{id, ZonaEditada {{0, palabra.size(), 0}}}}};
+}
+
+std::optional<QString> editar(NucleoColaboracion &n, int documento, const Paso &paso)
+{
+    return n.editar(documento, compacto(paso.lineas), paso.zonas);
+}
+
+// A step's list already written as JSON, so that a timed edit times the core and not the
+// writing of the list (as the session, which keeps its list written, hands it over).
+struct PasoEscrito
+{
+    QByteArray lineas;
+    ZonasEditadas zonas;
+};
+
+PasoEscrito escrito(const Paso &paso)
+{
+    return {compacto(paso.lineas), paso.zonas};
+}
+
+std::optional<QString> editar(NucleoColaboracion &n, int documento, const PasoEscrito &paso)
+{
+    return n.editar(documento, paso.lineas, paso.zonas);
+}
+
+// The first line at or after `desde` that Enter can split between two words.
+int lineaPartible(const QJsonArray &lineas, int desde)
+{
+    while (!conEnter(lineas, desde, 0, QStringLiteral("x")))
+        ++desde;
+    return desde;
 }
 
 // A 200-line script after `ediciones` edits of one writer, every other one Enter inside a line
@@ -258,159 +360,305 @@ struct Historia
     QJsonArray lineas;
 };
 
-const Historia &historia(int ediciones)
+// Built once per core and length: a long history on the earlier core takes minutes. A longer one
+// goes on from the longest already built (the same edits in the same order), and the time each
+// took is told on stderr, as it is no part of any figure.
+const Historia &historia(NucleoColaboracion &n, int ediciones)
 {
-    static std::map<int, Historia> hechas;
-    if (const auto hecha = hechas.find(ediciones); hecha != hechas.end())
+    static std::map<std::pair<NucleoColaboracion *, int>, Historia> hechas;
+    if (const auto hecha = hechas.find({&n, ediciones}); hecha != hechas.end())
         return hecha->second;
     const QJsonArray inicio = documentoDePrueba(200);
-    const int d = nucleo().abrir(nucleo().semilla(compacto(inicio), "[]"), QStringList());
-    for (int k = 0; 2 * k < ediciones; ++k) {
+    int desde = 0;
+    QString estadoPrevio = n.semilla(compacto(inicio), "[]");
+    for (const auto &[clave, previa] : hechas) {
+        if (clave.first == &n && clave.second < ediciones && clave.second > desde) {
+            desde = clave.second;
+            estadoPrevio = previa.estado;
+        }
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    const int d = n.abrir(estadoPrevio, QStringList());
+    n.contenido(d);
+    for (int k = desde / 2; 2 * k < ediciones; ++k) {
         const int indice = (k * 37) % inicio.size();
-        const std::optional<QJsonArray> partida
+        const std::optional<Paso> partida
             = conEnter(inicio, indice, k, QStringLiteral("n%1").arg(k));
         if (!partida)
             continue;
-        nucleo().editar(d, compacto(*partida));
-        nucleo().editar(d, compacto(inicio));
+        editar(n, d, *partida);
+        editar(n, d, conUnion(partida->lineas, indice));
     }
-    Historia hecha {nucleo().estado(d), inicio};
-    nucleo().cerrar(d);
-    return hechas.emplace(ediciones, std::move(hecha)).first->second;
+    Historia hecha {n.estado(d), inicio};
+    n.cerrar(d);
+    std::fprintf(stderr, "Historia de %d ediciones (desde %d) en %.1f s\n", ediciones, desde,
+                 double(reloj.elapsed()) / 1000);
+    return hechas.emplace(std::pair {&n, ediciones}, std::move(hecha)).first->second;
 }
 
-void abrirTrasEnterYUnion(benchmark::State &estado)
+// Opening the state after the history; its size in bytes goes beside the time.
+void abrirTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
 {
-    const Historia &h = historia(static_cast<int>(estado.range(0)));
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
     for (auto _ : estado) {
-        const int d = nucleo().abrir(h.estado, QStringList());
-        benchmark::DoNotOptimize(nucleo().contenido(d));
-        nucleo().cerrar(d);
+        const int d = n.abrir(h.estado, QStringList());
+        benchmark::DoNotOptimize(n.contenido(d));
+        n.cerrar(d);
     }
+    estado.counters["bytes_estado"] = double(bytesDe(h.estado));
 }
 
 // One own edit after the history: Enter inside a line and the join that takes it back, in turn,
 // each timed as one edit.
-void editarTrasEnterYUnion(benchmark::State &estado)
+void editarTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
 {
-    const Historia &h = historia(static_cast<int>(estado.range(0)));
-    const int d = nucleo().abrir(h.estado, QStringList());
-    nucleo().contenido(d);
-    int linea = 120;
-    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
-        ++linea;
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int d = n.abrir(h.estado, QStringList());
+    n.contenido(d);
+    const int linea = lineaPartible(h.lineas, 120);
     int vuelta = 0;
+    Paso partida;
     for (auto _ : estado) {
         estado.PauseTiming();
         ++vuelta;
-        const QByteArray lineas = vuelta % 2 == 1
-            ? compacto(*conEnter(h.lineas, linea, vuelta, QStringLiteral("propia%1").arg(vuelta)))
-            : compacto(h.lineas);
+        if (vuelta % 2 == 1)
+            partida = *conEnter(h.lineas, linea, vuelta, QStringLiteral("propia%1").arg(vuelta));
+        const PasoEscrito paso
+            = escrito(vuelta % 2 == 1 ? partida : conUnion(partida.lineas, linea));
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(nucleo().editar(d, lineas));
+        benchmark::DoNotOptimize(editar(n, d, paso));
     }
-    nucleo().cerrar(d);
+    n.cerrar(d);
 }
 
 // Undoing a join after the history: the joined line comes back with its text. Before each undo
 // (untimed) a line is split and joined again; after it the line is joined once more.
-void deshacerUnionTrasEnterYUnion(benchmark::State &estado)
+void deshacerUnionTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
 {
-    const Historia &h = historia(static_cast<int>(estado.range(0)));
-    const int d = nucleo().abrir(h.estado, QStringList());
-    nucleo().contenido(d);
-    int linea = 80;
-    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
-        ++linea;
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int d = n.abrir(h.estado, QStringList());
+    n.contenido(d);
+    const int linea = lineaPartible(h.lineas, 80);
     int vuelta = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         ++vuelta;
-        nucleo().editar(
-            d,
-            compacto(*conEnter(h.lineas, linea, vuelta, QStringLiteral("deshecha%1").arg(vuelta))));
-        nucleo().editar(d, compacto(h.lineas));
+        const Paso partida
+            = *conEnter(h.lineas, linea, vuelta, QStringLiteral("deshecha%1").arg(vuelta));
+        editar(n, d, partida);
+        editar(n, d, conUnion(partida.lineas, linea));
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(nucleo().deshacer(d));
+        benchmark::DoNotOptimize(n.deshacer(d));
         estado.PauseTiming();
-        nucleo().editar(d, compacto(h.lineas));
+        editar(n, d, conUnion(partida.lineas, linea));
         estado.ResumeTiming();
     }
-    nucleo().cerrar(d);
+    n.cerrar(d);
+}
+
+// Another writer types a word at the start of a line; the document merges it.
+void fusionarPalabraTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
+{
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int propio = n.abrir(h.estado, QStringList());
+    const int otro = n.abrir(h.estado, QStringList());
+    n.contenido(propio);
+    int vuelta = 0;
+    QJsonArray lineas = h.lineas;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        const Paso paso = conPalabra(lineas, 70, QStringLiteral("palabra%1 ").arg(vuelta));
+        lineas = paso.lineas;
+        const QString palabra = *editar(n, otro, paso);
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(palabra)));
+    }
+    n.cerrar(propio);
+    n.cerrar(otro);
 }
 
 // Another writer splits a line and, before it learns that this writer joined it back, types a
 // word at the start of the line it split off; the document merges that word, which goes into the
 // joined line. Everything else (the split, the join, bringing the other writer level) is untimed.
-void fusionarPalabraEnLineaUnidaTrasEnterYUnion(benchmark::State &estado)
+void fusionarPalabraEnLineaUnidaTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
 {
-    const Historia &h = historia(static_cast<int>(estado.range(0)));
-    const int propio = nucleo().abrir(h.estado, QStringList());
-    const int otro = nucleo().abrir(h.estado, QStringList());
-    nucleo().contenido(propio);
-    int linea = 60;
-    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
-        ++linea;
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int propio = n.abrir(h.estado, QStringList());
+    const int otro = n.abrir(h.estado, QStringList());
+    n.contenido(propio);
+    const int linea = lineaPartible(h.lineas, 60);
     int vuelta = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         ++vuelta;
         const QString nueva = QStringLiteral("ajena%1").arg(vuelta);
-        QJsonArray partida = *conEnter(h.lineas, linea, vuelta, nueva);
-        nucleo().aplicar(propio, remota(*nucleo().editar(otro, compacto(partida))));
-        const QString union_ = *nucleo().editar(propio, compacto(h.lineas));
-        QJsonObject cola = partida.at(linea + 1).toObject();
-        cola.insert("texto",
-                    QStringLiteral("palabra%1 %2").arg(vuelta).arg(cola.value("texto").toString()));
-        partida.replace(linea + 1, cola);
-        const QString palabra = *nucleo().editar(otro, compacto(partida));
+        const Paso partida = *conEnter(h.lineas, linea, vuelta, nueva);
+        n.aplicar(propio, remota(*editar(n, otro, partida)));
+        const QString union_ = *editar(n, propio, conUnion(partida.lineas, linea));
+        const QString palabra = *editar(
+            n, otro,
+            conPalabra(partida.lineas, linea + 1, QStringLiteral("palabra%1 ").arg(vuelta)));
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(nucleo().aplicar(propio, remota(palabra)));
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(palabra)));
         estado.PauseTiming();
-        nucleo().aplicar(otro, remota(union_));
-        if (const std::optional<QString> movida = nucleo().propiasPendientes(propio))
-            nucleo().aplicar(otro, remota(*movida));
-        if (const std::optional<QString> limpieza = nucleo().propiasPendientes(otro))
-            nucleo().aplicar(propio, remota(*limpieza));
+        n.aplicar(otro, remota(union_));
+        if (const std::optional<QString> movida = n.propiasPendientes(propio))
+            n.aplicar(otro, remota(*movida));
+        if (const std::optional<QString> limpieza = n.propiasPendientes(otro))
+            n.aplicar(propio, remota(*limpieza));
         estado.ResumeTiming();
     }
-    nucleo().cerrar(propio);
-    nucleo().cerrar(otro);
+    n.cerrar(propio);
+    n.cerrar(otro);
 }
 
 // Another writer presses Enter in a line; the document merges it. The line is joined again
 // (untimed) before the next Enter.
-void fusionarEnterTrasEnterYUnion(benchmark::State &estado)
+void fusionarEnterTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
 {
-    const Historia &h = historia(static_cast<int>(estado.range(0)));
-    const int propio = nucleo().abrir(h.estado, QStringList());
-    const int otro = nucleo().abrir(h.estado, QStringList());
-    nucleo().contenido(propio);
-    int linea = 50;
-    while (!conEnter(h.lineas, linea, 0, QStringLiteral("x")))
-        ++linea;
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int propio = n.abrir(h.estado, QStringList());
+    const int otro = n.abrir(h.estado, QStringList());
+    n.contenido(propio);
+    const int linea = lineaPartible(h.lineas, 50);
     int vuelta = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         ++vuelta;
-        const QJsonArray partida
+        const Paso partida
             = *conEnter(h.lineas, linea, vuelta, QStringLiteral("remota%1").arg(vuelta));
-        const QString enter = *nucleo().editar(otro, compacto(partida));
+        const QString enter = *editar(n, otro, partida);
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(nucleo().aplicar(propio, remota(enter)));
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(enter)));
         estado.PauseTiming();
-        nucleo().aplicar(propio, remota(*nucleo().editar(otro, compacto(h.lineas))));
+        n.aplicar(propio, remota(*editar(n, otro, conUnion(partida.lineas, linea))));
         estado.ResumeTiming();
     }
-    nucleo().cerrar(propio);
-    nucleo().cerrar(otro);
+    n.cerrar(propio);
+    n.cerrar(otro);
+}
+
+// ---- one long paragraph
+
+// A heading, a paragraph of `caracteres` characters (the yardstick's words over and over) and an
+// action line after it.
+QJsonArray conParrafoDe(qsizetype caracteres)
+{
+    QString texto;
+    texto.reserve(caracteres + 200);
+    for (int i = 0; texto.size() < caracteres; ++i)
+        texto += parrafosDePrueba().at(i % parrafosDePrueba().size()) + u' ';
+    texto.truncate(caracteres);
+    return QJsonArray {
+        QJsonObject {{"id", "e"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}},
+        QJsonObject {{"id", "p"}, {"tipo", "action"}, {"texto", texto}},
+        QJsonObject {{"id", "a"}, {"tipo", "action"}, {"texto", "Fin."}}};
+}
+
+enum class PasoEnParrafo { Enter, Union, Deshacer };
+
+// Enter between two words in the paragraph's middle, the join that takes it back, or the undo of
+// that Enter: only that step is timed, the others bring the paragraph back whole.
+void pasoEnParrafo(benchmark::State &estado, NucleoColaboracion &n, PasoEnParrafo cual)
+{
+    const QJsonArray entero = conParrafoDe(estado.range(0));
+    const int d = n.abrir(n.semilla(compacto(entero), "[]"), QStringList());
+    n.contenido(d);
+    int vuelta = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        const Paso enter = *conEnter(entero, 1, vuelta, QStringLiteral("p%1").arg(vuelta));
+        const PasoEscrito partida = escrito(enter);
+        const PasoEscrito union_ = escrito(conUnion(enter.lineas, 1));
+        if (cual != PasoEnParrafo::Enter)
+            editar(n, d, partida);
+        estado.ResumeTiming();
+        switch (cual) {
+        case PasoEnParrafo::Enter:
+            benchmark::DoNotOptimize(editar(n, d, partida));
+            break;
+        case PasoEnParrafo::Union:
+            benchmark::DoNotOptimize(editar(n, d, union_));
+            break;
+        case PasoEnParrafo::Deshacer:
+            benchmark::DoNotOptimize(n.deshacer(d));
+            break;
+        }
+        estado.PauseTiming();
+        if (cual == PasoEnParrafo::Enter)
+            editar(n, d, union_);
+        // After an undo the document no longer holds the list it was last given.
+        n.contenido(d);
+        estado.ResumeTiming();
+    }
+    n.cerrar(d);
+}
+
+// ---- another writer's keystroke while a large update waits
+
+// A 200-line script, and a large update of a writer who typed a word in it and then pasted
+// 20,000 lines after it (about 2.7 MB): without the word's update before it, the paste cannot be
+// merged and waits. Built once per core.
+struct PegadoEnEspera
+{
+    QString semilla;
+    QJsonArray lineas;
+    QString pegado;
+};
+
+const PegadoEnEspera &pegadoEnEspera(NucleoColaboracion &n)
+{
+    static std::map<NucleoColaboracion *, PegadoEnEspera> hechos;
+    if (const auto hecho = hechos.find(&n); hecho != hechos.end())
+        return hecho->second;
+    const QJsonArray inicio = documentoDePrueba(200);
+    const QString semilla = n.semilla(compacto(inicio), "[]");
+    const int escritor = n.abrir(semilla, QStringList());
+    const Paso palabra = conPalabra(inicio, 30, QStringLiteral("antes "));
+    editar(n, escritor, palabra);
+    QJsonArray pegadas = palabra.lineas;
+    for (const QJsonValue &linea : documentoDePrueba(20000, QStringLiteral("g"), 3))
+        pegadas.append(linea);
+    const QString pegado = *n.editar(escritor, compacto(pegadas));
+    n.cerrar(escritor);
+    return hechos.emplace(&n, PegadoEnEspera {semilla, inicio, pegado}).first->second;
+}
+
+// Another writer's keystroke merged into the script, with nothing waiting or (`espera`) while
+// the large paste of a third writer waits for that writer's earlier word, which has not arrived.
+void tecleoRemoto(benchmark::State &estado, NucleoColaboracion &n, bool espera)
+{
+    const PegadoEnEspera &p = pegadoEnEspera(n);
+    const int propio = n.abrir(p.semilla, QStringList());
+    const int tecleador = n.abrir(p.semilla, QStringList());
+    n.contenido(propio);
+    if (espera) {
+        n.aplicar(propio, remota(p.pegado));
+        estado.counters["bytes_en_espera"] = double(bytesDe(p.pegado));
+    }
+    QJsonArray lineas = p.lineas;
+    int vuelta = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        ++vuelta;
+        const Paso paso = conPalabra(lineas, 100, QString(QChar(u'a' + vuelta % 26)));
+        lineas = paso.lineas;
+        const QString tecla = *editar(n, tecleador, paso);
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(tecla)));
+    }
+    n.cerrar(propio);
+    n.cerrar(tecleador);
 }
 
 // ---- many lines in one edit
 
 // A 10,200-line script whose 10,000 middle lines are replaced by others in one edit (a paste over
 // most of the script), the two sets of lines in turn.
-void reemplazarDiezMilLineas(benchmark::State &estado)
+void reemplazarDiezMilLineas(benchmark::State &estado, NucleoColaboracion &n)
 {
     const QJsonArray primeras = documentoDePrueba(10200);
     const QJsonArray otras = documentoDePrueba(10000, QStringLiteral("r"), 7);
@@ -418,29 +666,114 @@ void reemplazarDiezMilLineas(benchmark::State &estado)
     for (int i = 0; i < primeras.size(); ++i)
         segundas.append(i < 100 || i >= 10100 ? primeras.at(i) : otras.at(i - 100));
     const QByteArray versiones[2] {compacto(primeras), compacto(segundas)};
-    const int d = nucleo().abrir(nucleo().semilla(versiones[0], "[]"), QStringList());
-    nucleo().contenido(d);
+    const int d = n.abrir(n.semilla(versiones[0], "[]"), QStringList());
+    n.contenido(d);
     int cual = 0;
     for (auto _ : estado) {
         cual = 1 - cual;
-        benchmark::DoNotOptimize(nucleo().editar(d, versiones[cual]));
+        benchmark::DoNotOptimize(n.editar(d, versiones[cual]));
     }
-    nucleo().cerrar(d);
+    n.cerrar(d);
 }
 
 // 20,000 lines imported into a new script (whose one empty heading they replace).
-void importarVeinteMilLineas(benchmark::State &estado)
+void importarVeinteMilLineas(benchmark::State &estado, NucleoColaboracion &n)
 {
     const QByteArray lineas = compacto(documentoDePrueba(20000, QStringLiteral("i")));
     for (auto _ : estado) {
         estado.PauseTiming();
-        const int d = nucleo().abrirSemilla("[]", "[]");
-        nucleo().contenido(d);
+        const int d = n.abrirSemilla("[]", "[]");
+        n.contenido(d);
         estado.ResumeTiming();
-        benchmark::DoNotOptimize(nucleo().reemplazar(d, lineas, std::nullopt));
+        benchmark::DoNotOptimize(n.reemplazar(d, lineas, std::nullopt));
         estado.PauseTiming();
-        nucleo().cerrar(d);
+        n.cerrar(d);
         estado.ResumeTiming();
+    }
+}
+
+// The benchmarks that set the two cores side by side, each registered as "<name>/nuevo" and, with
+// an earlier core, "<name>/anterior" too.
+void registrarComparados()
+{
+    std::vector<std::pair<const char *, NucleoColaboracion *>> versiones {{"nuevo", &nucleo()}};
+    if (NucleoColaboracion *anterior = nucleoAnterior())
+        versiones.emplace_back("anterior", anterior);
+    else
+        std::fprintf(stderr,
+                     "Solo el núcleo nuevo: DRAVELIN_NUCLEO_ANTERIOR no nombra ningún "
+                     "núcleo anterior (scripts/nucleo_anterior.sh lo construye).\n");
+
+    for (const auto &[version, n] : versiones) {
+        const auto nombre = [version](const char *banco) {
+            return std::string(banco) + '/' + version;
+        };
+        NucleoColaboracion &nucleo = *n;
+        benchmark::RegisterBenchmark(nombre("abrirTrasEnterYUnion").c_str(), abrirTrasEnterYUnion,
+                                     std::ref(nucleo))
+            ->Arg(100)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("editarTrasEnterYUnion").c_str(), editarTrasEnterYUnion,
+                                     std::ref(nucleo))
+            ->Arg(1000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("deshacerUnionTrasEnterYUnion").c_str(),
+                                     deshacerUnionTrasEnterYUnion, std::ref(nucleo))
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("fusionarPalabraTrasEnterYUnion").c_str(),
+                                     fusionarPalabraTrasEnterYUnion, std::ref(nucleo))
+            ->Arg(1000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("fusionarPalabraEnLineaUnidaTrasEnterYUnion").c_str(),
+                                     fusionarPalabraEnLineaUnidaTrasEnterYUnion, std::ref(nucleo))
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("fusionarEnterTrasEnterYUnion").c_str(),
+                                     fusionarEnterTrasEnterYUnion, std::ref(nucleo))
+            ->Arg(100)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        // 1 KB and 1 MB paragraphs; the earlier core takes tens of seconds a step in the large
+        // one, which one round measures well enough.
+        for (const auto &[paso, cual] :
+             {std::pair {"enterEnParrafo", PasoEnParrafo::Enter},
+              std::pair {"unirEnParrafo", PasoEnParrafo::Union},
+              std::pair {"deshacerEnterEnParrafo", PasoEnParrafo::Deshacer}}) {
+            benchmark::RegisterBenchmark(nombre(paso).c_str(), pasoEnParrafo, std::ref(nucleo),
+                                         cual)
+                ->Arg(1 << 10)
+                ->Unit(benchmark::kMillisecond);
+            auto *grande = benchmark::RegisterBenchmark(nombre(paso).c_str(), pasoEnParrafo,
+                                                        std::ref(nucleo), cual)
+                               ->Arg(1 << 20)
+                               ->Unit(benchmark::kMillisecond);
+            if (version == std::string_view("anterior"))
+                grande->Iterations(1);
+        }
+        benchmark::RegisterBenchmark(nombre("tecleoRemotoSinEspera").c_str(), tecleoRemoto,
+                                     std::ref(nucleo), false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("tecleoRemotoConActualizacionEnEspera").c_str(),
+                                     tecleoRemoto, std::ref(nucleo), true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("reemplazarDiezMilLineas").c_str(),
+                                     reemplazarDiezMilLineas, std::ref(nucleo))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("importarVeinteMilLineas").c_str(),
+                                     importarVeinteMilLineas, std::ref(nucleo))
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -454,15 +787,14 @@ BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirElDocumento)->Unit(benchmark::kMillisecond);
 BENCHMARK(sembrarYAbrir)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirSemilla)->Unit(benchmark::kMillisecond);
-BENCHMARK(abrirTrasEnterYUnion)->Arg(100)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(editarTrasEnterYUnion)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(deshacerUnionTrasEnterYUnion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(fusionarPalabraEnLineaUnidaTrasEnterYUnion)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(fusionarEnterTrasEnterYUnion)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(reemplazarDiezMilLineas)->Unit(benchmark::kMillisecond);
-BENCHMARK(importarVeinteMilLineas)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registrarComparados();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
