@@ -285,8 +285,9 @@ function esFrontera(texto, i, cortes) {
   return !(enPalabra(texto, i - 1) && enPalabra(texto, i))
 }
 
-// `texto` [desde, hasta) cut into tokens: words, runs of spaces, and each other character alone,
-// never across a cut. Answers their start offsets, with `hasta` last.
+// `texto` [desde, hasta) cut into tokens: words and each other character alone, each with the
+// spaces that follow it (so a space is told apart by the word it follows), never across a cut.
+// Answers their start offsets, with `hasta` last.
 function tokens(texto, desde, hasta, cortes) {
   const inicios = []
   for (let i = desde; i < hasta; ) {
@@ -294,9 +295,8 @@ function tokens(texto, desde, hasta, cortes) {
     let j = i + 1
     if (enPalabra(texto, i)) {
       while (j < hasta && !cortes.has(j) && enPalabra(texto, j)) j++
-    } else if (texto[i] === ' ') {
-      while (j < hasta && !cortes.has(j) && texto[j] === ' ') j++
     }
+    while (j < hasta && !cortes.has(j) && texto[j] === ' ') j++
     i = j
   }
   inicios.push(hasta)
@@ -308,14 +308,27 @@ function tokens(texto, desde, hasta, cortes) {
 // (a moved word would turn into edits of the words it passed, and another writer's change of
 // those would cut it in pieces). Where a replaced run's old text lies whole inside its new text
 // (letters typed onto a word) or the other way round, those characters stay. `cortesA` and
-// `cortesB` are offsets of each text where a line begins: a word never spans one.
-export function diferenciaPalabras(a, b, cortesA = new Set(), cortesB = new Set()) {
+// `cortesB` are offsets of each text where a line begins: a word never spans one. `escritos`
+// ([desde, hasta) of `b`) is what the user typed: new text, never matched with old characters.
+export function diferenciaPalabras(a, b, cortesA = new Set(), cortesB = new Set(), escritos = []) {
+  let primerEscrito = b.length
+  let ultimoEscrito = 0
+  if (escritos.length > 0) {
+    cortesB = new Set(cortesB)
+    for (const [desde, hasta] of escritos) {
+      primerEscrito = Math.min(primerEscrito, desde)
+      ultimoEscrito = Math.max(ultimoEscrito, hasta)
+      cortesB.add(desde)
+      cortesB.add(hasta)
+    }
+  }
+  const escrito = (i) => escritos.some(([desde, hasta]) => i >= desde && i < hasta)
   let prefijo = 0
-  const tope = Math.min(a.length, b.length)
+  const tope = Math.min(a.length, b.length, primerEscrito)
   while (prefijo < tope && a.charCodeAt(prefijo) === b.charCodeAt(prefijo)) prefijo++
   while (prefijo > 0 && !(esFrontera(a, prefijo, cortesA) && esFrontera(b, prefijo, cortesB))) prefijo--
   let sufijo = 0
-  const topeSufijo = tope - prefijo
+  const topeSufijo = Math.min(a.length - prefijo, b.length - Math.max(ultimoEscrito, prefijo))
   while (sufijo < topeSufijo && a.charCodeAt(a.length - 1 - sufijo) === b.charCodeAt(b.length - 1 - sufijo)) sufijo++
   while (
     sufijo > 0 &&
@@ -337,7 +350,9 @@ export function diferenciaPalabras(a, b, cortesA = new Set(), cortesB = new Set(
   const la = []
   const lb = []
   for (let k = 0; k + 1 < ta.length; k++) la.push(palabra(a, ta, k))
-  for (let k = 0; k + 1 < tb.length; k++) lb.push(palabra(b, tb, k))
+  // A typed token equals nothing old.
+  for (let k = 0; k + 1 < tb.length; k++) lb.push(escrito(tb[k]) ? Symbol('escrito') : palabra(b, tb, k))
+  const libre = (desde, hasta) => !escritos.some(([d, h]) => d < hasta && h > desde)
   // Past this many words the middle is replaced whole: a difference would cost their product.
   const medio = la.length + lb.length > 20000 ? [{ tipo: 'borrado', desde: 0, hasta: la.length }, { tipo: 'agregado', desde: 0, hasta: lb.length }].filter((op) => op.hasta > 0) : diferenciaListas(la, lb)
   // A deleted run and the inserted run beside it are one replacement.
@@ -347,10 +362,14 @@ export function diferenciaPalabras(a, b, cortesA = new Set(), cortesB = new Set(
     if (op.tipo === 'igual') {
       poner('igual', ta[op.desde], ta[op.hasta])
     } else if (op.tipo === 'borrado' && siguiente?.tipo === 'agregado') {
-      reemplazo(a, b, ta[op.desde], ta[op.hasta], tb[siguiente.desde], tb[siguiente.hasta], poner)
+      const [nd, nh] = [tb[siguiente.desde], tb[siguiente.hasta]]
+      if (libre(nd, nh)) reemplazo(a, b, ta[op.desde], ta[op.hasta], nd, nh, poner)
+      else reemplazoEntero(a, ta[op.desde], ta[op.hasta], nd, nh, poner)
       k++
     } else if (op.tipo === 'agregado' && siguiente?.tipo === 'borrado') {
-      reemplazo(a, b, ta[siguiente.desde], ta[siguiente.hasta], tb[op.desde], tb[op.hasta], poner)
+      const [nd, nh] = [tb[op.desde], tb[op.hasta]]
+      if (libre(nd, nh)) reemplazo(a, b, ta[siguiente.desde], ta[siguiente.hasta], nd, nh, poner)
+      else reemplazoEntero(a, ta[siguiente.desde], ta[siguiente.hasta], nd, nh, poner)
       k++
     } else if (op.tipo === 'borrado') {
       poner('borrado', ta[op.desde], ta[op.hasta])

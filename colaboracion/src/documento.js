@@ -60,6 +60,10 @@ function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
+function esObjetoPlano(valor) {
+  return typeof valor === 'object' && valor !== null && !Array.isArray(valor)
+}
+
 function esMarcador(item) {
   return item.content instanceof Y.ContentType && item.content.type instanceof Y.Map
 }
@@ -130,6 +134,16 @@ export class Documento {
     this.doc = doc
     this.guion = doc.getText('guion')
     this.catalogo = doc.getMap('catalogo')
+    // Lines a writer deleted whole: under the yjs id of the deleted marker ("client:clock"), the
+    // line's keys. Text another writer typed into such a line meanwhile reads as that line still.
+    this.borradas = doc.getMap('borradas')
+    this.indiceBorradas = null
+    this.clavesBorradas = new Map()
+    this.borradas.observe(() => {
+      this.indiceBorradas = null
+      this.textoSucio = true
+      this.json = null
+    })
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.guion.observeDeep((eventos) => {
       this.textoSucio = true
@@ -384,12 +398,24 @@ export class Documento {
     let posicion = 0
     const cerrar = () => {
       if (fila === null) return
+      // A deleted line nobody typed into stays deleted.
+      if (fila.borrada !== undefined && piezas.length === 0) {
+        fila = null
+        return
+      }
       fila.tramos = fusionar(piezas)
       piezas = []
       filas.push(fila)
     }
     for (let item = this.guion._start; item !== null; item = item.right) {
-      if (item.deleted) continue
+      if (item.deleted) {
+        const clave = this.borradaEn(item)
+        if (clave !== null) {
+          cerrar()
+          fila = { marcador: null, inicio: posicion, tramos: null, borrada: clave }
+        }
+        continue
+      }
       const contenido = item.content
       if (contenido instanceof Y.ContentFormat) {
         if (contenido.value === null) atributos.delete(contenido.key)
@@ -413,11 +439,12 @@ export class Documento {
     const lista = []
     const jsonLineas = []
     for (const f of filas) {
-      const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
-      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador.id.client}.${f.marcador.id.clock}`)
+      const claves =
+        f.marcador !== null ? this.clavesDe(f.marcador.content.type) : f.borrada !== undefined ? this.clavesDeBorrada(f.borrada) : null
+      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador?.id.client}.${f.marcador?.id.clock}`)
       // Two markers of one id (two writers moved one line at once, say): the later ones read
       // under an id of their own, the same for every writer.
-      if (vistos.has(id)) id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
+      if (vistos.has(id)) id = f.marcador !== null ? `${id}~${f.marcador.id.client}.${f.marcador.id.clock}` : `${id}~${f.borrada}`
       vistos.add(id)
       const texto = textoDe(f.tramos)
       let html = claves?.html ?? null
@@ -450,6 +477,53 @@ export class Documento {
     this.lista = lista
     this.jsonLineas = jsonLineas
     this.posiciones = new Map(lista.map((r, i) => [r.id, i]))
+  }
+
+  // The key in "borradas" of a deleted line's marker that lies in the deleted item, or null.
+  borradaEn(item) {
+    if (this.borradas.size === 0) return null
+    if (this.indiceBorradas === null) {
+      this.indiceBorradas = new Map()
+      for (const clave of this.borradas.keys()) {
+        const [client, clock] = clave.split(':').map(Number)
+        if (!Number.isSafeInteger(client) || !Number.isSafeInteger(clock)) continue
+        const relojes = this.indiceBorradas.get(client) ?? []
+        relojes.push(clock)
+        this.indiceBorradas.set(client, relojes)
+      }
+      for (const relojes of this.indiceBorradas.values()) relojes.sort((x, y) => x - y)
+    }
+    const relojes = this.indiceBorradas.get(item.id.client)
+    if (relojes === undefined) return null
+    let bajo = 0
+    let alto = relojes.length
+    while (bajo < alto) {
+      const medio = (bajo + alto) >> 1
+      if (relojes[medio] < item.id.clock) bajo = medio + 1
+      else alto = medio
+    }
+    return bajo < relojes.length && relojes[bajo] < item.id.clock + item.length ? `${item.id.client}:${relojes[bajo]}` : null
+  }
+
+  // The keys of a deleted line as `clavesDe` gives a marker's.
+  clavesDeBorrada(clave) {
+    const valor = this.borradas.get(clave)
+    let claves = this.clavesBorradas.get(clave)
+    if (claves === undefined || claves.valor !== valor) {
+      const registro = esObjetoPlano(valor) ? valor : {}
+      claves = {
+        valor,
+        id: typeof registro.id === 'string' ? registro.id : `~${clave}`,
+        tipo: registro.tipo,
+        html: null,
+        otras: Object.keys(registro)
+          .filter((k) => !CLAVES_DE_TEXTO.has(k) && k !== 'tipo')
+          .sort()
+          .map((k) => [k, registro[k]]),
+      }
+      this.clavesBorradas.set(clave, claves)
+    }
+    return claves
   }
 
   refrescar() {
@@ -663,9 +737,39 @@ export class Documento {
     if (a === b && viejos.length === 0 && nuevos.length === 0) return
 
     const inicio = guardada !== null ? guardada.inicio : 0
-    const ops = diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zonas?.get(nuevo?.id) ?? null)
+    // Where the user typed, in the region's new text: the kept line's stretches and those of the
+    // lines that came (typed into after they were made).
+    const escritos = []
+    const anotar = (id, desde) => {
+      for (const r of zonas?.get(id) ?? []) if (r.hasta > r.desde) escritos.push([desde + r.desde, desde + r.hasta])
+    }
+    if (nuevo !== null) anotar(nuevo.id, 0)
+    for (const m of nuevos) anotar(m.registro.id, m.lugar)
+    const ops = diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zonas?.get(nuevo?.id) ?? null, escritos)
     delta.ir(inicio)
     escribirRegionEn(delta, ops, viejos, nuevos, tramosNuevos)
+    this.anotarBorradas(salen, registros, ops, guardada !== null ? guardada.registro.texto.length : 0)
+  }
+
+  // Notes the lines of `salen` whose marker goes with all their text (deleted whole, not joined
+  // to the line above nor moved elsewhere), so that what another writer typed into one meanwhile
+  // still reads as that line.
+  anotarBorradas(salen, registros, ops, desde) {
+    let quedan = null
+    let lugar = desde
+    for (const fila of salen) {
+      const largo = fila.registro.texto.length
+      const inicio = lugar
+      lugar += largo
+      if (fila.marcador === null) continue
+      quedan ??= new Set(registros.map((r) => r.id))
+      if (quedan.has(fila.registro.id)) continue
+      const borrada = ops.every((op) => op.tipo !== 'igual' || op.hasta <= inicio || op.desde >= inicio + largo)
+      if (!borrada) continue
+      const registro = {}
+      for (const [clave, valor] of Object.entries(fila.registro)) if (clave !== 'texto' && clave !== 'html') registro[clave] = valor
+      this.borradas.set(`${fila.marcador.id.client}:${fila.marcador.id.clock}`, registro)
+    }
   }
 
   // Gives the lines written the styles of their runs where their characters differ from them, in
@@ -837,22 +941,39 @@ class Piezas {
 // A region's text operations from `a` to `b`. When the kept line's typed stretches lead from its
 // old text to its new one and the rest of the region is the same text, they place the change;
 // otherwise the change goes by words, never across the start of a line.
-function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona) {
+function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona, escritos) {
   if (a === b) return a.length > 0 ? [{ tipo: 'igual', desde: 0, hasta: a.length }] : []
   if (a === '') return [{ tipo: 'agregado', desde: 0, hasta: b.length }]
   if (b === '') return [{ tipo: 'borrado', desde: 0, hasta: a.length }]
   if (zona !== null && zona.length > 0 && guardada !== null) {
     const largoViejo = guardada.registro.texto.length
-    if (a.slice(largoViejo) === b.slice(largoGuardada)) {
-      const ops = diferenciaPorRangos(a.slice(0, largoViejo), b.slice(0, largoGuardada), zona)
-      if (ops !== null) {
-        const resto = a.length - largoViejo
-        if (resto > 0) ops.push({ tipo: 'igual', desde: largoViejo, hasta: a.length })
-        return ops
+    const ops = diferenciaPorRangos(a.slice(0, largoViejo), b.slice(0, largoGuardada), zona)
+    const restoA = a.slice(largoViejo)
+    const restoB = b.slice(largoGuardada)
+    // The kept line's text goes by its stretches; the lines after it in the region by words,
+    // unless what the stretches took out of the kept line went on into them (an Enter's tail).
+    const llevado = (op) => op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))
+    if (ops !== null && (restoA === restoB || !ops.some(llevado))) {
+      const cortesA = new Set(viejos.map((v) => v - largoViejo))
+      const cortesB = new Set(nuevos.map((m) => m.lugar - largoGuardada))
+      const escritosResto = escritos
+        .filter(([, hasta]) => hasta > largoGuardada)
+        .map(([desde, hasta]) => [Math.max(0, desde - largoGuardada), hasta - largoGuardada])
+      const resto = restoA === restoB
+        ? [{ tipo: 'igual', desde: 0, hasta: restoA.length }]
+        : diferenciaPalabras(restoA, restoB, cortesA, cortesB, escritosResto)
+      for (const op of resto) {
+        if (op.hasta <= op.desde) continue
+        const desplazamiento = op.tipo === 'agregado' ? largoGuardada : largoViejo
+        ops.push({ tipo: op.tipo, desde: op.desde + desplazamiento, hasta: op.hasta + desplazamiento })
       }
+      return ops
     }
   }
-  return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)))
+  // Otherwise by words, where what the user typed is new text that takes no old character's
+  // place: an Enter's tail stays the characters it was, and a space typed after a word in a line
+  // made by Enter is not read as the one that followed a word deleted from the line above.
+  return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)), escritos)
 }
 
 // The marker of a new line: its keys but the text, and its raw HTML when it has one.

@@ -1054,8 +1054,10 @@ private Q_SLOTS:
                 for (int i = 0; i < reparto.escritores(); ++i) {
                     QList<Renglon> renglones = lineas(reparto.documento(i));
                     editor.editarAlAzar(renglones);
+                    try {
                     if (const auto u = editar(reparto.documento(i), renglones))
                         reparto.repartir(i, *u);
+                    } catch (const std::exception &e) { qInfo() << "EXC" << e.what(); throw; }
                 }
                 reparto.entregarAlgo();
             }
@@ -1172,10 +1174,8 @@ private Q_SLOTS:
     void nadieDoblaNiPierdePalabras()
     {
         QFETCH(int, escritores);
-        // Every line ends in a space, the heading too: what another writer typed into a line
-        // deleted whole joins the end of the line above, and a word there stays apart.
         const QStringList iniciales {"s1 s2 s3 ", "s4 s5 ", "s6 s7 s8 s9 "};
-        QJsonArray inicio {linea("t", "INT. CASA - NOCHE ")};
+        QJsonArray inicio {linea("t", "INT. CASA - NOCHE")};
         for (qsizetype i = 0; i < iniciales.size(); ++i)
             inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)), iniciales.at(i)));
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
@@ -1186,11 +1186,14 @@ private Q_SLOTS:
             const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
             QRandomGenerator azar(semillas);
             HistoriaAlAzar historia(azar, estado, escritores, ronda);
-            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE "} + iniciales);
+            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE"} + iniciales);
+            try {
             for (int paso = 0; paso < 12; ++paso)
                 historia.paso();
             historia.terminar();
-            const QString fallo = historia.fallo();
+            } catch (const std::exception &e) { qInfo() << "EXC" << ronda << e.what(); throw; }
+            QString fallo;
+            try { fallo = historia.fallo(); } catch (const std::exception &e) { qInfo() << "EXCF" << ronda << e.what(); throw; }
             if (!fallo.isEmpty())
                 fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
         }
@@ -1887,11 +1890,11 @@ private Q_SLOTS:
         QTest::newRow("borrar X mientras el otro escribe en ella")
             << "a la vez" << QJsonArray {t, w, y}
             << QJsonArray {t, w, linea("x", "tres OCHO cuatro "), y}
-            << QStringList {"uno dos OCHO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+            << QStringList {"uno dos ", "OCHO ", "cinco seis "} << QStringList {"tres", "cuatro"};
         QTest::newRow("borrar X mientras el otro escribe al final de ella")
             << "a la vez" << QJsonArray {t, w, y}
             << QJsonArray {t, w, linea("x", "tres cuatro NUEVO "), y}
-            << QStringList {"uno dos NUEVO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+            << QStringList {"uno dos ", "NUEVO ", "cinco seis "} << QStringList {"tres", "cuatro"};
         QTest::newRow("deshacer el Enter tras lo escrito en la línea nueva")
             << "deshacer" << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro "), y}
             << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro BETO "), y}
@@ -2772,8 +2775,8 @@ private Q_SLOTS:
     // A batch entry written by hand that says "uno dos" was copied into "tres cu" of line "x",
     // under a key that no item of that writer holds: it names characters its writer did not write,
     // so nothing follows it. The line "uno dos" is deleted here while another writer types at its
-    // end; what they typed stays where it does without the entry (at the end of the line above),
-    // instead of being carried into "tres cuatro" beside the supposed copy.
+    // end; what they typed must come back with its line, as it does without the entry, instead of
+    // being carried into "tres cuatro" beside the supposed copy.
     void entradaForjadaNoDesviaLoEscritoEnLineaQuitada()
     {
         const QString estado = datoBase64(QStringLiteral("movidos/estado.bin"));
@@ -2802,10 +2805,10 @@ private Q_SLOTS:
             nucleo().cerrar(propio);
             nucleo().cerrar(otro);
         }
-        // What the other typed at the end of the deleted line joins the end of the line above.
         QCOMPARE(resultados.at(1), resultados.at(0));
-        QCOMPARE(resultados.at(1),
-                 QStringList({"INT. CASA - NOCHE nuevo", "tres cuatro"}));
+        QCOMPARE(resultados.at(1).size(), 3);
+        QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo"));
+        QCOMPARE(resultados.at(1).at(2), QStringLiteral("tres cuatro"));
     }
 
     void semillas()
