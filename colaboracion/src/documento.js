@@ -60,10 +60,6 @@ function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
-function esObjetoPlano(valor) {
-  return typeof valor === 'object' && valor !== null && !Array.isArray(valor)
-}
-
 function esMarcador(item) {
   return item.content instanceof Y.ContentType && item.content.type instanceof Y.Map
 }
@@ -134,16 +130,6 @@ export class Documento {
     this.doc = doc
     this.guion = doc.getText('guion')
     this.catalogo = doc.getMap('catalogo')
-    // Lines a writer deleted whole: under the yjs id of the deleted marker ("client:clock"), the
-    // line's keys. Text another writer typed into such a line meanwhile reads as that line still.
-    this.borradas = doc.getMap('borradas')
-    this.indiceBorradas = null
-    this.clavesBorradas = new Map()
-    this.borradas.observe(() => {
-      this.indiceBorradas = null
-      this.textoSucio = true
-      this.json = null
-    })
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.guion.observeDeep((eventos) => {
       this.textoSucio = true
@@ -359,6 +345,7 @@ export class Documento {
     return this.tomarPropias()
   }
 
+
   // ---- reading
 
   // The keys of a marker, as read until they change: {id, tipo, html, otras: [[clave, valor]]}.
@@ -398,24 +385,12 @@ export class Documento {
     let posicion = 0
     const cerrar = () => {
       if (fila === null) return
-      // A deleted line nobody typed into stays deleted.
-      if (fila.borrada !== undefined && piezas.length === 0) {
-        fila = null
-        return
-      }
       fila.tramos = fusionar(piezas)
       piezas = []
       filas.push(fila)
     }
     for (let item = this.guion._start; item !== null; item = item.right) {
-      if (item.deleted) {
-        const clave = this.borradaEn(item)
-        if (clave !== null) {
-          cerrar()
-          fila = { marcador: null, inicio: posicion, tramos: null, borrada: clave }
-        }
-        continue
-      }
+      if (item.deleted) continue
       const contenido = item.content
       if (contenido instanceof Y.ContentFormat) {
         if (contenido.value === null) atributos.delete(contenido.key)
@@ -439,12 +414,11 @@ export class Documento {
     const lista = []
     const jsonLineas = []
     for (const f of filas) {
-      const claves =
-        f.marcador !== null ? this.clavesDe(f.marcador.content.type) : f.borrada !== undefined ? this.clavesDeBorrada(f.borrada) : null
-      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador?.id.client}.${f.marcador?.id.clock}`)
+      const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
+      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador.id.client}.${f.marcador.id.clock}`)
       // Two markers of one id (two writers moved one line at once, say): the later ones read
       // under an id of their own, the same for every writer.
-      if (vistos.has(id)) id = f.marcador !== null ? `${id}~${f.marcador.id.client}.${f.marcador.id.clock}` : `${id}~${f.borrada}`
+      if (vistos.has(id)) id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
       vistos.add(id)
       const texto = textoDe(f.tramos)
       let html = claves?.html ?? null
@@ -477,53 +451,6 @@ export class Documento {
     this.lista = lista
     this.jsonLineas = jsonLineas
     this.posiciones = new Map(lista.map((r, i) => [r.id, i]))
-  }
-
-  // The key in "borradas" of a deleted line's marker that lies in the deleted item, or null.
-  borradaEn(item) {
-    if (this.borradas.size === 0) return null
-    if (this.indiceBorradas === null) {
-      this.indiceBorradas = new Map()
-      for (const clave of this.borradas.keys()) {
-        const [client, clock] = clave.split(':').map(Number)
-        if (!Number.isSafeInteger(client) || !Number.isSafeInteger(clock)) continue
-        const relojes = this.indiceBorradas.get(client) ?? []
-        relojes.push(clock)
-        this.indiceBorradas.set(client, relojes)
-      }
-      for (const relojes of this.indiceBorradas.values()) relojes.sort((x, y) => x - y)
-    }
-    const relojes = this.indiceBorradas.get(item.id.client)
-    if (relojes === undefined) return null
-    let bajo = 0
-    let alto = relojes.length
-    while (bajo < alto) {
-      const medio = (bajo + alto) >> 1
-      if (relojes[medio] < item.id.clock) bajo = medio + 1
-      else alto = medio
-    }
-    return bajo < relojes.length && relojes[bajo] < item.id.clock + item.length ? `${item.id.client}:${relojes[bajo]}` : null
-  }
-
-  // The keys of a deleted line as `clavesDe` gives a marker's.
-  clavesDeBorrada(clave) {
-    const valor = this.borradas.get(clave)
-    let claves = this.clavesBorradas.get(clave)
-    if (claves === undefined || claves.valor !== valor) {
-      const registro = esObjetoPlano(valor) ? valor : {}
-      claves = {
-        valor,
-        id: typeof registro.id === 'string' ? registro.id : `~${clave}`,
-        tipo: registro.tipo,
-        html: null,
-        otras: Object.keys(registro)
-          .filter((k) => !CLAVES_DE_TEXTO.has(k) && k !== 'tipo')
-          .sort()
-          .map((k) => [k, registro[k]]),
-      }
-      this.clavesBorradas.set(clave, claves)
-    }
-    return claves
   }
 
   refrescar() {
@@ -645,11 +572,38 @@ export class Documento {
         g.j = j
       }
     }
+    // Lines deleted whole right before a kept line (their text neither joined to the lines before
+    // nor moved elsewhere): the first one's marker stays and takes the kept line's keys, and the
+    // other markers, the kept line's own among them, go with the deleted text. What another writer typed into the deleted line
+    // meanwhile then stays apart, at the start of the line that follows it, instead of joining the
+    // end of the line above, which may be a heading.
+    let deseados = null
+    for (let r = 0; r < guardadas.length; r++) {
+      const g = guardadas[r]
+      const previa = r > 0 ? guardadas[r - 1] : null
+      deseados ??= new Set(registros.map((registro) => registro.id))
+      let antes = null
+      let x = g.i - 1
+      for (; x >= 0 && (previa === null || x > previa.i) && filas[x].marcador !== null; x--) {
+        const borrada = filas[x].registro
+        if (deseados.has(borrada.id)) break
+        if (borrada.texto !== '') {
+          if (antes === null) {
+            antes = ''
+            for (let j = previa !== null ? previa.j : 0; j < g.j; j++) antes += textoDelRegistro(registros[j])
+          }
+          if (antes.includes(borrada.texto)) break
+        }
+      }
+      if (x + 1 < g.i) g.absorbe = x + 1
+    }
     const escritas = new Map()
     const delta = new Delta()
     for (let r = 0; r <= guardadas.length; r++) {
       const desde = r > 0 ? guardadas[r - 1] : { i: -1, j: -1 }
-      const hasta = r < guardadas.length ? guardadas[r] : { i: filas.length, j: registros.length }
+      const siguiente = guardadas[r]
+      const hasta =
+        r < guardadas.length ? { i: siguiente.absorbe ?? siguiente.i, j: siguiente.j } : { i: filas.length, j: registros.length }
       this.escribirRegion(desde, hasta, registros, zonas, escritas, delta)
     }
     delta.aplicar(this.guion)
@@ -700,15 +654,22 @@ export class Documento {
       this.formatoEnJuego = true
     }
     let tramosGuardada = null
+    // The line deleted whole before it, whose marker the kept line takes (see `escribirElementos`).
+    const absorbida = desde.absorbe !== undefined ? filas[desde.absorbe] : null
+    if (absorbida !== null) {
+      delta.ir(absorbida.inicio)
+      delta.borrar(guardada.inicio - absorbida.inicio)
+    }
     if (guardada !== null) {
       const actual = guardada.registro
-      if (salen.length === 0 && entran.length === 0 && !lineaCambiada(nuevo, actual)) return
-      const mapa = guardada.marcador.content.type
-      if (nuevo.id !== actual.id) mapa.set('id', nuevo.id)
-      escribirClaves(mapa, nuevo, actual, CLAVES_DE_TEXTO)
+      if (absorbida === null && salen.length === 0 && entran.length === 0 && !lineaCambiada(nuevo, actual)) return
+      const conMarcador = absorbida ?? guardada
+      const mapa = conMarcador.marcador.content.type
+      if (nuevo.id !== conMarcador.registro.id) mapa.set('id', nuevo.id)
+      escribirClaves(mapa, nuevo, conMarcador.registro, CLAVES_DE_TEXTO)
       const crudoActual = guardada.claves?.html ?? null
       const { tramos, crudo } = decidirTexto(nuevo, crudoActual, actual.texto)
-      if (crudo !== crudoActual) {
+      if (crudo !== (conMarcador.claves?.html ?? null)) {
         if (crudo === null) mapa.delete('html')
         else mapa.set('html', crudo)
       }
@@ -748,29 +709,8 @@ export class Documento {
     const ops = diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zonas?.get(nuevo?.id) ?? null, escritos)
     delta.ir(inicio)
     escribirRegionEn(delta, ops, viejos, nuevos, tramosNuevos)
-    this.anotarBorradas(salen, registros, ops, guardada !== null ? guardada.registro.texto.length : 0)
   }
 
-  // Notes the lines of `salen` whose marker goes with all their text (deleted whole, not joined
-  // to the line above nor moved elsewhere), so that what another writer typed into one meanwhile
-  // still reads as that line.
-  anotarBorradas(salen, registros, ops, desde) {
-    let quedan = null
-    let lugar = desde
-    for (const fila of salen) {
-      const largo = fila.registro.texto.length
-      const inicio = lugar
-      lugar += largo
-      if (fila.marcador === null) continue
-      quedan ??= new Set(registros.map((r) => r.id))
-      if (quedan.has(fila.registro.id)) continue
-      const borrada = ops.every((op) => op.tipo !== 'igual' || op.hasta <= inicio || op.desde >= inicio + largo)
-      if (!borrada) continue
-      const registro = {}
-      for (const [clave, valor] of Object.entries(fila.registro)) if (clave !== 'texto' && clave !== 'html') registro[clave] = valor
-      this.borradas.set(`${fila.marcador.id.client}:${fila.marcador.id.clock}`, registro)
-    }
-  }
 
   // Gives the lines written the styles of their runs where their characters differ from them, in
   // one walk over the text.

@@ -496,28 +496,14 @@ private:
     {
         EscritorVista &escritor = m_escritores[m_escritor];
         const QList<Renglon> leidas = m_vista.leerRenglones(escritor.mostrados);
-        const ZonasEditadas zonasT = m_vista.tomarZonasEditadas();
-        if (qEnvironmentVariableIsSet("TRAZA")) {
-            QStringList antesT, despuesT, zs;
-            for (const Renglon &r : escritor.mostrados) antesT << r.id + "=" + r.texto();
-            for (const Renglon &r : leidas) despuesT << r.id + "=" + r.texto();
-            for (auto z = zonasT.cbegin(); z != zonasT.cend(); ++z) for (const auto &r : *z) zs << QStringLiteral("%1[%2,%3,%4]").arg(z.key()).arg(r.desde).arg(r.hasta).arg(r.quitados);
-            qInfo().noquote() << "ESCRITOR" << m_escritor << antesT.join(" | ") << "\n   =>" << despuesT.join(" | ") << "\n   zonas" << zs.join(" ");
-        }
         const std::optional<QString> u = nucleoConcurrente().editar(
-            escritor.documento, registrosConcurrentes(leidas), zonasT);
-        if (qEnvironmentVariableIsSet("TRAZA")) {
-            QStringList t; for (const Renglon &r : renglonesDelDocumento(escritor.documento)) t << r.id + "=" + r.texto();
-            qInfo().noquote() << "   doc" << t.join(" | ");
-        }
+            escritor.documento, registrosConcurrentes(leidas), m_vista.tomarZonasEditadas());
         m_vista.editado = false;
         escritor.mostrados = leidas;
         const QStringList tecleadas = std::exchange(m_tecleadas, {});
         if (u) {
             escritor.pasos.append(tecleadas);
             repartir(m_escritor, *u);
-            if (qEnvironmentVariableIsSet("TRAZA"))
-                qInfo().noquote() << "   envia" << u->left(12);
         }
     }
 
@@ -549,10 +535,6 @@ private:
                 m_escritores.at(j).documento,
                 ActualizacionRemota {
                     .id = 0, .autorId = 1, .rol = QStringLiteral("editor"), .actualizacion = u});
-            if (qEnvironmentVariableIsSet("TRAZA")) {
-                QStringList t; for (const Renglon &r : renglonesDelDocumento(m_escritores.at(j).documento)) t << r.id + "=" + r.texto();
-                qInfo().noquote() << "RECIBE" << j << u.left(12) << t.join(" | ");
-            }
             if (const auto propia
                 = nucleoConcurrente().propiasPendientes(m_escritores.at(j).documento))
                 repartir(j, *propia);

@@ -1054,10 +1054,8 @@ private Q_SLOTS:
                 for (int i = 0; i < reparto.escritores(); ++i) {
                     QList<Renglon> renglones = lineas(reparto.documento(i));
                     editor.editarAlAzar(renglones);
-                    try {
                     if (const auto u = editar(reparto.documento(i), renglones))
                         reparto.repartir(i, *u);
-                    } catch (const std::exception &e) { qInfo() << "EXC" << e.what(); throw; }
                 }
                 reparto.entregarAlgo();
             }
@@ -1174,8 +1172,10 @@ private Q_SLOTS:
     void nadieDoblaNiPierdePalabras()
     {
         QFETCH(int, escritores);
+        // Every line ends in a space, the heading too: what another writer typed into the last line
+        // while a writer deleted it whole joins the end of the line above, and stays a word apart.
         const QStringList iniciales {"s1 s2 s3 ", "s4 s5 ", "s6 s7 s8 s9 "};
-        QJsonArray inicio {linea("t", "INT. CASA - NOCHE")};
+        QJsonArray inicio {linea("t", "INT. CASA - NOCHE ")};
         for (qsizetype i = 0; i < iniciales.size(); ++i)
             inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)), iniciales.at(i)));
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
@@ -1186,14 +1186,11 @@ private Q_SLOTS:
             const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
             QRandomGenerator azar(semillas);
             HistoriaAlAzar historia(azar, estado, escritores, ronda);
-            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE"} + iniciales);
-            try {
+            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE "} + iniciales);
             for (int paso = 0; paso < 12; ++paso)
                 historia.paso();
             historia.terminar();
-            } catch (const std::exception &e) { qInfo() << "EXC" << ronda << e.what(); throw; }
-            QString fallo;
-            try { fallo = historia.fallo(); } catch (const std::exception &e) { qInfo() << "EXCF" << ronda << e.what(); throw; }
+            const QString fallo = historia.fallo();
             if (!fallo.isEmpty())
                 fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
         }
@@ -1890,11 +1887,11 @@ private Q_SLOTS:
         QTest::newRow("borrar X mientras el otro escribe en ella")
             << "a la vez" << QJsonArray {t, w, y}
             << QJsonArray {t, w, linea("x", "tres OCHO cuatro "), y}
-            << QStringList {"uno dos ", "OCHO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+            << QStringList {"uno dos ", "OCHO cinco seis "} << QStringList {"tres", "cuatro"};
         QTest::newRow("borrar X mientras el otro escribe al final de ella")
             << "a la vez" << QJsonArray {t, w, y}
             << QJsonArray {t, w, linea("x", "tres cuatro NUEVO "), y}
-            << QStringList {"uno dos ", "NUEVO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+            << QStringList {"uno dos ", "NUEVO cinco seis "} << QStringList {"tres", "cuatro"};
         QTest::newRow("deshacer el Enter tras lo escrito en la línea nueva")
             << "deshacer" << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro "), y}
             << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro BETO "), y}
@@ -2775,8 +2772,8 @@ private Q_SLOTS:
     // A batch entry written by hand that says "uno dos" was copied into "tres cu" of line "x",
     // under a key that no item of that writer holds: it names characters its writer did not write,
     // so nothing follows it. The line "uno dos" is deleted here while another writer types at its
-    // end; what they typed must come back with its line, as it does without the entry, instead of
-    // being carried into "tres cuatro" beside the supposed copy.
+    // end; what they typed goes where it goes without the entry (to the start of the line that
+    // follows, "tres cuatro"), and nowhere else beside the supposed copy.
     void entradaForjadaNoDesviaLoEscritoEnLineaQuitada()
     {
         const QString estado = datoBase64(QStringLiteral("movidos/estado.bin"));
@@ -2797,7 +2794,7 @@ private Q_SLOTS:
                 propio, compacto({linea("t", "INT. CASA - NOCHE"), linea("x", "tres cuatro")})));
             const auto escrito = nucleo().editar(
                 otro,
-                compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos nuevo"),
+                compacto({linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos nuevo "),
                           linea("x", "tres cuatro")}));
             QVERIFY(escrito);
             nucleo().aplicar(propio, *escrito);
@@ -2806,9 +2803,8 @@ private Q_SLOTS:
             nucleo().cerrar(otro);
         }
         QCOMPARE(resultados.at(1), resultados.at(0));
-        QCOMPARE(resultados.at(1).size(), 3);
-        QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo"));
-        QCOMPARE(resultados.at(1).at(2), QStringLiteral("tres cuatro"));
+        QCOMPARE(resultados.at(1).size(), 2);
+        QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo tres cuatro"));
     }
 
     void semillas()
