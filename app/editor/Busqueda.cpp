@@ -89,10 +89,15 @@ void Busqueda::cerrar()
     if (vista) {
         if (indice_ >= 0 && indice_ < coincidencias_.size()) {
             const Rango actual = coincidencias_[indice_];
-            QTextCursor cursor = vista->cursor();
-            cursor.setPosition(
-                std::min(actual.inicio + actual.largo, vista->documento()->characterCount() - 1));
-            vista->ponerCursor(cursor);
+            const int fin
+                = std::min(actual.inicio + actual.largo, vista->documento()->characterCount() - 1);
+            // Find also searches omitted scenes, whose text is hidden and refuses keys: for a
+            // match there the caret stays where it was, in text the keys can reach.
+            if (!vista->tocaOmitida(fin, 0)) {
+                QTextCursor cursor = vista->cursor();
+                cursor.setPosition(fin);
+                vista->ponerCursor(cursor);
+            }
             vista->mostrarCursor();
         }
         vista->setFocus(Qt::OtherFocusReason);

@@ -39,7 +39,8 @@ public:
 
     void abrir();
     // Hides the bar and its highlights, and gives the keyboard back to the script: the caret
-    // stands at the end of the current match, or where it was when nothing matched.
+    // stands at the end of the current match, or where it was when nothing matched or the match
+    // lies in an omitted scene.
     void cerrar();
     // Recomputes the matches; `conservando` keeps the current position (clamped to the new
     // count), otherwise the first match becomes current.

@@ -43,13 +43,66 @@
 
 namespace {
 
+// Where `caret` (a line's id and an offset in it) stands in the text of lines [desde, hasta) of
+// `renglones`, read as one text with the lines parted by U+2029; nothing when it is elsewhere.
+std::optional<qsizetype> caretEn(const QList<Renglon> &renglones, qsizetype desde, qsizetype hasta,
+                                 const std::optional<QPair<QString, int>> &caret)
+{
+    if (!caret)
+        return std::nullopt;
+    qsizetype inicio = 0;
+    for (qsizetype k = desde; k < hasta; ++k) {
+        const qsizetype largo = renglones.at(k).texto().size();
+        if (renglones.at(k).id == caret->first)
+            return inicio + std::clamp<qsizetype>(caret->second, 0, largo);
+        inicio += largo + 1;
+    }
+    return std::nullopt;
+}
+
+// Where the change from `viejo` to `nuevo` ends in `nuevo`. Text put in or taken out alone can
+// often stand at several places that give the same texts: " Adios." taken out of
+// "Saludo36. Adios." reads as ". Adios" taken out as well, one letter earlier. The caret before
+// the change tells which: text about to be taken out was typed, so it ends at the caret; text
+// about to be put back was deleted where the caret stands. Without that, the latest place,
+// where text typed at a line's end stands.
+qsizetype finDelCambio(const QString &viejo, const QString &nuevo, std::optional<qsizetype> caret)
+{
+    const qsizetype menor = std::min(viejo.size(), nuevo.size());
+    qsizetype delante = 0;
+    while (delante < menor && viejo.at(delante) == nuevo.at(delante))
+        ++delante;
+    qsizetype atras = 0;
+    while (atras < menor
+           && viejo.at(viejo.size() - 1 - atras) == nuevo.at(nuevo.size() - 1 - atras))
+        ++atras;
+    // Text replaced: one place only.
+    if (delante + atras < menor)
+        return nuevo.size() - atras;
+
+    const qsizetype largo = std::abs(viejo.size() - nuevo.size());
+    const auto posible = [&](qsizetype lugar) {
+        return lugar >= menor - atras && lugar <= delante;
+    };
+    if (viejo.size() > nuevo.size()) {
+        if (caret && posible(*caret - largo))
+            return *caret - largo;
+        return delante;
+    }
+    if (caret && posible(*caret))
+        return *caret + largo;
+    return delante + largo;
+}
+
 // Where a change between two versions of the script ends in the new one: a line's id and an
-// offset in its text, just after what the change put in; nothing when they are the same. The
-// lines that differ and the one above them are read as one text (lines parted by U+2029), so a
-// change across lines has one place too: undoing an Enter puts it where the Enter was, even at
-// the end of the line above, and undoing typed words where they stood.
+// offset in its text, just after what the change put in (where it took text out, when it put
+// nothing in); nothing when they are the same. The lines that differ and the one above them are
+// read as one text (lines parted by U+2029), so a change across lines has one place too: undoing
+// an Enter puts it where the Enter was, even at the end of the line above. `caret` is where the
+// caret stood before the change (a line's id and an offset in it).
 std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
-                                                const QList<Renglon> &despues)
+                                                const QList<Renglon> &despues,
+                                                const std::optional<QPair<QString, int>> &caret)
 {
     QStringList textosAntes;
     for (const Renglon &r : antes)
@@ -83,14 +136,7 @@ std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
         const qsizetype k = std::min(i, m - 1);
         return QPair<QString, int>(despues.at(k).id, int(textosDespues.at(k).size()));
     }
-    // What stayed at the end is taken as far as it reaches, so a change that reads the same at
-    // several places (a break between two lines) stands at the first of them.
-    const qsizetype menor = std::min(viejo.size(), nuevo.size());
-    qsizetype atras = 0;
-    while (atras < menor
-           && viejo.at(viejo.size() - 1 - atras) == nuevo.at(nuevo.size() - 1 - atras))
-        ++atras;
-    const qsizetype lugar = nuevo.size() - atras;
+    const qsizetype lugar = finDelCambio(viejo, nuevo, caretEn(antes, desde, n - j, caret));
     qsizetype k = desde;
     qsizetype inicio = 0;
     while (k + 1 < hasta && lugar > inicio + textosDespues.at(k).size()) {
@@ -123,6 +169,18 @@ std::optional<qint64> entero(const QJsonValue &valor)
     if (!valor.isDouble())
         return std::nullopt;
     return static_cast<qint64>(valor.toDouble());
+}
+
+// The caret's line id and its offset in that line; nothing on a paragraph without an id.
+std::optional<QPair<QString, int>> caretDe(const VistaGuion &vista)
+{
+    const QTextDocument *documento = vista.documento();
+    const int posicion = std::clamp(vista.cursor().position(), 0, documento->characterCount() - 1);
+    const QTextBlock bloque = documento->findBlock(posicion);
+    const QString id = bloque.blockFormat().property(EstiloGuion::renglonId).toString();
+    if (id.isEmpty())
+        return std::nullopt;
+    return QPair<QString, int>(id, posicion - bloque.position());
 }
 
 std::optional<qint64> idUsuario(const SesionGuion &sesion)
@@ -550,10 +608,11 @@ void EditorTexto::instalarLlamadas()
         if (!sesion)
             return;
         const QList<Renglon> antes = sesion->renglones();
+        const std::optional<QPair<QString, int>> caret = vista ? caretDe(*vista) : std::nullopt;
         sesion->cambiarHistorial(rehacer);
         // The caret goes to what the history changed, however far away, and stays in
         // view.
-        if (const auto donde = primerCambio(antes, sesion->renglones()); donde && vista)
+        if (const auto donde = primerCambio(antes, sesion->renglones(), caret); donde && vista)
             vista->caretTras(donde->first, donde->second);
     });
     connect(

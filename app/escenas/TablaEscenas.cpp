@@ -42,7 +42,12 @@ int anchoPrimeras(const QFontMetricsF &medidas, const QString &texto, qsizetype 
     const QString primeras = Grafemas::primeros(texto, letras);
     if (primeras.size() == texto.size())
         return entero;
-    return std::min(entero, anchoDe(medidas, primeras + QChar(0x2026)));
+    int ancho = std::min(entero, anchoDe(medidas, primeras + QChar(0x2026)));
+    // Eliding lays the text out anew, and may find the letters and the ellipsis a pixel wider
+    // than their measured advance: the width is the one at which the cell keeps them all.
+    while (ancho < entero && !medidas.elidedText(texto, Qt::ElideRight, ancho).startsWith(primeras))
+        ++ancho;
+    return ancho;
 }
 
 // How many letters show each of `textos` apart from the others: one past the longest start that

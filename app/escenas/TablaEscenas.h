@@ -43,8 +43,8 @@ private:
 
 // The widths of the index's columns, shared by the rows and the headings over them. A column
 // other than the scene's is as wide as its widest cell needs and never narrower than its designed
-// width; the scene column takes what is left of a row. The scene column shows the set, what the
-// index is read for: in a row too narrow for every column whole, the time and INT/EXT columns
+// width; the scene column takes what is left of a row. In a row too narrow for every column
+// whole, the set gives way first, down to its first letters; then the time and INT/EXT columns
 // give way to it, while they still tell their texts apart (`repartidas`). The number, the page
 // and the eighths never give way.
 struct ColumnasEscenas
@@ -67,9 +67,10 @@ struct ColumnasEscenas
     int prefijoLegible = 0;
 
     // Letters of every set the scene column keeps while the time and INT/EXT columns can give
-    // way: enough to tell one set from another (sets are written in capitals, far wider than the
-    // font's average letter).
-    static constexpr qsizetype letrasSet = 10;
+    // way. The set gives way first, down to these: its first letters still point at it, while an
+    // INT/EXT or a time cut short reads as another (sets are written in capitals, far wider than
+    // the font's average letter).
+    static constexpr qsizetype letrasSet = 4;
     // Letters a time or a prefix keeps at the least when its column gives way: one letter ("A…")
     // does not tell ATARDECER from AMANECER, two do. The column keeps more whenever the row has
     // room: it gives way only as far as the set needs.

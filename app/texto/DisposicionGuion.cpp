@@ -57,6 +57,16 @@ DisposicionGuion::DisposicionGuion(QTextDocument *documento)
     connect(documento, &QTextDocument::contentsChange, this, [this] { cambioAnunciado_ = true; });
 }
 
+QPair<qreal, qreal> DisposicionGuion::franjaColumna(const QString &columna)
+{
+    const qreal mitad = EstiloGuion::anchoColumna / 2;
+    if (columna == QLatin1String("izquierda"))
+        return {0, mitad - separacionColumnas};
+    if (columna == QLatin1String("derecha"))
+        return {mitad + separacionColumnas, mitad - separacionColumnas};
+    return {0, EstiloGuion::anchoColumna};
+}
+
 void DisposicionGuion::ponerDecorador(Decorador decorador)
 {
     decorador_ = std::move(decorador);
@@ -256,14 +266,10 @@ void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
     qreal izquierda = formato.leftMargin();
     qreal derecha = formato.rightMargin();
     Qt::Alignment alineacion = formato.alignment();
-    const qreal mitad = EstiloGuion::anchoColumna / 2;
-    if (a.columna == QLatin1String("izquierda")) {
-        izquierda = 0;
-        derecha = mitad + separacionColumnas;
-        alineacion = Qt::AlignHCenter;
-    } else if (a.columna == QLatin1String("derecha")) {
-        izquierda = mitad + separacionColumnas;
-        derecha = 0;
+    if (!a.columna.isEmpty()) {
+        const auto [borde, anchoFranja] = franjaColumna(a.columna);
+        izquierda = borde;
+        derecha = EstiloGuion::anchoColumna - borde - anchoFranja;
         alineacion = Qt::AlignHCenter;
     }
     const qreal ancho = std::max(EstiloGuion::anchoColumna - izquierda - derecha, 1.0);

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -59,6 +60,10 @@ public:
     using Decorador = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)>;
 
     explicit DisposicionGuion(QTextDocument *documento);
+
+    // The left edge and the width of a dual-dialogue column ("izquierda" or "derecha") in the
+    // text column; the whole text column for any other name.
+    static QPair<qreal, qreal> franjaColumna(const QString &columna);
 
     void ponerDecorador(Decorador decorador);
     Ajuste ajuste(const QTextBlock &bloque) const;

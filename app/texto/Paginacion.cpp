@@ -192,7 +192,8 @@ private:
         return alto;
     }
 
-    // A dual-dialogue block is placed whole; the index after it, or `i` when there is none.
+    // A dual-dialogue block that fits on a sheet is placed whole; a taller one goes on over the
+    // sheets it needs (`partirDual`). The index after it, or `i` when there is none.
     int bloqueDual(int i)
     {
         const Registro &primero = r_.registros.at(i);
@@ -203,10 +204,17 @@ private:
         const QList<int> derecha = columna(bloque->derecha);
         if (izquierda.isEmpty() || derecha.isEmpty())
             return i;
+        const int despues = std::max(*std::max_element(izquierda.cbegin(), izquierda.cend()),
+                                     *std::max_element(derecha.cbegin(), derecha.cend()))
+            + 1;
         const qreal hL = cuerpo(izquierda);
         const qreal hR = cuerpo(derecha);
         const qreal h = std::max(hL, hR);
         qreal g = i > 0 && f_ != 0 ? 12 : 0;
+        if (h > H) {
+            partirDual(izquierda, derecha, g, primero.forzado);
+            return despues;
+        }
         if (f_ > 0 && (f_ + g + h > H || primero.forzado)) {
             const auto [hojas, espacio] = empuje(f_);
             s_ += hojas;
@@ -228,13 +236,103 @@ private:
         }
         // The right column is drawn up beside the left one, and the taller of the two decides
         // where the flow goes on.
+        subirDerecha(derecha, g, hL, hR);
+        return despues;
+    }
+
+    // The right column is drawn up beside the left one, and the taller of the two decides
+    // where the flow goes on; the heights are those of the columns in the flow.
+    void subirDerecha(const QList<int> &derecha, qreal g, qreal hL, qreal hR)
+    {
         const qreal sobra = std::max(hL - hR, 0.0);
         r_.duales.insert(derecha.first(), {g + hL, derecha.size() == 1 ? sobra : 0});
         if (derecha.size() > 1)
             r_.duales.insert(derecha.last(), {0, sobra});
-        return std::max(*std::max_element(izquierda.cbegin(), izquierda.cend()),
-                        *std::max_element(derecha.cbegin(), derecha.cend()))
-            + 1;
+    }
+
+    // A dual-dialogue block taller than a sheet: it starts where it stands, or at the next sheet
+    // when a forced break asks for it or a column's name would not keep a line of its speech
+    // above the foot, and each column goes on over the sheets it needs as a speech does, with
+    // "(MORE)" and the continued name in the column.
+    void partirDual(const QList<int> &izquierda, const QList<int> &derecha, qreal g, bool forzado)
+    {
+        if (f_ > 0
+            && (forzado || !empiezaAqui(izquierda, f_ + g) || !empiezaAqui(derecha, f_ + g))) {
+            const auto [hojas, espacio] = empuje(f_);
+            s_ += hojas;
+            g = espacio;
+            f_ = 0;
+        } else {
+            f_ += g;
+        }
+        const int hoja = s_;
+        const qreal arriba = f_;
+        const qreal inicio = hoja * P + arriba;
+        columnaDual(izquierda, QStringLiteral("izquierda"));
+        const int hojaIzquierda = s_;
+        const qreal llenoIzquierda = f_;
+        const qreal hL = s_ * P + f_ - inicio;
+        s_ = hoja;
+        f_ = arriba;
+        columnaDual(derecha, QStringLiteral("derecha"));
+        const qreal hR = s_ * P + f_ - inicio;
+        if (hL > hR) {
+            s_ = hojaIzquierda;
+            f_ = llenoIzquierda;
+        }
+        r_.registros[izquierda.first()].espacio = g;
+        r_.registros[derecha.first()].espacio = g;
+        subirDerecha(derecha, g, hL, hR);
+    }
+
+    // A column's name, the gap after it, one line of its speech and "(MORE)" fit between
+    // `arriba` and the sheet's foot.
+    bool empiezaAqui(const QList<int> &indices, qreal arriba) const
+    {
+        const Registro &nombre = r_.registros.at(indices.first());
+        if (indices.size() < 2)
+            return arriba + nombre.alto <= H;
+        const QString &tipo = r_.registros.at(indices.at(1)).tipo;
+        return sitio(arriba + nombre.alto + espacioEntre(tipo), true) >= R;
+    }
+
+    // Lays the paragraphs of one column of a dual-dialogue block down from the fill on, over as
+    // many sheets as they take: a speech splits after the last line that fits, and one of which
+    // no line fits goes whole to the next sheet, under the continued name.
+    void columnaDual(const QList<int> &indices, const QString &lado)
+    {
+        for (qsizetype k = 0; k < indices.size(); ++k) {
+            const int i = indices.at(k);
+            Registro &registro = r_.registros[i];
+            const qreal gap = k == 0 ? 0 : espacioEntre(registro.tipo);
+            registro.llenoAntes = f_;
+            registro.enBloque = true;
+            registro.espacio = gap;
+            if (f_ + gap + registro.alto <= H) {
+                f_ += gap + registro.alto;
+                registro.y = s_ * P + f_ - registro.alto;
+                continue;
+            }
+            // The name stands at the block's top, where `partirDual` left room for it.
+            if (k == 0) {
+                repartir(i, gap, -1, lado);
+                continue;
+            }
+            const std::vector<Linea> lineas = lineasDe(registro.bloque);
+            const int c = lineas.empty() ? -1 : ultimaQueCabe(lineas, 0, sitio(f_ + gap, true));
+            if (esHabla(registro.tipo) && c >= 0) {
+                repartir(i, gap, c, lado);
+                continue;
+            }
+            if (textoMas_)
+                r_.continuaciones.append(
+                    {s_ * P + f_, QStringLiteral("parenthetical"), *textoMas_, lado});
+            registro.espacio = P - f_ + R;
+            ++s_;
+            r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i), lado});
+            f_ = R;
+            repartir(i, 0, -1, lado);
+        }
     }
 
     void ordinario(int i)
@@ -334,9 +432,10 @@ private:
     // Lays record i down from `gap` under the fill on, over as many sheets as it takes: before
     // every line that would cross a sheet's foot the rest goes on at the next sheet, a speech's
     // under its continued name with "(MORE)" under the last line that stays, anything else at
-    // the sheet's top. `primerCorte`, when given, is the last line of the first piece. The
-    // record's own gap or push is its caller's.
-    void repartir(int i, qreal gap, int primerCorte = -1)
+    // the sheet's top. `primerCorte`, when given, is the last line of the first piece; `lado`,
+    // the dual-dialogue column whose labels these are. The record's own gap or push is its
+    // caller's.
+    void repartir(int i, qreal gap, int primerCorte = -1, const QString &lado = {})
     {
         Registro &registro = r_.registros[i];
         const std::vector<Linea> lineas = lineasDe(registro.bloque);
@@ -364,10 +463,10 @@ private:
             const qreal yCorte = arriba + lineas.at(c).abajo - lineas.at(primera).arriba;
             if (etiquetas && textoMas_)
                 r_.continuaciones.append(
-                    {s_ * P + yCorte, QStringLiteral("parenthetical"), *textoMas_});
+                    {s_ * P + yCorte, QStringLiteral("parenthetical"), *textoMas_, lado});
             ++s_;
             if (etiquetas)
-                r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
+                r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i), lado});
             cortes.append({lineas.at(c + 1).inicio, P - yCorte + nombre});
             arriba = nombre;
             primera = c + 1;

@@ -32,11 +32,14 @@ public:
     // line for the name over a continued speech).
     using Corte = DisposicionGuion::Corte;
     // A label to draw: "(MORE)" has the type "parenthetical", the continued name "character".
+    // A label of a dual-dialogue column names it ("izquierda" or "derecha") and stands centred
+    // in it.
     struct Continuacion
     {
         qreal y = 0;
         QString tipo;
         QString texto;
+        QString columna;
 
         bool operator==(const Continuacion &) const = default;
     };

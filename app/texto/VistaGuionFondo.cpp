@@ -188,9 +188,13 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
     pintor->setFont(letra);
     pintor->setPen(tinta);
     for (const Paginacion::Continuacion &etiqueta : continuaciones()) {
-        const qreal x = sangria(parrafo(etiqueta.tipo, true));
         if (etiqueta.y + altoRenglon < visible.top() || etiqueta.y > visible.bottom())
             continue;
+        qreal x = sangria(parrafo(etiqueta.tipo, true));
+        if (!etiqueta.columna.isEmpty()) {
+            const auto [borde, ancho] = DisposicionGuion::franjaColumna(etiqueta.columna);
+            x = borde + (ancho - QFontMetricsF(letra).horizontalAdvance(etiqueta.texto)) / 2;
+        }
         pintor->drawText(QPointF(x, etiqueta.y + ascenso), etiqueta.texto);
     }
 

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -40,13 +41,18 @@ QString contador(const CuadroBusqueda &cuadro)
 }
 
 // A scene heading followed by action lines, written over the local script file at `ruta`.
-bool escribirGuion(const QString &ruta, const QStringList &lineas)
+bool escribirGuion(const QString &ruta, const QStringList &lineas,
+                   const QMap<int, bool> &otrosEncabezados = {})
 {
     QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
                   u"  <Contenido>\n"_s;
-    for (qsizetype i = 0; i < lineas.size(); ++i)
-        xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(
-            i == 0 ? u"scene_heading"_s : u"action"_s, lineas.at(i).toHtmlEscaped());
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const bool encabezado = i == 0 || otrosEncabezados.contains(int(i));
+        xml += u"    <Elemento tipo=\"%1\"%2><Texto>%3</Texto></Elemento>\n"_s.arg(
+            encabezado ? u"scene_heading"_s : u"action"_s,
+            otrosEncabezados.value(int(i)) ? u" omitida=\"1\""_s : QString(),
+            lineas.at(i).toHtmlEscaped());
+    }
     xml += u"  </Contenido>\n</Guion>\n"_s;
     QFile archivo(ruta);
     return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -245,6 +251,85 @@ private Q_SLOTS:
         QCOMPARE(parrafos(vista), escritas);
         // Return reached no button of the window's bars either.
         QCOMPARE(PreferenciasEditor::shared().barrasOcultas(), barrasOcultas);
+
+        // Leaving the script writes what was typed to its file.
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(textosDelArchivo(ruta), escritas);
+    }
+
+    // A match inside an omitted scene, in its hidden text or its heading: closing the bar leaves
+    // the caret where it was before the search, in text the keys reach; the next keys write
+    // there and reach the file, and the omitted scene keeps its text.
+    void cerrarSobreUnaEscenaOmitidaDejaElCaretDondeEstaba_data()
+    {
+        QTest::addColumn<bool>("conBoton");
+        QTest::addColumn<QString>("consulta");
+        QTest::newRow("Escape, texto oculto") << false << u"por vez 120."_s;
+        QTest::newRow("botón de cerrar, texto oculto") << true << u"por vez 120."_s;
+        QTest::newRow("Escape, encabezado omitido") << false << u"PLAYA - NOCHE"_s;
+    }
+    void cerrarSobreUnaEscenaOmitidaDejaElCaretDondeEstaba()
+    {
+        QFETCH(bool, conBoton);
+        QFETCH(QString, consulta);
+        QStringList lineas {u"INT. FARO - NOCHE"_s};
+        // No line ends a sentence, so that what is typed at its end keeps its letters as typed.
+        for (int i = 1; i <= 40; ++i)
+            lineas.append(u"El farero sube la escalera una vez más, y van %1"_s.arg(i));
+        const int omitida = int(lineas.size());
+        lineas.append(u"EXT. PLAYA - NOCHE"_s);
+        lineas.append(u"La luz gira por vez 120."_s);
+        const int siguiente = int(lineas.size());
+        lineas.append(u"INT. FARO - DIA"_s);
+        lineas.append(u"El farero duerme."_s);
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Omitida"_s);
+        const QString ruta = codigo.mid(u"archivo:"_s.size());
+        QVERIFY(escribirGuion(ruta, lineas, {{omitida, true}, {siguiente, false}}));
+        InstanciaUnica instancia(m_carpeta.filePath(u"omitida-"_s + QTest::currentDataTag()));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        ventana.resize(1100, 800);
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+        QVERIFY(!vista.documento()->findBlockByNumber(omitida + 1).isVisible());
+        auto *cuadro = editor->findChild<CuadroBusqueda *>(u"cuadroBusqueda"_s);
+        QVERIFY(cuadro);
+
+        // The caret at the end of the script's second line, by keys.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(vista.cursor().blockNumber(), 1);
+        const int antes = vista.cursor().position();
+        QCOMPARE(antes, vista.documento()->findBlockByNumber(2).position() - 1);
+
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_F,
+                            QString(QChar(0x06)), Qt::ControlModifier);
+        QTRY_VERIFY(cuadro->campo()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), consulta);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(contador(*cuadro), u"1 de 1"_s);
+        if (conBoton)
+            QTest::mouseClick(cuadro->findChild<QToolButton *>(u"cerrarBusqueda"_s),
+                              Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!cuadro->isVisible());
+        QVERIFY(vista.hasFocus());
+        QCOMPARE(vista.cursor().position(), antes);
+        QVERIFY(vista.cursor().block().isVisible());
+
+        QTest::keyClicks(QApplication::focusWidget(), u" zzz"_s);
+        QStringList escritas = lineas;
+        escritas[1] += u" zzz"_s;
+        QCOMPARE(parrafos(vista), escritas);
 
         // Leaving the script writes what was typed to its file.
         Navegacion::shared().setGuion(std::nullopt);

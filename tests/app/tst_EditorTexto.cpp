@@ -9,6 +9,7 @@
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -319,6 +320,87 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(0), esperado, 10000);
+    }
+
+    // Ctrl+Z of typed words puts the caret where the words were, and Ctrl+Shift+Z just after
+    // what it puts back, even where the words end as the text before them does (" Adios." after
+    // "Saludo36." reads as ". Adios" after "Saludo36" too); the next key goes there. Each burst of
+    // typing is handed back on its own, as after a pause, and so is one step of the history.
+    void deshacerDejaElCaretDondeEstabaElCambio_data()
+    {
+        // The new line's text ("|" where the caret then stands), the bursts typed there, the
+        // steps ("d" Ctrl+Z, "r" Ctrl+Shift+Z) with the line and its caret after each, and the
+        // line once "X" is typed.
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QStringList>("rafagas");
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QStringList>("tras");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("el punto repetido") << "|" << QStringList {"Saludo36.", " Adios."} << "d"
+                                           << QStringList {"Saludo36.|"} << "Saludo36.X";
+        QTest::newRow("la letra repetida") << "|" << QStringList {"Hola37 amigo", " mio"} << "d"
+                                           << QStringList {"Hola37 amigo|"} << "Hola37 amigoX";
+        QTest::newRow("tres frases, atrás y adelante")
+            << "|" << QStringList {"Parrafo31.", " Parrafo32.", " Parrafo33."} << "dddrr"
+            << QStringList {"Parrafo31. Parrafo32.|", "Parrafo31.|", "|", "Parrafo31.|",
+                            "Parrafo31. Parrafo32.|"}
+            << "Parrafo31. Parrafo32.X";
+        QTest::newRow("palabras repetidas en medio")
+            << "Hola |amigo" << QStringList {"amigo "} << "drdr"
+            << QStringList {"Hola |amigo", "Hola amigo |amigo", "Hola |amigo", "Hola amigo |amigo"}
+            << "Hola amigo Xamigo";
+        QTest::newRow("un final distinto del texto de antes")
+            << "|" << QStringList {"Casa40.", " Verde!"} << "dr"
+            << QStringList {"Casa40.|", "Casa40. Verde!|"} << "Casa40. Verde!X";
+    }
+    void deshacerDejaElCaretDondeEstabaElCambio()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QStringList, rafagas);
+        QFETCH(QString, pasos);
+        QFETCH(QStringList, tras);
+        QFETCH(QString, final);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        // The window's undo and redo keys, as its Edit menu gives them.
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QWidget *teclas = paginas.vista().viewport();
+        QSignalSpy entregas(paginas.sesion.get(), &SesionGuion::renglonesCambiados);
+        // Typing, then the pause after which the window hands it back.
+        const auto escribirYEsperar = [&](const QString &texto) {
+            QTest::keyClicks(teclas, texto);
+            entregas.clear();
+            return entregas.wait();
+        };
+        // The caret's line with "|" at the caret.
+        const auto lineaConCaret = [&] {
+            const QTextCursor cursor = paginas.vista().cursor();
+            if (cursor.blockNumber() != 2 || cursor.hasSelection())
+                return QStringLiteral("caret fuera: párrafo %1").arg(cursor.blockNumber());
+            return cursor.block().text().insert(cursor.positionInBlock(), QLatin1Char('|'));
+        };
+
+        paginas.cursorEn(1, 10);
+        QTest::keyClick(teclas, Qt::Key_Return);
+        QVERIFY(escribirYEsperar(QString(inicio).remove(QLatin1Char('|'))));
+        paginas.cursorEn(2, int(inicio.indexOf(QLatin1Char('|'))));
+        for (const QString &rafaga : rafagas)
+            QVERIFY(escribirYEsperar(rafaga));
+
+        for (qsizetype i = 0; i < pasos.size(); ++i) {
+            const bool rehacer = pasos.at(i) == QLatin1Char('r');
+            QTest::keyClick(teclas, Qt::Key_Z,
+                            rehacer ? Qt::ControlModifier | Qt::ShiftModifier
+                                    : Qt::ControlModifier);
+            QTRY_COMPARE(lineaConCaret(), tras.at(i));
+        }
+
+        QTest::keyClicks(teclas, QStringLiteral("X"));
+        QCOMPARE(paginas.parrafos().value(2), final);
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(paginas.sesion->renglones().value(2).texto(), final);
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(2), final, 10000);
     }
 
     // The controller's links reach the session through the bridge, each handing back first.

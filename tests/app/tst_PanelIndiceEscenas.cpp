@@ -92,7 +92,7 @@ QJsonArray guion230()
 
 // The long script with every other set named at length, as a production names its sets
 // ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO"), and one scene in six between them with the
-// longest prefix and time a heading takes.
+// longest prefix and time a heading takes, another with a time that starts as that one does.
 QJsonArray guion230ConSetsLargos()
 {
     QJsonArray lista = guion230();
@@ -110,6 +110,8 @@ QJsonArray guion230ConSetsLargos()
             const qsizetype punto = texto.indexOf(u". ");
             texto = u"INT./EXT."_s + texto.mid(punto + 1, guion - punto - 1)
                 + u" - MOMENTOS DESPUÉS"_s;
+        } else if (escena % 6 == 3 && guion > 0) {
+            texto = texto.left(guion) + u" - NOCHE (FLASHBACK)"_s;
         }
         ++escena;
         elemento.insert("texto", texto);
@@ -465,14 +467,15 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // The set is what the index is read for, but not at the cost of the other columns: in the
-    // main window at its size on opening, every number shows whole (lettered ones too), every
-    // INT/EXT whole, every time of day with letters enough to tell it from the others (ATARDECER
-    // from AMANECER), and the set keeps what remains but never fewer than its first ten letters,
-    // while the sheet stays whole beside the index. In a narrower window the time column gives
-    // way first, then the INT/EXT column, each only as far as its texts still read apart; the set
-    // keeps its ten letters, and the pages lose their edge instead. A text cut short reads whole
-    // in the tooltip of its cell and heading, and stays clear of the set beside it.
+    // The set gives way first, but keeps a few letters: in the main window at its size on
+    // opening, with real times (NOCHE and NOCHE (FLASHBACK) part only after six letters), every
+    // number shows whole (lettered ones too), every INT/EXT whole, every time of day with letters
+    // enough to tell it from the others (ATARDECER from AMANECER), and the set what remains,
+    // while the sheet stays whole beside the index. In a narrower window the set is down to its
+    // first letters before the time column gives way, then the INT/EXT column, each only as far
+    // as its texts still read apart. (At 980 px the pages leave the index less than its own
+    // narrowest width, so their edge goes there.) A text cut short reads whole in the tooltip of
+    // its cell and heading, and stays clear of the set beside it.
     void lasColumnasCedenSinDejarDeDistinguirse_data()
     {
         QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
@@ -543,7 +546,7 @@ private Q_SLOTS:
 
             const QString set = visto(fila.locacion, 2, medidas);
             setsCortados += set != fila.locacion;
-            QVERIFY2(set.startsWith(Grafemas::primeros(fila.locacion, 10)),
+            QVERIFY2(set.startsWith(Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSet)),
                      qPrintable(mensaje(set, fila.locacion)));
 
             for (const auto &[columna, entero, vistos] :
@@ -610,6 +613,14 @@ private Q_SLOTS:
         };
         for (int columna : {3, 1}) {
             const std::optional<int> fila = cortada(columna);
+            // The set gave way first: where another column is cut, it is down to its first
+            // letters.
+            if (fila)
+                QVERIFY2(
+                    cajas.at(2).width() + ColumnasEscenas::separacionTextos
+                        <= delegado->columnas().minimoLocacion(),
+                    qPrintable(u"set de %1 con la columna %2 cortada"_s.arg(cajas.at(2).width())
+                                   .arg(columna)));
             if (columna == 1 && prefijoEntero) {
                 QVERIFY2(!fila, "el prefijo cede sin necesidad");
                 continue;

@@ -888,6 +888,152 @@ private Q_SLOTS:
         }
     }
 
+    // A dual dialogue in a 230-scene script: a block taller than a sheet goes on over the next
+    // sheets, each column with "(MORE)" one line under its last line on a sheet and its name
+    // with "(CONT'D)" one line over its first line on the next. Every word of both columns is on
+    // paper, in order, inside a page's text area, and on screen no line lies below its sheet's
+    // text area.
+    void unDialogoDualMasAltoQueLaHojaSigueEnLasSiguientes_data()
+    {
+        QTest::addColumn<int>("izquierda");
+        QTest::addColumn<int>("derecha");
+        QTest::newRow("350 junto a 60") << 350 << 60;
+        QTest::newRow("420 junto a 420") << 420 << 420;
+        QTest::newRow("60 junto a 350") << 60 << 350;
+    }
+    void unDialogoDualMasAltoQueLaHojaSigueEnLasSiguientes()
+    {
+        QFETCH(int, izquierda);
+        QFETCH(int, derecha);
+        const QString ruta
+            = m_entorno.locales.filePath(u"Dual%1-%2.guion"_s.arg(izquierda).arg(derecha));
+        const QString dual = u"Llegan los dos.\n\nANA\n%1\n\nBETO ^\n%2\n"_s.arg(
+            palabrasDe(u'i', izquierda), palabrasDe(u'j', derecha));
+        QVERIFY(GuionLargo::escribir(ruta, dual, 120));
+        EditorNativo *editor = abrir(u"archivo:"_s + ruta);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->control().hojas.value() > 100, 20000);
+        VistaGuion &vista = editor->editor()->vista();
+        QCOMPARE(vista.bloquesDuales().size(), 1);
+
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        const int hojas = editor->control().hojas.value();
+        QCOMPARE(pdf.paginas(), hojas + 1);
+
+        // The words of each column, page after page, top to bottom: the text column starts
+        // 108 pt from a page's left edge, and the right column in its second half.
+        const qreal mitad = 108 + EstiloGuion::anchoColumna / 2;
+        static const QRegularExpression palabra(u"^[ij]\\d+$"_s);
+        struct Leida
+        {
+            QString texto;
+            QRectF caja;
+            int pagina = 0;
+        };
+        QHash<QChar, QList<Leida>> columnas;
+        QStringList fuera;
+        for (int pagina = 1; pagina < pdf.paginas(); ++pagina) {
+            QList<PdfPrueba::Palabra> palabras = pdf.palabras(pagina);
+            std::stable_sort(palabras.begin(), palabras.end(), [](const auto &a, const auto &b) {
+                return a.caja.top() < b.caja.top() - 1
+                    || (std::abs(a.caja.top() - b.caja.top()) <= 1
+                        && a.caja.left() < b.caja.left());
+            });
+            for (const PdfPrueba::Palabra &p : std::as_const(palabras)) {
+                if (!palabra.match(p.texto).hasMatch())
+                    continue;
+                const QChar lado = p.texto.at(0);
+                QVERIFY2((lado == u'i') == (p.caja.center().x() < mitad),
+                         qPrintable(u"%1 fuera de su columna"_s.arg(p.texto)));
+                columnas[lado].append({p.texto, p.caja, pagina});
+                if (p.caja.top() < 72 - 3 || p.caja.bottom() > 792 - 72 + 3)
+                    fuera.append(
+                        u"%1 en la página %2 a %3"_s.arg(p.texto).arg(pagina).arg(p.caja.top()));
+            }
+        }
+        for (const auto &[letra, cuantas] : {std::pair {u'i', izquierda}, {u'j', derecha}}) {
+            QStringList textos;
+            for (const Leida &leida : std::as_const(columnas[letra]))
+                textos.append(leida.texto);
+            const QStringList esperadas = palabrasDe(letra, cuantas).split(u' ');
+            QSet<QString> perdidas(esperadas.cbegin(), esperadas.cend());
+            for (const QString &t : std::as_const(textos))
+                perdidas.remove(t);
+            qsizetype distinta = 0;
+            while (distinta < std::min(esperadas.size(), textos.size())
+                   && esperadas.at(distinta) == textos.at(distinta))
+                ++distinta;
+            QVERIFY2(perdidas.isEmpty() && textos == esperadas,
+                     qPrintable(u"faltan %1 de %2 palabras; la primera que no sigue el orden es "
+                                u"la %3 (%4)"_s.arg(perdidas.size())
+                                    .arg(esperadas.size())
+                                    .arg(distinta)
+                                    .arg(esperadas.value(distinta))));
+        }
+        QVERIFY2(fuera.isEmpty(), qPrintable(fuera.mid(0, 5).join(u"; "_s)));
+
+        // Every break of a column: its labels in the column, one line from its words.
+        const QHash<QChar, QString> nombres {{u'i', u"ANA"_s}, {u'j', u"BETO"_s}};
+        int cortes = 0;
+        for (const QChar letra : {u'i', u'j'}) {
+            const QList<Leida> &leidas = columnas[letra];
+            for (qsizetype k = 0; k + 1 < leidas.size(); ++k) {
+                const Leida &queda = leidas.at(k);
+                const Leida &sigue = leidas.at(k + 1);
+                if (queda.pagina == sigue.pagina)
+                    continue;
+                ++cortes;
+                const QString donde
+                    = u"corte de %1 tras la página %2"_s.arg(letra).arg(queda.pagina);
+                const auto enSuColumna = [&](const PdfPrueba::Palabra &p) {
+                    return (p.caja.center().x() < mitad) == (letra == u'i');
+                };
+                const QList<PdfPrueba::Palabra> abajo = pdf.palabras(queda.pagina);
+                const QList<PdfPrueba::Palabra> arriba = pdf.palabras(sigue.pagina);
+                QVERIFY2(std::any_of(abajo.cbegin(), abajo.cend(),
+                                     [&](const PdfPrueba::Palabra &p) {
+                                         return p.texto == u"(MORE)" && enSuColumna(p)
+                                             && std::abs(p.caja.top() - queda.caja.top() - 13.8)
+                                             < 1;
+                                     }),
+                         qPrintable(donde));
+                const auto contd = std::find_if(
+                    arriba.cbegin(), arriba.cend(), [&](const PdfPrueba::Palabra &p) {
+                        return p.texto == u"(CONT'D)" && enSuColumna(p)
+                            && std::abs(sigue.caja.top() - p.caja.top() - 13.8) < 1;
+                    });
+                QVERIFY2(contd != arriba.cend(), qPrintable(donde));
+                QVERIFY2(std::any_of(arriba.cbegin(), arriba.cend(),
+                                     [&](const PdfPrueba::Palabra &p) {
+                                         return p.texto == nombres.value(letra)
+                                             && std::abs(p.caja.top() - contd->caja.top()) < 1
+                                             && p.caja.right() < contd->caja.left();
+                                     }),
+                         qPrintable(donde));
+            }
+        }
+        // The taller column runs over at least one sheet's foot.
+        QVERIFY(cortes >= 1);
+
+        // On screen, no line lies below its sheet's text area.
+        QTRY_VERIFY(!vista.modoPintura().imprimiendo);
+        QTRY_COMPARE(editor->control().hojas.value(), hojas);
+        vista.disposicion()->asegurar();
+        for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout *capa = b.layout();
+            for (int i = 0; b.isVisible() && i < capa->lineCount(); ++i) {
+                const qreal arriba = capa->position().y() + capa->lineAt(i).y();
+                const int hoja = int(std::floor((arriba + 1) / 828));
+                QVERIFY2(hoja < hojas && arriba + EstiloGuion::altoRenglon <= hoja * 828 + 648 + 1,
+                         qPrintable(u"línea de «%1» en %2"_s.arg(b.text().left(20)).arg(arriba)));
+            }
+        }
+    }
+
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position
     // or, here without a positioning service, with none.
     void laUbicacionSiempreTermina()
