@@ -391,7 +391,9 @@ private Q_SLOTS:
         m_entorno.servicio.borrarPeticiones();
 
         // Both edit before either hears of the other.
-        b->editar(conTramos(b->renglones(), {{"Ana", negrita}, {"de casa.", {}}}));
+        // B deletes " sale " with Backspace: its view says where.
+        b->editar(conTramos(b->renglones(), {{"Ana", negrita}, {"de casa.", {}}}),
+                  {{b->renglones().at(1).id, {{3, 3, 6}}}});
         a->editar(conTramos(a->renglones(),
                             {{"Ana", negrita}, {" sale ", {}}, {"de", negrita}, {" casa.", {}}}));
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a) && E::quieta(*b)

@@ -296,8 +296,10 @@ private Q_SLOTS:
 
         const EstadoColaboracion estado = Tareas::esperar(cliente().estadoColaboracion(codigo));
         const int otro = nucleo().abrir(*estado.estado, estado.actualizaciones);
+        // The other writer deletes " sale " with Backspace: its view says where.
         const QString suya = *nucleo().editar(
-            otro, compacto(QJsonArray {registro(u"Anade casa."_s, u"<b>Ana</b>de casa."_s)}));
+            otro, compacto(QJsonArray {registro(u"Anade casa."_s, u"<b>Ana</b>de casa."_s)}),
+            ZonasEditadas {{u"a"_s, {{3, 3, 6}}}});
         nucleo().cerrar(otro);
         Tareas::esperar(cliente().enviar(codigo, suya));
         m_servicio.borrarPeticiones();
