@@ -34,6 +34,13 @@ export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
 const ORIGEN_MIGRACION = { origen: 'migracion' }
 
+// A writer's line markers are written under its number plus this, above every writer's own
+// number: yjs orders what two writers insert at one place at once by their numbers, so a line
+// another writer adds right after a line's end never takes the text typed at that end at the same
+// moment, which stays in its line.
+const CLIENTE_DE_MARCAS = 0x100000000
+const MARCAS_CON_SU_NUMERO = 16
+
 // The id under which text standing before the first marker reads.
 export const SIN_MARCADOR = '~inicio'
 
@@ -798,8 +805,43 @@ class Delta {
     this.ops.push({ retain: largo, attributes: atributos })
   }
 
+  // A few markers (an edit's Enters) are written under the writer's marker number (see
+  // `CLIENTE_DE_MARCAS`), each in a walk of its own; many (an import) under its own number, in the
+  // one walk.
   aplicar(ytext) {
-    if (this.ops.some((op) => op.retain === undefined || op.attributes !== undefined)) ytext.applyDelta(this.ops)
+    if (!this.ops.some((op) => op.retain === undefined || op.attributes !== undefined)) return
+    const marcas = this.ops.filter((op) => op.insert instanceof Y.Map).length
+    if (marcas === 0 || marcas > MARCAS_CON_SU_NUMERO) {
+      ytext.applyDelta(this.ops)
+      return
+    }
+    const doc = ytext.doc
+    const propio = doc.clientID
+    let tramo = []
+    // Where the text as changed so far has reached.
+    let lugar = 0
+    const volcar = () => {
+      if (tramo.some((op) => op.retain === undefined || op.attributes !== undefined)) ytext.applyDelta(tramo)
+      tramo = []
+    }
+    for (const op of this.ops) {
+      if (op.insert instanceof Y.Map) {
+        volcar()
+        doc.clientID = propio + CLIENTE_DE_MARCAS
+        try {
+          ytext.applyDelta(lugar > 0 ? [{ retain: lugar }, op] : [op])
+        } finally {
+          doc.clientID = propio
+        }
+        lugar += 1
+        tramo = lugar > 0 ? [{ retain: lugar }] : []
+        continue
+      }
+      tramo.push(op)
+      if (op.retain !== undefined) lugar += op.retain
+      else if (op.insert !== undefined) lugar += op.insert.length
+    }
+    volcar()
   }
 }
 

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The writer (yjs client number) of an update that a document of the core made of its own changes
-// alone: the first client its structs name. yjs places what two writers insert at one place at
-// once by these numbers, so a test that must see both placements orders its writers by them.
+// alone: the first client its structs name, less the offset under which the core writes a
+// writer's line markers. yjs places what two writers insert at one place at once by these
+// numbers, so a test that must see both placements orders its writers by them.
 inline quint64 escritorDeActualizacion(const QString &actualizacion)
 {
     const QByteArray bytes = QByteArray::fromBase64(actualizacion.toLatin1());
@@ -22,5 +23,5 @@ inline quint64 escritorDeActualizacion(const QString &actualizacion)
     };
     natural(); // how many writers' structs
     natural(); // how many structs of the first
-    return natural();
+    return natural() & 0xffffffffu;
 }
