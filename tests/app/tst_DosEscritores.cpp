@@ -324,8 +324,8 @@ private Q_SLOTS:
     // Two writers at their own views edit one paragraph at once with real keys: one types,
     // pastes, cuts or deletes words while the other presses Enter or Backspace in it, then undo
     // and redo. Each step is "A ..." or "B ..." (a step of `Escritor::hacer`), or "A>" / "B>"
-    // (that writer hands its typing to the other, who first hands back its own). Both views and both documents end with
-    // `esperados`: every word where it was typed, none lost, none doubled.
+    // (that writer hands its typing to the other, who first hands back its own). Both views and
+    // both documents end with `esperados`: every word where it was typed, none lost, none doubled.
     void dosVentanasEnUnParrafo_data()
     {
         QTest::addColumn<QStringList>("lineas");
@@ -343,31 +343,30 @@ private Q_SLOTS:
         QTest::newRow("pegar al final mientras el otro pulsa Enter antes")
             << QStringList {"uno dos tres cuatro"}
             << QStringList {"A sel:1:0:3", "A <Copiar>", "A @1:-1", "A  ", "A <Pegar>",
-                            "B @1:8", "B <Enter>", "A>", "B>"}
+                            "B @1:8",      "B <Enter>",  "A>",      "B>"}
             << QStringList {t, "uno dos ", "tres cuatro uno"};
         QTest::newRow("dos Enter en un párrafo y escribir en las líneas nuevas")
             << QStringList {"uno dos tres cuatro"}
-            << QStringList {"A @1:8", "A <Enter>", "B @1:13", "B <Enter>", "A>", "B>",
-                            "A Ana ", "B Beto ", "A>", "B>"}
+            << QStringList {"A @1:8", "A <Enter>", "B @1:13", "B <Enter>", "A>",
+                            "B>",     "A Ana ",    "B Beto ", "A>",        "B>"}
             << QStringList {t, "uno dos ", "Ana tres ", "Beto cuatro"};
         QTest::newRow("cortar y pegar arriba mientras el otro pulsa Enter delante, y deshacer")
             << QStringList {"uno dos ", "tres cuatro"}
-            << QStringList {"A sel:2:5:11", "A <Cortar>", "A @1:-1", "A <Pegar>", "B @2:5",
-                            "B <Enter>", "A>", "B>", "A <Deshacer>", "A>"}
+            << QStringList {"A sel:2:5:11", "A <Cortar>", "A @1:-1", "A <Pegar>",    "B @2:5",
+                            "B <Enter>",    "A>",         "B>",      "A <Deshacer>", "A>"}
             << QStringList {t, "uno dos ", "tres ", "cuatro"};
         QTest::newRow("borrar una palabra mientras el otro une la línea con Backspace")
             << QStringList {"uno dos ", "tres cuatro"}
-            << QStringList {"A sel:2:0:5", "A <Backspace>", "B @2:0", "B <Backspace>", "A>",
-                            "B>"}
+            << QStringList {"A sel:2:0:5", "A <Backspace>", "B @2:0", "B <Backspace>", "A>", "B>"}
             << QStringList {t, "uno dos cuatro"};
         QTest::newRow("escribir mientras el otro pulsa Enter y Backspace en el mismo sitio")
             << QStringList {"uno dos tres cuatro"}
-            << QStringList {"A @1:13", "A X ", "B @1:8", "B <Enter>", "B>", "B <Backspace>",
-                            "A>", "B>", "A @1:-1", "A  Y", "A>"}
+            << QStringList {"A @1:13", "A X ", "B @1:8",  "B <Enter>", "B>", "B <Backspace>",
+                            "A>",      "B>",   "A @1:-1", "A  Y",      "A>"}
             << QStringList {t, "uno dos tres X cuatro Y"};
         QTest::newRow("deshacer un Enter tras el deshacer y rehacer del otro")
             << QStringList {"uno dos tres"}
-            << QStringList {"B @1:0", "B NUEVA ", "B>", "A @1:10", "A <Enter>", "A>",
+            << QStringList {"B @1:0",       "B NUEVA ",    "B>", "A @1:10",      "A <Enter>", "A>",
                             "B <Deshacer>", "B <Rehacer>", "B>", "A <Deshacer>", "A>"}
             << QStringList {t, "NUEVA uno dos tres"};
     }
@@ -687,6 +686,70 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*beto.vista), final);
         QCOMPARE(textosDe(ana.documento), final);
         QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // Two editor windows, each on its own session of the script on the stand-in service: Ana
+    // types words into a paragraph while Beto, earlier in it, presses Enter and then Backspace at
+    // the start of the line it made, again and again, neither waiting for the other before typing.
+    // Every word of Ana's stands once, where she typed it, in both windows, both sessions, the
+    // service and the offline copy.
+    void escribirMientrasElOtroParteYUneEnDosVentanas()
+    {
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres cuatro cinco seis."};
+        const QString codigo = m_entorno.crearGuion(inicio);
+        std::unique_ptr<SesionGuion> sesionAna
+            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        std::unique_ptr<SesionGuion> sesionBeto
+            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        ControlEditor controlAna;
+        ControlEditor controlBeto;
+        EditorTexto ana(*sesionAna, controlAna);
+        EditorTexto beto(*sesionBeto, controlBeto);
+        for (EditorTexto *editor : {&ana, &beto}) {
+            editor->resize(900, 700);
+            editor->show();
+            QTRY_COMPARE(parrafos(editor->vista()), inicio);
+        }
+        const auto enfocar = [](EditorTexto &editor) {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.vista().setFocus();
+        };
+        enfocar(ana);
+        ana.vista().ponerCursor(cursorEn(ana.vista(), 1, 13));
+        enfocar(beto);
+        beto.vista().ponerCursor(cursorEn(beto.vista(), 1, 8));
+
+        QString palabras;
+        for (int vez = 1; vez <= 6; ++vez) {
+            const QString palabra = QStringLiteral("Ana%1 ").arg(vez);
+            enfocar(ana);
+            escribirEn(ana.vista().viewport(), palabra);
+            palabras += palabra;
+            enfocar(beto);
+            QTest::keyClick(beto.vista().viewport(),
+                            vez % 2 == 1 ? Qt::Key_Return : Qt::Key_Backspace);
+            // Both hand back what they did before either has the other's change.
+            ana.coordinador().vaciar();
+            beto.coordinador().vaciar();
+            const QStringList esperados = vez % 2 == 1
+                ? QStringList {"INT. CASA - DIA", "uno dos ",
+                               "tres " + palabras + "cuatro cinco seis."}
+                : QStringList {"INT. CASA - DIA",
+                               "uno dos tres " + palabras + "cuatro cinco seis."};
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana.vista()), esperados, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto.vista()), esperados, 10000);
+        }
+        const QStringList final {"INT. CASA - DIA",
+                                 "uno dos tres " + palabras + "cuatro cinco seis."};
+        QTRY_VERIFY_WITH_TIMEOUT(
+            EntornoSesion::quieta(*sesionAna) && EntornoSesion::quieta(*sesionBeto), 10000);
+        QCOMPARE(EntornoSesion::textos(sesionAna->renglones()), final);
+        QCOMPARE(EntornoSesion::textos(sesionBeto->renglones()), final);
+        QCOMPARE(m_entorno.textosDelServicio(codigo), final);
+        QTRY_COMPARE_WITH_TIMEOUT(EntornoSesion::textosDeLaCopia(codigo), final, 10000);
+        sesionAna->cerrar();
+        sesionBeto->cerrar();
     }
 
     // The same at two editor windows, each on its own session of the script on the stand-in

@@ -629,7 +629,6 @@ RondaGrabada leerRonda(const QString &nombre)
     return grabada;
 }
 
-
 // One step of a two writers' story (`dosEscritoresCuentanIgual`). "A" or "B" acts: `lineas`
 // ("id=texto" each, the first a heading) is the writer's new line list, with `zonas` where it
 // typed; "deshacer" and "rehacer" take back or bring again its last step; "entregar" hands the
@@ -840,7 +839,7 @@ private:
         for (qsizetype k = 0; k < cuantas && !lista.at(j).bandeja.isEmpty(); ++k) {
             const int cual = azar.bounded(int(lista.at(j).bandeja.size()));
             const QString u = azar.bounded(10) == 0 ? lista.at(j).bandeja.at(cual)
-                                                     : lista[j].bandeja.takeAt(cual);
+                                                    : lista[j].bandeja.takeAt(cual);
             nucleo().aplicar(lista.at(j).documento, u);
             if (const auto propia = nucleo().propiasPendientes(lista.at(j).documento))
                 enviar(j, *propia);
@@ -875,7 +874,9 @@ private:
         // The word a cut and paste moved: its step took one out and put one in.
         QString movida;
         const int que = azar.bounded(20);
-        const auto texto = [&lineas](qsizetype k) { return lineas.at(k)["texto"].toString(); };
+        const auto texto = [&lineas](qsizetype k) {
+            return lineas.at(k)["texto"].toString();
+        };
         const auto conTexto = [&lineas](qsizetype k, const QString &nuevo) {
             QJsonObject e = lineas.at(k).toObject();
             e.insert("texto", nuevo);
@@ -884,15 +885,17 @@ private:
         // A line under the heading, or 0 when there is none.
         const qsizetype k = lineas.size() > 1 ? 1 + azar.bounded(int(lineas.size()) - 1) : 0;
         if (que < 15 && k == 0) {
-            lineas.append(linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
-                                palabraNueva(i) + u' '));
+            lineas.append(
+                linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
+                      palabraNueva(i) + u' '));
             u = nucleo().editar(d, compacto(lineas));
         } else if (que < 6) {
             // A word typed at a word's start.
             const QString viejo = texto(k);
             const QList<qsizetype> lugares = inicios(viejo);
             const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
-            const QString palabra = (en == viejo.size() && en > 0 && viejo.back() != u' ' ? " " : "")
+            const QString palabra
+                = (en == viejo.size() && en > 0 && viejo.back() != u' ' ? " " : "")
                 + palabraNueva(i) + u' ';
             conTexto(k, viejo.left(en) + palabra + viejo.mid(en));
             u = nucleo().editar(d, compacto(lineas),
@@ -903,8 +906,9 @@ private:
             const QList<qsizetype> lugares = inicios(viejo);
             const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
             conTexto(k, viejo.left(en));
-            QJsonObject nueva = linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
-                                      viejo.mid(en));
+            QJsonObject nueva
+                = linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
+                        viejo.mid(en));
             lineas.insert(k + 1, nueva);
             u = nucleo().editar(d, compacto(lineas),
                                 {{lineas.at(k)["id"].toString(), {{en, en, viejo.size() - en}}}});
@@ -958,8 +962,8 @@ private:
             const QString destino = texto(otra);
             const QList<qsizetype> donde = inicios(destino);
             const qsizetype en = donde.at(azar.bounded(int(donde.size())));
-            const QString pegado = (en == destino.size() && en > 0 && destino.back() != u' ' ? " " : "")
-                + cortado;
+            const QString pegado
+                = (en == destino.size() && en > 0 && destino.back() != u' ' ? " " : "") + cortado;
             conTexto(otra, destino.left(en) + pegado + destino.mid(en));
             u = nucleo().editar(d, compacto(lineas));
         } else if (que < 18) {
@@ -1196,7 +1200,8 @@ private Q_SLOTS:
         }
         for (const QString &fallida : std::as_const(fallidas))
             qInfo().noquote() << fallida;
-        qInfo().noquote() << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
+        qInfo().noquote()
+            << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
         QVERIFY2(fallidas.isEmpty(), qPrintable(fallidas.value(0)));
     }
 
@@ -1255,58 +1260,51 @@ private Q_SLOTS:
         QTest::newRow("Enter en el mismo sitio")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n2", "s3 s4 ")}
-            << QStringList {"", "s1 s2 ", "s3 s4 "}
-            << false;
+            << QStringList {"", "s1 s2 ", "s3 s4 "} << false;
         QTest::newRow("Enter en dos sitios")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 "), linea("n2", "s2 s3 s4 ")}
-            << QStringList {"s1 ", "s2 ", "s3 s4 "}
-            << false;
+            << QStringList {"s1 ", "s2 ", "s3 s4 "} << false;
         QTest::newRow("Enter con la primera parte en la línea nueva")
             << QJsonArray {titulo, linea("n1", "s1 "), linea("l", "s2 s3 s4 ")}
             << QJsonArray {titulo, linea("n2", "s1 s2 s3 "), linea("l", "s4 ")}
-            << QStringList {"s1 ", "s2 s3 ", "s4 "}
-            << false;
+            << QStringList {"s1 ", "s2 s3 ", "s4 "} << false;
         QTest::newRow("Enter en una línea que el otro une a la de arriba")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
-            << QStringList {"S4 ", "s1 s2 s3 "}
-            << false;
+            << QStringList {"S4 ", "s1 s2 s3 "} << false;
         // The moved words are told by the words alone, and each takes one space with it: the one
         // after it, so the copy that goes never takes a space that parts two words that stay. A
         // word one writer deleted stays deleted, though the other's move carried it.
         QTest::newRow("Enter en una línea que el otro une, con una palabra borrada")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""), linea("n2", "W1 s3 ")}
-            << QStringList {"W1 s3 ", "s1 s2 "}
-            << false;
+            << QStringList {"W1 s3 ", "s1 s2 "} << false;
         QTest::newRow("Enter en una línea que el otro une tras borrar una palabra")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""),
                            linea("n2", "W1 s3 w2 s4 ")}
-            << QStringList {"W1 s3 w2 ", "s1 s2 "}
-            << false;
+            << QStringList {"W1 s3 w2 ", "s1 s2 "} << false;
         // Where the two Enters stand against the other writer's words typed at one place depends
         // on the writers' numbers; the words read in their order either way.
         QTest::newRow("Enter en dos sitios, con la palabra entre ambos borrada: el texto en orden")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 w1 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 w2 "), linea("n2", "W3 s4 ")}
-            << QStringList {"s1 s2 w2 W3 s4 w1 "}
-            << false;
+            << QStringList {"s1 s2 w2 W3 s4 w1 "} << false;
         // Backspace and then Enter inside the joined text, in one edit: the line written where the
         // joined line stood holds its words.
         QTest::newRow("Enter en una línea que el otro une a la de arriba y vuelve a partir")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
-            << QStringList {"S4 ", "s1 s2 ", "s3 "}
-            << false;
-            // The first writer folds its record (its move with it) before the other's move arrives:
+            << QStringList {"S4 ", "s1 s2 ", "s3 "} << false;
+        // The first writer folds its record (its move with it) before the other's move arrives:
         // the fold changes no move, so the text is kept once all the same.
         QTest::newRow("Enter en el mismo sitio, plegado antes de fusionar")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n2", "s3 s4 ")}
             << QStringList {"", "s1 s2 ", "s3 s4 "} << true;
-        QTest::newRow("Enter en una línea que el otro une a la de arriba, plegado antes de fusionar")
+        QTest::newRow(
+            "Enter en una línea que el otro une a la de arriba, plegado antes de fusionar")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
             << QStringList {"S4 ", "s1 s2 s3 "} << true;
@@ -1334,8 +1332,8 @@ private Q_SLOTS:
         // the heading and the join back, until the record has been folded.
         QStringList deA {*primeraDeA};
         for (int k = 0; plegar && k < 200; ++k) {
-            const std::optional<QString> partida
-                = nucleo().editar(a, compacto(conEnter(primero, 0, 1, QStringLiteral("p%1").arg(k))));
+            const std::optional<QString> partida = nucleo().editar(
+                a, compacto(conEnter(primero, 0, 1, QStringLiteral("p%1").arg(k))));
             const std::optional<QString> unida = nucleo().editar(a, compacto(primero));
             QVERIFY(partida && unida);
             deA << *partida << *unida;
@@ -1402,74 +1400,117 @@ private Q_SLOTS:
         const Paso entregaA {'A', "entregar"};
         const Paso entregaB {'B', "entregar"};
         const QStringList enterAntesDeTres {t, "l=uno dos ", "n=tres cuatro"};
-        const auto fila = [](const char *nombre, const QStringList &inicio, const QList<Paso> &pasos,
-                             const QStringList &esperados) {
+        const auto fila = [](const char *nombre, const QStringList &inicio,
+                             const QList<Paso> &pasos, const QStringList &esperados) {
             for (const bool aMenor : {true, false}) {
                 QList<Paso> conOrden {{'A', aMenor ? "menor" : "mayor"}};
                 conOrden.append(pasos);
-                QTest::addRow("%s, %s", nombre, aMenor ? "A con el número menor" : "B con el número menor")
+                QTest::addRow("%s, %s", nombre,
+                              aMenor ? "A con el número menor" : "B con el número menor")
                     << inicio << conOrden << esperados;
             }
         };
 
         fila("escribir dentro de la línea mientras el otro pulsa Enter antes", una,
              {{'A', "", {t, "l=uno dos tres X cuatro"}, zona("l", 13, 15, 0)},
-              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "tres X cuatro"});
         fila("escribir dentro de una palabra mientras el otro pulsa Enter antes", una,
              {{'A', "", {t, "l=uno dos tres cuaXtro"}, zona("l", 17, 18, 0)},
-              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "tres cuaXtro"});
         fila("escribir al final mientras el otro pulsa Enter antes", una,
              {{'A', "", {t, "l=uno dos tres cuatro fin"}, zona("l", 19, 23, 0)},
-              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "tres cuatro fin"});
         fila("pegar al final mientras el otro pulsa Enter antes", una,
              {{'A', "", {t, "l=uno dos tres cuatro pegado y pegado"}},
-              {'B', "", enterAntesDeTres}, entregaA, entregaB},
+              {'B', "", enterAntesDeTres},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "tres cuatro pegado y pegado"});
-        fila("dos Enter en una línea y escribir en las nuevas", {t, "l=uno dos tres cuatro cinco seis"},
+        fila("dos Enter en una línea y escribir en las nuevas",
+             {t, "l=uno dos tres cuatro cinco seis"},
              {{'A', "", {t, "l=uno dos ", "na=tres cuatro cinco seis"}, zona("l", 8, 8, 23)},
               {'B', "", {t, "l=uno dos tres cuatro ", "nb=cinco seis"}, zona("l", 20, 20, 10)},
-              entregaA, entregaB,
-              {'A', "", {t, "l=uno dos ", "na=Ana tres cuatro ", "nb=cinco seis"}, zona("na", 0, 4, 0)},
-              {'B', "", {t, "l=uno dos ", "na=tres cuatro ", "nb=Beto cinco seis"}, zona("nb", 0, 5, 0)},
-              entregaA, entregaB},
+              entregaA,
+              entregaB,
+              {'A',
+               "",
+               {t, "l=uno dos ", "na=Ana tres cuatro ", "nb=cinco seis"},
+               zona("na", 0, 4, 0)},
+              {'B',
+               "",
+               {t, "l=uno dos ", "na=tres cuatro ", "nb=Beto cinco seis"},
+               zona("nb", 0, 5, 0)},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "Ana tres cuatro ", "Beto cinco seis"});
         fila("cortar y pegar arriba mientras el otro pulsa Enter delante, deshacer y rehacer", dos,
              {{'A', "", {t, "w=uno dos cuatro", "x=tres "}},
-              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)}, entregaA,
-              entregaB, {'A', "deshacer"}, entregaA, {'A', "rehacer"}, entregaA, {'A', "deshacer"},
+              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)},
+              entregaA,
+              entregaB,
+              {'A', "deshacer"},
+              entregaA,
+              {'A', "rehacer"},
+              entregaA,
+              {'A', "deshacer"},
               entregaA},
              {"INT. CASA - NOCHE", "uno dos ", "tres ", "cuatro"});
         fila("cortar y pegar arriba mientras el otro une la línea, y deshacer", dos,
              {{'A', "", {t, "w=uno dos cuatro ", "x=tres "}},
-              {'B', "", {t, "w=uno dos tres cuatro"}, zona("w", 8, 19, 0)}, entregaA, entregaB,
-              {'A', "deshacer"}, entregaA},
+              {'B', "", {t, "w=uno dos tres cuatro"}, zona("w", 8, 19, 0)},
+              entregaA,
+              entregaB,
+              {'A', "deshacer"},
+              entregaA},
              {"INT. CASA - NOCHE", "uno dos tres cuatro"});
         fila("un corte que llega otra vez tras deshacerlo", dos,
-             {{'A', "", {t, "w=uno dos ", "x=tres "}}, entregaA, {'A', "deshacer"}, entregaA,
+             {{'A', "", {t, "w=uno dos ", "x=tres "}},
+              entregaA,
+              {'A', "deshacer"},
+              entregaA,
               {'A', "reenviar"}},
              {"INT. CASA - NOCHE", "uno dos ", "tres cuatro"});
         fila("deshacer un Enter tras el deshacer y rehacer del otro", {t, "l=uno dos tres"},
-             {{'B', "", {t, "l=NUEVA uno dos tres"}, zona("l", 0, 6, 0)}, entregaB,
-              {'A', "", {t, "l=NUEVA uno ", "n=dos tres"}, zona("l", 10, 10, 8)}, entregaA,
-              {'B', "deshacer"}, {'B', "rehacer"}, entregaB, {'A', "deshacer"}, entregaA},
+             {{'B', "", {t, "l=NUEVA uno dos tres"}, zona("l", 0, 6, 0)},
+              entregaB,
+              {'A', "", {t, "l=NUEVA uno ", "n=dos tres"}, zona("l", 10, 10, 8)},
+              entregaA,
+              {'B', "deshacer"},
+              {'B', "rehacer"},
+              entregaB,
+              {'A', "deshacer"},
+              entregaA},
              {"INT. CASA - NOCHE", "NUEVA uno dos tres"});
         fila("borrar una palabra mientras el otro pulsa Enter delante", dos,
              {{'A', "", {t, "w=uno dos ", "x=tres "}},
-              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)}, entregaA,
+              {'B', "", {t, "w=uno dos ", "x=tres ", "n=cuatro"}, zona("x", 5, 5, 6)},
+              entregaA,
               entregaB},
              {"INT. CASA - NOCHE", "uno dos ", "tres ", ""});
         fila("borrar una palabra mientras el otro une su línea", dos,
-             {{'A', "", {t, "w=uno dos ", "x=cuatro"}}, {'B', "", {t, "w=uno dos tres cuatro"}},
-              entregaA, entregaB},
+             {{'A', "", {t, "w=uno dos ", "x=cuatro"}},
+              {'B', "", {t, "w=uno dos tres cuatro"}},
+              entregaA,
+              entregaB},
              {"INT. CASA - NOCHE", "uno dos cuatro"});
         fila("deshacer lo escrito tras el Enter del otro no toca lo ajeno", una,
              {{'A', "", {t, "l=uno dos tres X cuatro"}, zona("l", 13, 15, 0)},
-              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)}, entregaA, entregaB,
-              {'B', "", {t, "l=uno dos Y ", "n=tres X cuatro"}, zona("l", 8, 10, 0)}, entregaB,
-              {'A', "deshacer"}, entregaA},
+              {'B', "", enterAntesDeTres, zona("l", 8, 8, 11)},
+              entregaA,
+              entregaB,
+              {'B', "", {t, "l=uno dos Y ", "n=tres X cuatro"}, zona("l", 8, 10, 0)},
+              entregaB,
+              {'A', "deshacer"},
+              entregaA},
              {"INT. CASA - NOCHE", "uno dos Y ", "tres cuatro"});
     }
 
@@ -1576,8 +1617,9 @@ private Q_SLOTS:
             nucleo().aplicar(b, *unida);
             if (vez % 50 == 0) {
                 const QString agregado = QStringLiteral("fin%1 ").arg(vez);
-                const auto escrita = nucleo().editar(b, listaDePaso({t, "l=" + final + agregado}),
-                                                     zona("l", final.size(), final.size() + agregado.size(), 0));
+                const auto escrita
+                    = nucleo().editar(b, listaDePaso({t, "l=" + final + agregado}),
+                                      zona("l", final.size(), final.size() + agregado.size(), 0));
                 QVERIFY(escrita);
                 nucleo().aplicar(a, *escrita);
                 final += agregado;
@@ -1899,12 +1941,14 @@ private Q_SLOTS:
         QTest::newRow("Enter de ambos en un sitio y deshacer")
             << "a la vez y deshacer"
             << QJsonArray {t, w, linea("x", "tres "), linea("n1", "cuatro "), y}
-            << QJsonArray {t, w, linea("x", "tres "), linea("n2", "cuatro "), y} << QStringList() << QStringList();
+            << QJsonArray {t, w, linea("x", "tres "), linea("n2", "cuatro "), y} << QStringList()
+            << QStringList();
         // One hand-back types a word before the part the line keeps and presses Enter; the other
         // writer presses Enter at the line's start.
         QTest::newRow("palabra y Enter en una entrega junto al Enter del otro")
             << "a la vez" << QJsonArray {t, w, linea("x", "NUEVO tres "), linea("n1", "cuatro "), y}
-            << QJsonArray {t, w, linea("x", ""), linea("n2", "tres cuatro "), y} << QStringList() << QStringList();
+            << QJsonArray {t, w, linea("x", ""), linea("n2", "tres cuatro "), y} << QStringList()
+            << QStringList();
     }
 
     void renglonQuitadoConservaLoQueOtroEscribio()
@@ -1923,17 +1967,17 @@ private Q_SLOTS:
         // Every update made, and the third writer's share, which it gets late, backwards and twice.
         QStringList todas;
         QStringList tercero;
-        const std::function<void(int, const QString &)> aplicar = [&](int documento,
-                                                                     const QString &u) {
-            nucleo().aplicar(documento, u);
-            if (const auto propia = nucleo().propiasPendientes(documento)) {
-                todas.append(*propia);
-                for (int d : {a, b})
-                    if (d != documento)
-                        aplicar(d, *propia);
-                tercero.append(*propia);
-            }
-        };
+        const std::function<void(int, const QString &)> aplicar
+            = [&](int documento, const QString &u) {
+                  nucleo().aplicar(documento, u);
+                  if (const auto propia = nucleo().propiasPendientes(documento)) {
+                      todas.append(*propia);
+                      for (int d : {a, b})
+                          if (d != documento)
+                              aplicar(d, *propia);
+                      tercero.append(*propia);
+                  }
+              };
         const auto deA = nucleo().editar(a, compacto(primero));
         QVERIFY(deA);
         todas.append(*deA);
@@ -1970,8 +2014,9 @@ private Q_SLOTS:
         QSet<QString> escritas;
         for (const QJsonArray &lista : {inicio, primero, segundo}) {
             for (qsizetype i = 1; i < lista.size(); ++i) {
-                for (const QString &palabra : lista.at(i).toObject().value("texto").toString().split(
-                         u' ', Qt::SkipEmptyParts))
+                for (const QString &palabra :
+                     lista.at(i).toObject().value("texto").toString().split(u' ',
+                                                                            Qt::SkipEmptyParts))
                     escritas.insert(palabra);
             }
         }
@@ -2149,7 +2194,6 @@ private Q_SLOTS:
             nucleo().aplicar(b, u);
         QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
     }
-
 
     // Text a writer typed that the other writer then moved, by an Enter inside its line or by
     // joining its line to the one above, is still the writer's to undo: each undo takes its
