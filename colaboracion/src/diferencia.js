@@ -399,13 +399,10 @@ function reemplazo(a, b, desde, hasta, nDesde, nHasta, poner) {
   }
 }
 
-// a[desde, hasta) replaced whole by b[nDesde, nHasta), the new text written inside the old one:
-// its first character goes, the new text follows it, then the rest goes. yjs places what is
-// inserted by its neighbours, so text another writer typed right before the old text stays before
-// the new one, and text typed right after it stays after.
+// a[desde, hasta) replaced whole by b[nDesde, nHasta): the old text goes, then the new one comes
+// where it stood (yjs writes it after the deleted characters). An undo puts the old text back
+// whole, next to its own characters.
 function reemplazoEntero(a, desde, hasta, nDesde, nHasta, poner) {
-  const primero = hasta - desde > 1 && !cortaPar(a, desde + 1) ? desde + 1 : hasta - desde > 2 ? desde + 2 : hasta
-  poner('borrado', desde, primero)
+  poner('borrado', desde, hasta)
   poner('agregado', nDesde, nHasta)
-  poner('borrado', primero, hasta)
 }

@@ -933,8 +933,12 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
     const restoA = a.slice(largoViejo)
     const restoB = b.slice(largoGuardada)
     // The kept line's text goes by its stretches; the lines after it in the region by words,
-    // unless what the stretches took out of the kept line went on into them (an Enter's tail).
-    const llevado = (op) => op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))
+    // unless what the stretches took out of the kept line went on into them (an Enter's tail),
+    // or what they put into it came from the lines after it (a join).
+    const palabrasResto = palabrasDe(restoA)
+    const llevado = (op) =>
+      (op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))) ||
+      (op.tipo === 'agregado' && comparte(b.slice(op.desde, op.hasta), palabrasResto))
     if (ops !== null && (restoA === restoB || !ops.some(llevado))) {
       const cortesA = new Set(viejos.map((v) => v - largoViejo))
       const cortesB = new Set(nuevos.map((m) => m.lugar - largoGuardada))
@@ -955,7 +959,24 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
   // Otherwise by words, where what the user typed is new text that takes no old character's
   // place: an Enter's tail stays the characters it was, and a space typed after a word in a line
   // made by Enter is not read as the one that followed a word deleted from the line above.
-  return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)), escritos)
+  // Where lines came or went, a stretch whose text the region held before is text a join or an
+  // Enter carried (the view notes the text a join appends as written), not text typed anew.
+  // A stretch that shares a word with what the region held (where lines came or went) mixes
+  // carried text with typed text: it is left to the words to tell apart.
+  const movidos = viejos.length > 0 || nuevos.length > 0
+  const palabrasViejas = movidos ? palabrasDe(a) : null
+  const tecleados = movidos
+    ? escritos.filter(([desde, hasta]) => !comparte(b.slice(desde, hasta), palabrasViejas))
+    : escritos
+  return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)), tecleados)
+}
+
+function palabrasDe(texto) {
+  return new Set(texto.split(/\s+/).filter((p) => p !== ''))
+}
+
+function comparte(texto, palabras) {
+  return texto.split(/\s+/).some((p) => p !== '' && palabras.has(p))
 }
 
 // The marker of a new line: its keys but the text, and its raw HTML when it has one.

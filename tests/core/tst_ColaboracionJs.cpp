@@ -2062,54 +2062,56 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<ZonaEditada>>("zonaA");
         QTest::addColumn<QString>("textoB");
         QTest::addColumn<QString>("esperado");
+        QTest::addColumn<std::optional<ZonaEditada>>("zonaB");
         QTest::newRow("Ana entra delante")
             << "Ana sale."
             << "Ana entra. Ana sale." << std::optional(ZonaEditada {{0, 11, 0}}) << "Luis sale."
-            << "Ana entra. Luis sale.";
+            << "Ana entra. Luis sale." << std::optional<ZonaEditada>();
+        // The other writer types "on" into "casa", as its view notes it.
         QTest::newRow("la casa delante")
             << "la casa"
             << "la casa y la casa" << std::optional(ZonaEditada {{0, 10, 0}}) << "la casona"
-            << "la casa y la casona";
+            << "la casa y la casona" << std::optional(ZonaEditada {{6, 8, 0}});
         QTest::newRow("la casa detrás")
             << "la casa"
             << "la casa y la casa" << std::optional(ZonaEditada {{7, 17, 0}}) << "la casona"
-            << "la casona y la casa";
+            << "la casona y la casa" << std::optional(ZonaEditada {{6, 8, 0}});
         QTest::newRow("borrar la primera de dos")
             << "sí sí, dijo"
             << "sí, dijo" << std::optional(ZonaEditada {{0, 0, 3}}) << "sí sí, gritó"
-            << "sí, gritó";
+            << "sí, gritó" << std::optional<ZonaEditada>();
         // Two places in one hand-back, the first typing words the line already has, while the
         // other writer deletes the word between them.
         QTest::newRow("dos sitios")
             << "s1 s2 s3"
             << "s1 s1 s2 s3 Y" << std::optional(ZonaEditada {{3, 6, 0}, {11, 13, 0}}) << "s1  s3"
-            << "s1 s1  s3 Y";
+            << "s1 s1  s3 Y" << std::optional<ZonaEditada>();
         // How much each place replaced tells which of two equal words went.
         QTest::newRow("borrar el primero de dos iguales y escribir más allá")
             << "a uno uno b"
             << "a uno bX" << std::optional(ZonaEditada {{2, 2, 4}, {7, 8, 0}}) << "a uno dos b"
-            << "a dos bX";
+            << "a dos bX" << std::optional<ZonaEditada>();
         QTest::newRow("borrar el segundo de dos iguales y escribir más allá")
             << "a uno uno b"
             << "a uno bX" << std::optional(ZonaEditada {{5, 5, 4}, {7, 8, 0}}) << "a dos uno b"
-            << "a dos bX";
+            << "a dos bX" << std::optional<ZonaEditada>();
         // Typing over a word: the old word goes whole and the new one comes whole, so the other
         // writer's deleting the old word leaves the new one alone.
         QTest::newRow("escribir encima de una palabra que otro borra")
             << "la casa roja"
             << "la cosa roja" << std::optional(ZonaEditada {{3, 7, 4}}) << "la  roja"
-            << "la cosa roja";
+            << "la cosa roja" << std::optional<ZonaEditada>();
         // Places that do not fit the texts (here past the end of the line): the smallest
         // difference, keeping the text before the first place where it can.
         QTest::newRow("zona fuera del texto")
             << "Ana sale."
             << "Ana entra. Ana sale." << std::optional(ZonaEditada {{40, 50, 0}}) << "Luis sale."
-            << "Luis entra. Ana sale.";
+            << "Luis entra. Ana sale." << std::optional<ZonaEditada>();
         // Only lines: the plain difference, as before.
         QTest::newRow("sin zona") << "Ana sale."
                                   << "Ana entra. Ana sale." << std::optional<ZonaEditada>()
                                   << "Luis sale."
-                                  << "Luis entra. Ana sale.";
+                                  << "Luis entra. Ana sale." << std::optional<ZonaEditada>();
     }
 
     void laZonaEditadaDecideDondeCaeElCambio()
@@ -2119,12 +2121,15 @@ private Q_SLOTS:
         QFETCH(std::optional<ZonaEditada>, zonaA);
         QFETCH(QString, textoB);
         QFETCH(QString, esperado);
+        QFETCH(std::optional<ZonaEditada>, zonaB);
         const int a = abrirCon({linea("l", original)});
         const int b = nucleo().abrir(nucleo().estado(a), QStringList());
         const QByteArray lineasA = compacto({linea("l", textoA)});
         const auto ua = zonaA ? nucleo().editar(a, lineasA, ZonasEditadas {{"l", *zonaA}})
                               : nucleo().editar(a, lineasA);
-        const auto ub = nucleo().editar(b, compacto({linea("l", textoB)}));
+        const QByteArray lineasB = compacto({linea("l", textoB)});
+        const auto ub = zonaB ? nucleo().editar(b, lineasB, ZonasEditadas {{"l", *zonaB}})
+                              : nucleo().editar(b, lineasB);
         QVERIFY(ua && ub);
         nucleo().aplicar(a, *ub);
         nucleo().aplicar(b, *ua);
