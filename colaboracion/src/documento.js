@@ -935,10 +935,10 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
     // The kept line's text goes by its stretches; the lines after it in the region by words,
     // unless what the stretches took out of the kept line went on into them (an Enter's tail),
     // or what they put into it came from the lines after it (a join).
-    const palabrasResto = palabrasDe(restoA)
+    let palabrasResto = null
     const llevado = (op) =>
       (op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))) ||
-      (op.tipo === 'agregado' && comparte(b.slice(op.desde, op.hasta), palabrasResto))
+      (op.tipo === 'agregado' && comparte(b.slice(op.desde, op.hasta), (palabrasResto ??= palabrasDe(restoA))))
     if (ops !== null && (restoA === restoB || !ops.some(llevado))) {
       const cortesA = new Set(viejos.map((v) => v - largoViejo))
       const cortesB = new Set(nuevos.map((m) => m.lugar - largoGuardada))
@@ -963,7 +963,7 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
   // Enter carried (the view notes the text a join appends as written), not text typed anew.
   // A stretch that shares a word with what the region held (where lines came or went) mixes
   // carried text with typed text: it is left to the words to tell apart.
-  const movidos = viejos.length > 0 || nuevos.length > 0
+  const movidos = escritos.length > 0 && (viejos.length > 0 || nuevos.length > 0)
   const palabrasViejas = movidos ? palabrasDe(a) : null
   const tecleados = movidos
     ? escritos.filter(([desde, hasta]) => !comparte(b.slice(desde, hasta), palabrasViejas))
