@@ -20,8 +20,24 @@
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
-import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
+import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
+import { Espejo } from './ediciones.js'
+import { idNuevo } from './ids.js'
 import { iguales } from './json.js'
+import {
+  SIN_MARCADOR,
+  atributosDe,
+  esMarcador,
+  htmlDeFila,
+  idDeFila,
+  leerFilas,
+  rangosDeTransaccion,
+  rangosEnCurso,
+  recorrerRango,
+  textoDe,
+} from './lecturaGuion.js'
+
+export { SIN_MARCADOR }
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -33,6 +49,12 @@ const LARGO_REGISTRO = 256
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
 const ORIGEN_MIGRACION = { origen: 'migracion' }
+// What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
+const ORIGEN_AJUSTE = { origen: 'ajuste' }
+
+// How many of the markers this writer's undos and redos took away are looked after (see
+// `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
+const RECORDADOS = 64
 
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
@@ -41,34 +63,17 @@ const ORIGEN_MIGRACION = { origen: 'migracion' }
 const CLIENTE_DE_MARCAS = 0x100000000
 const MARCAS_CON_SU_NUMERO = 16
 
-// The id under which text standing before the first marker reads.
-export const SIN_MARCADOR = '~inicio'
-
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
 // loops see it.
 const CUANTAS_CLAVES = Symbol('cuantasClaves')
-// What a character of the text that is neither a character nor a marker reads as (an embed no
-// version of the core writes): one unit per place it takes, so offsets in a line's text stay
-// places in the shared text.
-const AJENO = '\uFFFC'
 
 function plano(texto) {
   return texto === '' ? [] : [{ texto, formato: {} }]
 }
 
-function textoDe(tramos) {
-  let texto = ''
-  for (const t of tramos) texto += t.texto
-  return texto
-}
-
 function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
-}
-
-function esMarcador(item) {
-  return item.content instanceof Y.ContentType && item.content.type instanceof Y.Map
 }
 
 // A client id for writing an earlier layout's lines into "guion", the same for every writer that
@@ -91,9 +96,20 @@ export class Documento {
     this.ultimaMarca = 0
 
     // Reads are cached between changes: the session reads the content after every change.
-    // `filas`: per line {registro, marcador (the marker's item, null for `SIN_MARCADOR`),
-    // inicio (where its text begins in "guion"), tramos}.
+    // `filas`: per line {marcador (the marker's item, null for `SIN_MARCADOR`), tramos, largo,
+    // atributos, claves, registro, json} (see `leerFilas`); `indice`: marker → its line's index;
+    // `comienzos`: where each line begins in "guion", valid for the first `comienzosValidos`.
+    // `cambiosTexto` and `mapasCambiados` gather what changed since the last reading (the ids of
+    // the items each transaction inserted or deleted, the markers whose keys changed), so the
+    // next one reads only those lines; `releerTodo` asks for a full reading instead.
     this.filas = []
+    this.indice = new Map()
+    this.comienzos = []
+    this.comienzosValidos = 0
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    this.releerTodo = true
+    this.conRepetidos = false
     this.lista = []
     this.posiciones = new Map()
     this.jsonLineas = []
@@ -130,6 +146,14 @@ export class Documento {
     this.desdePendientes = null
     // Whether a line written by the edit under way had styles: then its styles are checked after.
     this.formatoEnJuego = false
+    // What the other writers deleted since the document opened (a yjs DeleteSet), the markers
+    // this writer's undos and redos took away with their records, and what the last undo or redo
+    // did: its transaction, its stack item and where the caret goes.
+    this.borradoAjeno = Y.createDeleteSet()
+    this.quitadosPorPaso = []
+    this.ultimoPaso = null
+    this.pasoMovido = null
+    this.lugar = null
     this.conectar(doc)
   }
 
@@ -138,10 +162,16 @@ export class Documento {
     this.guion = doc.getText('guion')
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
-    this.guion.observeDeep((eventos) => {
+    this.guion.observeDeep((eventos, tr) => {
       this.textoSucio = true
       this.json = null
-      for (const e of eventos) if (e.target instanceof Y.Map) this.claves.delete(e.target)
+      if (!this.releerTodo) this.cambiosTexto.push(rangosDeTransaccion(tr))
+      for (const e of eventos) {
+        if (e.target instanceof Y.Map) {
+          this.claves.delete(e.target)
+          this.mapasCambiados.push(e.target)
+        }
+      }
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -149,6 +179,9 @@ export class Documento {
     }
     this.catalogo.observeDeep(catalogoCambiado)
     this.ordenCatalogo.observe(catalogoCambiado)
+    doc.on('afterTransaction', (tr) => {
+      if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
+    })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
       if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
@@ -179,6 +212,7 @@ export class Documento {
       this.reconstruir()
       throw new Error(`${que} no se puede leer`)
     }
+    this.despuesDeFusionar(bytes)
   }
 
   // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
@@ -256,6 +290,7 @@ export class Documento {
     }
     this.claves = new WeakMap()
     this.textoSucio = true
+    this.releerTodo = true
     this.catalogoSucio = true
     this.json = null
     this.pendientesVistos = null
@@ -286,6 +321,9 @@ export class Documento {
     historial.on('stack-item-added', ({ stackItem }) => {
       const movido = historial.currStackItem
       stackItem.meta.set('marca', movido !== null ? movido.meta.get('marca') : ++this.ultimaMarca)
+    })
+    historial.on('stack-item-popped', ({ stackItem }) => {
+      this.pasoMovido = stackItem
     })
     this.historial = historial
   }
@@ -343,13 +381,206 @@ export class Documento {
   // An undo or redo takes back or brings again exactly the own step's characters and markers:
   // yjs puts deleted ones back where they stood, next to whatever the other writers typed since.
   deshacer() {
-    this.historial.undo()
-    return this.tomarPropias()
+    return this.moverPaso(() => this.historial.undo())
   }
 
   rehacer() {
-    this.historial.redo()
+    return this.moverPaso(() => this.historial.redo())
+  }
+
+  // Moves a step between the stacks, then sets right what yjs alone would get wrong about the
+  // other writers' work (in a change of the document's own, outside the history):
+  // - yjs brings deleted text back as new characters, copies of the old ones. A word another
+  //   writer deleted inside the text the step brings back stays deleted: its copy goes too.
+  // - A line the step takes away whole (its marker and its own text) may hold text another writer
+  //   typed into it meanwhile: that text stays a line of its own, never joined to the line above.
+  // Markers the step brings back go under the writer's marker number, as those it writes.
+  moverPaso(mover) {
+    this.ultimoPaso = null
+    this.pasoMovido = null
+    this.lugar = null
+    const propio = this.doc.clientID
+    this.doc.clientID = propio + CLIENTE_DE_MARCAS
+    try {
+      mover()
+    } finally {
+      this.doc.clientID = propio
+    }
+    const tr = this.ultimoPaso
+    if (tr === null) return this.tomarPropias()
+    const quitados = this.marcadoresQuitados(tr)
+    const paso = this.pasoMovido
+    this.doc.transact((ajuste) => {
+      if (paso !== null) this.borrarCopiasDeLoAjeno(ajuste, paso.deletions, this.borradoAjeno)
+      for (const q of quitados) this.apartarHuerfano(q)
+    }, ORIGEN_AJUSTE)
+    for (const q of quitados) this.quitadosPorPaso.push(q)
+    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+    this.lugar = this.lugarDelPaso(tr)
     return this.tomarPropias()
+  }
+
+  // The markers a transaction deleted, each with the record its line read before.
+  marcadoresQuitados(tr) {
+    const quitados = []
+    tr.deleteSet.clients.forEach((borrados, client) => {
+      for (const b of borrados) {
+        recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+          if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
+          const k = this.indice.get(s)
+          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas[k].registro })
+        })
+      }
+    })
+    return quitados
+  }
+
+  // Where the caret goes after the step `tr`: the end of the text it brought, or else where it
+  // took text away, as {id, desde} (line and UTF-16 offset in its text), or null.
+  lugarDelPaso(tr) {
+    this.refrescar()
+    let mejor = null
+    const mirar = (lugar, final) => {
+      if (lugar === null) return
+      const k = this.posiciones.get(lugar.id)
+      const antes = mejor === null ? true : final ? k > mejor.k || (k === mejor.k && lugar.desde > mejor.desde) : false
+      if (antes) mejor = { k, ...lugar }
+    }
+    tr.afterState.forEach((despues, client) => {
+      const antes = tr.beforeState.get(client) ?? 0
+      recorrerRango(this.doc.store, client, antes, despues - antes, (s) => {
+        if (s instanceof Y.Item && s.parent === this.guion && !s.deleted && s.countable && !esMarcador(s)) {
+          mirar(this.lugarDeItem(s, true), true)
+        }
+      })
+    })
+    if (mejor === null) {
+      const borrados = []
+      tr.deleteSet.clients.forEach((lista, client) => {
+        for (const b of lista) {
+          recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+            if (s instanceof Y.Item && s.parent === this.guion) borrados.push(this.lugarDeItem(s, false))
+          })
+        }
+      })
+      for (const lugar of borrados) {
+        if (lugar === null) continue
+        const k = this.posiciones.get(lugar.id)
+        if (mejor === null || k < mejor.k || (k === mejor.k && lugar.desde < mejor.desde)) mejor = { k, ...lugar }
+      }
+    }
+    return mejor === null ? null : { id: mejor.id, desde: mejor.desde }
+  }
+
+  // The line of the lines read that holds `item` and the offset in its text where the item
+  // begins (or ends, with `alFinal`, when it is live).
+  lugarDeItem(item, alFinal) {
+    let desde = alFinal && !item.deleted ? item.length : 0
+    for (let it = item.left; it !== null; it = it.left) {
+      if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
+      if (esMarcador(it)) {
+        const k = this.indice.get(it)
+        return k === undefined ? null : { id: this.filas[k].registro.id, desde }
+      }
+      desde += it.length
+    }
+    const primera = this.filas[0]
+    return primera !== undefined && primera.marcador === null ? { id: primera.registro.id, desde } : null
+  }
+
+  // The copies an undo or redo made of characters in `deletions` that another writer deleted
+  // (`ajeno`) are deleted too, wherever the chain of copies has got to.
+  borrarCopiasDeLoAjeno(tr, deletions, ajeno) {
+    const store = this.doc.store
+    deletions.clients.forEach((borrados, client) => {
+      const suyos = ajeno.clients.get(client)
+      if (suyos === undefined) return
+      for (const b of borrados) {
+        for (const a of suyos) {
+          const desde = Math.max(b.clock, a.clock)
+          const hasta = Math.min(b.clock + b.len, a.clock + a.len)
+          if (desde < hasta) this.borrarCopias(tr, store, client, desde, hasta - desde)
+        }
+      }
+    })
+  }
+
+  // Deletes the live copies of the characters [clock, clock + largo) of `client`.
+  borrarCopias(tr, store, client, clock, largo) {
+    let borrado = false
+    const propios = store.clients.get(client)
+    if (propios === undefined) return
+    const ultimo = propios[propios.length - 1]
+    largo = Math.min(largo, ultimo.id.clock + ultimo.length - clock)
+    while (largo > 0) {
+      let item = Y.getItem(store, Y.createID(client, clock))
+      let c = client
+      let k = clock
+      // How far this run goes along the original and every copy after it.
+      let tramo = Math.min(largo, item.id.clock + item.length - clock)
+      while (item.redone !== null && item.parent === this.guion) {
+        const diferencia = k - item.id.clock
+        c = item.redone.client
+        k = item.redone.clock + diferencia
+        item = Y.getItem(store, Y.createID(c, k))
+        tramo = Math.min(tramo, item.id.clock + item.length - k)
+      }
+      if ((c !== client || k !== clock) && !item.deleted && item.parent === this.guion) {
+        const inicio = Y.getItemCleanStart(tr, Y.createID(c, k))
+        Y.getItemCleanEnd(tr, store, Y.createID(c, k + tramo - 1))
+        inicio.delete(tr)
+        borrado = true
+      }
+      clock += tramo
+      largo -= tramo
+    }
+    // Items deleted without the text's own calls leave its position cache behind.
+    if (borrado && this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
+  }
+
+  // Gives text another writer typed into a line whose marker a step of this writer took away
+  // (`quitado`: the marker and its line's record) a line of its own, when nothing else of that
+  // line is left.
+  apartarHuerfano(quitado) {
+    if (!quitado.marcador.deleted) return
+    const huerfano = huerfanoTras(quitado.marcador)
+    if (huerfano === null) return
+    this.refrescar()
+    const lugar = this.lugarDeItem(huerfano, false)
+    if (lugar === null) return
+    const k = this.posiciones.get(lugar.id)
+    const registro = { ...quitado.registro, id: idNuevo() }
+    this.insertarMarcador(this.inicioDe(k) + lugar.desde, nuevoMarcador(registro, null))
+  }
+
+  // After a merge: the other writers' deletions are noted (and copies this writer's undo made of
+  // what they deleted go), and text that reached a line one of this writer's steps took away gets
+  // a line of its own.
+  despuesDeFusionar(bytes) {
+    let ds
+    try {
+      ds = Y.decodeUpdate(bytes).ds
+    } catch {
+      return
+    }
+    const conBorrados = ds.clients.size > 0
+    if (conBorrados) this.borradoAjeno = Y.mergeDeleteSets([this.borradoAjeno, ds])
+    let copias = false
+    if (conBorrados) {
+      ds.clients.forEach((borrados, client) => {
+        for (const b of borrados) {
+          recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+            if (s instanceof Y.Item && s.redone !== null) copias = true
+          })
+        }
+      })
+    }
+    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador) !== null)
+    if (!copias && huerfanos.length === 0) return
+    this.doc.transact((ajuste) => {
+      if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
+      for (const q of huerfanos) this.apartarHuerfano(q)
+    }, ORIGEN_AJUSTE)
   }
 
 
@@ -378,91 +609,228 @@ export class Documento {
     return claves
   }
 
-  // Reads the lines from "guion" in one walk over its items. A record, and its JSON text, is
-  // reused when its line reads as it did.
+  // Reads every line from "guion" in one walk over its items. Two markers of one id (two writers
+  // moved one line at once, say): the later ones read under an id of their own, the same for
+  // every writer.
   leerGuion() {
-    const anteriores = new Map()
-    for (let i = 0; i < this.filas.length; i++) anteriores.set(this.lista[i].id, i)
-    const filas = []
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    this.releerTodo = false
+    const { filas } = leerFilas(this.guion._start, '', () => false)
     const vistos = new Set()
-    const atributos = new Map()
-    let formato = {}
-    let fila = null
-    let piezas = []
-    let posicion = 0
-    const cerrar = () => {
-      if (fila === null) return
-      fila.tramos = fusionar(piezas)
-      piezas = []
-      filas.push(fila)
-    }
-    for (let item = this.guion._start; item !== null; item = item.right) {
-      if (item.deleted) continue
-      const contenido = item.content
-      if (contenido instanceof Y.ContentFormat) {
-        if (contenido.value === null) atributos.delete(contenido.key)
-        else atributos.set(contenido.key, contenido.value)
-        formato = Object.fromEntries(atributos)
-        continue
-      }
-      if (!item.countable) continue
-      if (esMarcador(item)) {
-        cerrar()
-        fila = { marcador: item, inicio: posicion + 1, tramos: null }
-      } else {
-        if (fila === null) fila = { marcador: null, inicio: 0, tramos: null }
-        const texto = contenido instanceof Y.ContentString ? contenido.str : AJENO.repeat(item.length)
-        piezas.push({ texto, formato })
-      }
-      posicion += item.length
-    }
-    cerrar()
-
-    const lista = []
-    const jsonLineas = []
+    this.conRepetidos = false
     for (const f of filas) {
-      const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
-      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador.id.client}.${f.marcador.id.clock}`)
-      // Two markers of one id (two writers moved one line at once, say): the later ones read
-      // under an id of their own, the same for every writer.
-      if (vistos.has(id)) id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
-      vistos.add(id)
-      const texto = textoDe(f.tramos)
-      let html = claves?.html ?? null
-      if (html === null && f.tramos.some((t) => Object.keys(t.formato).length > 0 || t.texto.includes('\n'))) {
-        html = escribirHtml(f.tramos, true)
-      }
-      const previa = anteriores.get(id)
-      if (previa !== undefined) {
-        const antes = this.filas[previa]
-        const registro = this.lista[previa]
-        if (antes.claves === claves && registro.texto === texto && (registro.html ?? null) === html) {
-          f.registro = registro
-          f.claves = claves
-          lista.push(registro)
-          jsonLineas.push(this.jsonLineas[previa])
-          continue
-        }
-      }
-      const tipo = claves?.tipo
-      const registro = { id, tipo: typeof tipo === 'string' ? tipo : 'action', texto }
-      if (html !== null) registro.html = html
-      if (claves !== null) for (const [clave, valor] of claves.otras) registro[clave] = valor
-      registro[CUANTAS_CLAVES] = Object.keys(registro).length
-      f.registro = registro
-      f.claves = claves
-      lista.push(registro)
-      jsonLineas.push(JSON.stringify(registro))
+      const previo = vistos.size
+      this.registrar(f, vistos)
+      vistos.add(f.registro.id)
+      if (vistos.size === previo) this.conRepetidos = true
     }
+    this.asentar(filas)
+  }
+
+  // Reads again only the lines the changes since the last reading touched: each changed item
+  // leads to the line it stands in (the nearest live marker read before, to its left), and the
+  // walk from there goes on until it meets a marker read before, in force where it was. Answers
+  // false when that would cost more than reading everything, or when an id now reads twice (the
+  // full reading tells those apart).
+  releer() {
+    const cambios = this.cambiosTexto
+    const mapas = this.mapasCambiados
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    const store = this.doc.store
+    const indice = this.indice
+    let mirados = 0
+    const tope = Math.max(2000, this.filas.length)
+    const memo = new Map()
+    // The line read before that holds `item`: its marker, or null for the text's start.
+    const anclaDe = (item) => {
+      const pasados = []
+      let ancla = null
+      for (let it = item; it !== null; it = it.left) {
+        const conocida = memo.get(it)
+        if (conocida !== undefined) {
+          ancla = conocida
+          break
+        }
+        if (!it.deleted && indice.has(it)) {
+          ancla = it
+          break
+        }
+        pasados.push(it)
+        if (++mirados > tope) return undefined
+      }
+      for (const p of pasados) memo.set(p, ancla)
+      return ancla
+    }
+    const anclas = new Set()
+    for (const rangos of cambios) {
+      for (const [client, clock, largo] of rangos) {
+        let fuera = false
+        recorrerRango(store, client, clock, largo, (s) => {
+          if (fuera || !(s instanceof Y.Item)) return
+          let item = s
+          if (s.parent !== this.guion) {
+            // A key of a line's marker.
+            const marcador = s.parent?._item ?? null
+            if (marcador === null || marcador.parent !== this.guion) return
+            this.claves.delete(s.parent)
+            item = marcador
+          }
+          const ancla = anclaDe(item)
+          if (ancla === undefined) fuera = true
+          else anclas.add(ancla)
+        })
+        if (fuera || ++mirados > tope) return false
+      }
+    }
+    for (const mapa of mapas) {
+      const item = mapa._item
+      if (item === null || item.parent !== this.guion) continue
+      const ancla = anclaDe(item)
+      if (ancla === undefined) return false
+      anclas.add(ancla)
+    }
+    if (anclas.size === 0) return true
+
+    const viejas = this.filas
+    const parar = (marcador, clave) => {
+      const k = indice.get(marcador)
+      return k !== undefined && !anclas.has(marcador) && viejas[k].atributos === clave
+    }
+    const orden = Array.from(anclas, (a) => (a === null ? -1 : indice.get(a))).sort((x, y) => x - y)
+    // Each stretch of old lines [desde, hasta) and the lines read in its place.
+    const tramos = []
+    let k = 0
+    for (const i of orden) {
+      const desde = Math.max(i, 0)
+      if (desde < k) continue
+      const inicio = i < 0 ? this.guion._start : viejas[i].marcador
+      const { filas, parada } = leerFilas(inicio, i < 0 ? '' : viejas[i].atributos, parar)
+      k = parada === null ? viejas.length : indice.get(parada)
+      tramos.push({ desde, hasta: k, filas })
+    }
+    let mismaForma = true
+    for (const t of tramos) {
+      for (const f of t.filas) this.registrar(f, null)
+      if (t.hasta - t.desde !== t.filas.length) mismaForma = false
+      for (let j = 0; mismaForma && j < t.filas.length; j++) {
+        const vieja = viejas[t.desde + j]
+        if (vieja.marcador !== t.filas[j].marcador || vieja.registro.id !== t.filas[j].registro.id) mismaForma = false
+      }
+    }
+    if (mismaForma) {
+      const filas = viejas.slice()
+      const lista = this.lista.slice()
+      const json = this.jsonLineas.slice()
+      for (const t of tramos) {
+        t.filas.forEach((f, j) => {
+          filas[t.desde + j] = f
+          lista[t.desde + j] = f.registro
+          json[t.desde + j] = f.json
+        })
+      }
+      this.filas = filas
+      this.lista = lista
+      this.jsonLineas = json
+      this.comienzosValidos = Math.min(this.comienzosValidos, tramos[0].desde)
+      return true
+    }
+    const filas = []
+    let previo = 0
+    for (const t of tramos) {
+      for (let x = previo; x < t.desde; x++) filas.push(viejas[x])
+      for (const f of t.filas) filas.push(f)
+      previo = t.hasta
+    }
+    for (let x = previo; x < viejas.length; x++) filas.push(viejas[x])
+    const ids = new Set()
+    for (const f of filas) {
+      if (ids.has(f.registro.id)) return false
+      ids.add(f.registro.id)
+    }
+    this.asentar(filas)
+    return true
+  }
+
+  // Gives a line read its record and JSON text: those it had when it reads as it did.
+  // `vistos`: the ids read before it in a full reading (a repeated one reads apart).
+  registrar(f, vistos) {
+    const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
+    let id = idDeFila(f, claves)
+    if (vistos !== null && vistos.has(id)) {
+      id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
+      this.conRepetidos = true
+    }
+    const texto = textoDe(f.tramos)
+    const html = htmlDeFila(f.tramos, claves)
+    const k = f.marcador === null ? (this.filas[0]?.marcador === null ? 0 : undefined) : this.indice.get(f.marcador)
+    const antes = k !== undefined ? this.filas[k] : undefined
+    if (antes !== undefined && antes.claves === claves) {
+      const registro = antes.registro
+      if (registro.id === id && registro.texto === texto && (registro.html ?? null) === html) {
+        f.claves = claves
+        f.registro = registro
+        f.json = antes.json
+        return
+      }
+    }
+    const tipo = claves?.tipo
+    const registro = { id, tipo: typeof tipo === 'string' ? tipo : 'action', texto }
+    if (html !== null) registro.html = html
+    if (claves !== null) for (const [clave, valor] of claves.otras) registro[clave] = valor
+    registro[CUANTAS_CLAVES] = Object.keys(registro).length
+    f.claves = claves
+    f.registro = registro
+    f.json = JSON.stringify(registro)
+  }
+
+  // Takes `filas` (each with its record) as the lines the document reads.
+  asentar(filas) {
     this.filas = filas
-    this.lista = lista
-    this.jsonLineas = jsonLineas
-    this.posiciones = new Map(lista.map((r, i) => [r.id, i]))
+    this.lista = filas.map((f) => f.registro)
+    this.jsonLineas = filas.map((f) => f.json)
+    this.posiciones = new Map()
+    this.indice = new Map()
+    filas.forEach((f, i) => {
+      this.posiciones.set(f.registro.id, i)
+      if (f.marcador !== null) this.indice.set(f.marcador, i)
+    })
+    this.comienzos = new Array(filas.length)
+    this.comienzosValidos = 0
+  }
+
+  // Where line `i` begins in "guion" (its marker, or its text for text before the first marker).
+  comienzoDe(i) {
+    while (this.comienzosValidos <= i) {
+      const k = this.comienzosValidos
+      this.comienzos[k] = k === 0 ? 0 : this.comienzos[k - 1] + this.filas[k - 1].largo
+      this.comienzosValidos++
+    }
+    return this.comienzos[i]
+  }
+
+  // Where line `i`'s text begins in "guion".
+  inicioDe(i) {
+    return this.comienzoDe(i) + (this.filas[i].marcador !== null ? 1 : 0)
   }
 
   refrescar() {
+    // Inside a transaction its changes so far are read as they stand: the observers that note
+    // changes run only when it ends (and note them again, which costs a second reading of the
+    // same lines, nothing more).
+    const enCurso = this.doc._transaction
+    if (enCurso !== null && !this.releerTodo) {
+      const rangos = rangosEnCurso(enCurso, this.doc.store)
+      if (rangos.length > 0) {
+        this.cambiosTexto.push(rangos)
+        this.textoSucio = true
+        this.json = null
+      }
+    }
     if (this.textoSucio) {
-      this.leerGuion()
+      // While two lines share an id, which one reads under it depends on them all.
+      if (this.releerTodo || this.conRepetidos || !this.releer()) this.leerGuion()
       this.textoSucio = false
     }
     if (this.catalogoSucio) {
@@ -638,6 +1006,99 @@ export class Documento {
     this.darFormatos(escritas)
   }
 
+  // Writes the view's edits into the shared text as they were made (see ediciones.js), then gives
+  // every line the id, keys and formats of `registros`, in order. Answers false, having changed
+  // nothing, when the edits do not lead from the lines the document holds to `registros` (the
+  // view lost track of its lines): the caller then compares lines. `indices`: the only records
+  // that may differ from the lines given last, or null when any may.
+  escribirEdiciones(registros, ediciones, indices = null) {
+    this.refrescar()
+    const espejo = new Espejo(this.lista, this.filas, this.posiciones, (i) => this.comienzoDe(i))
+    const pasos = []
+    for (const edicion of ediciones) {
+      const paso = espejo.jugar(edicion)
+      if (paso === null) return false
+      pasos.push(paso)
+    }
+    const n = registros.length
+    if (espejo.largo() !== n) return false
+    for (let k = 0; k < n; k++) if (!espejo.marca(k)) return false
+    const revisar = espejo.cambioForma || indices === null ? null : new Set([...espejo.tocadasAlFinal(), ...indices])
+    const iguales = (k) => espejo.texto(k) === textoDelRegistro(registros[k])
+    if (revisar === null) {
+      for (let k = 0; k < n; k++) if (!iguales(k)) return false
+    } else {
+      for (const k of revisar) if (!iguales(k)) return false
+    }
+
+    for (const paso of pasos) this.escribirPaso(paso)
+    this.refrescar()
+    const escritas = new Map()
+    if (revisar === null) for (let k = 0; k < n; k++) this.ponerClaves(k, registros[k], escritas)
+    else for (const k of revisar) this.ponerClaves(k, registros[k], escritas)
+    this.darFormatos(escritas)
+    return true
+  }
+
+  // One edit of the view in the shared text: its characters removed, its text inserted with the
+  // styles in force where it goes (the line's runs come after), a marker for each line break.
+  escribirPaso({ lugar, borrarDesde, quitados, partes, antesDelMarcador }) {
+    if (antesDelMarcador) {
+      let p = lugar - 1
+      for (const parte of partes.slice(0, -1)) {
+        this.insertarMarcador(p, new Y.Map())
+        p += 1
+        if (parte !== '') {
+          this.guion.insert(p, parte, {})
+          p += parte.length
+        }
+      }
+      return
+    }
+    if (quitados > 0) this.guion.delete(borrarDesde, quitados)
+    let p = lugar
+    partes.forEach((parte, k) => {
+      if (k > 0) {
+        this.insertarMarcador(p, new Y.Map())
+        p += 1
+      }
+      if (parte !== '') {
+        this.guion.insert(p, parte)
+        p += parte.length
+      }
+    })
+  }
+
+  // A marker inserted by this writer goes under its marker number (see `CLIENTE_DE_MARCAS`).
+  insertarMarcador(lugar, mapa) {
+    const propio = this.doc.clientID
+    this.doc.clientID = propio + CLIENTE_DE_MARCAS
+    try {
+      this.guion.insertEmbed(lugar, mapa, {})
+    } finally {
+      this.doc.clientID = propio
+    }
+  }
+
+  // Gives line `k` (read already, its text `registro`'s) the id, keys and raw HTML of `registro`,
+  // and notes in `escritas` the runs it must end with.
+  ponerClaves(k, registro, escritas) {
+    const fila = this.filas[k]
+    const actual = fila.registro
+    if (registro.id === actual.id && !lineaCambiada(registro, actual)) return
+    const mapa = fila.marcador.content.type
+    if (registro.id !== actual.id) mapa.set('id', registro.id)
+    escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
+    const crudoActual = fila.claves?.html ?? null
+    const { tramos, crudo } = decidirTexto(registro, crudoActual, actual.texto)
+    if (crudo !== crudoActual) {
+      if (crudo === null) mapa.delete('html')
+      else mapa.set('html', crudo)
+    }
+    if (fila.tramos.some((t) => Object.keys(t.formato).length > 0)) this.formatoEnJuego = true
+    escritas.set(registro.id, tramos)
+  }
+
   // Replaces the lines at [desde, hasta) of the script by `nuevas` (ids the document does not
   // hold).
   reemplazarLineas(desde, hasta, nuevas) {
@@ -664,8 +1125,8 @@ export class Documento {
     // The line deleted whole before it, whose marker the kept line takes (see `escribirElementos`).
     const absorbida = desde.absorbe !== undefined ? filas[desde.absorbe] : null
     if (absorbida !== null) {
-      delta.ir(absorbida.inicio)
-      delta.borrar(guardada.inicio - absorbida.inicio)
+      delta.ir(this.inicioDe(desde.absorbe))
+      delta.borrar(this.inicioDe(desde.i) - this.inicioDe(desde.absorbe))
     }
     if (guardada !== null) {
       const actual = guardada.registro
@@ -704,7 +1165,7 @@ export class Documento {
     }
     if (a === b && viejos.length === 0 && nuevos.length === 0) return
 
-    const inicio = guardada !== null ? guardada.inicio : 0
+    const inicio = guardada !== null ? this.inicioDe(desde.i) : 0
     // Where the user typed, in the region's new text: the kept line's stretches and those of the
     // lines that came (typed into after they were made).
     const escritos = []
@@ -732,11 +1193,11 @@ export class Documento {
     const lineas = []
     for (const [id, deseados] of escritas) {
       const i = this.posiciones.get(id)
-      if (i !== undefined && textoDe(this.filas[i].tramos) === textoDe(deseados)) lineas.push([this.filas[i], deseados])
+      if (i !== undefined && textoDe(this.filas[i].tramos) === textoDe(deseados)) lineas.push([i, deseados])
     }
-    lineas.sort((x, y) => x[0].inicio - y[0].inicio)
+    lineas.sort((x, y) => x[0] - y[0])
     const delta = new Delta()
-    for (const [fila, deseados] of lineas) darFormato(delta, fila.inicio, fila.tramos, deseados)
+    for (const [i, deseados] of lineas) darFormato(delta, this.inicioDe(i), this.filas[i].tramos, deseados)
     delta.aplicar(this.guion)
     this.textoSucio = true
   }
@@ -764,6 +1225,28 @@ export class Documento {
 }
 
 // ---- helpers
+
+// The first live character another writer typed into the line of `marcador` (deleted) after the
+// marker was written, when nothing else of that line is left (the line was taken away whole);
+// otherwise null. Text typed into the line comes after the marker or after text typed there, so
+// it is told by its origin; the line's own text came before the marker was written.
+function huerfanoTras(marcador) {
+  const dentro = [marcador]
+  const escritoTras = (id) =>
+    id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
+  let huerfano = null
+  for (let it = marcador.right; it !== null && dentro.length < 4096; it = it.right) {
+    const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
+    if (vivo && esMarcador(it)) break
+    if (escritoTras(it.origin)) {
+      dentro.push(it)
+      if (vivo && huerfano === null) huerfano = it
+    } else if (vivo) {
+      return null
+    }
+  }
+  return huerfano
+}
 
 // Changes of the shared text gathered in the order of the text and applied in one walk over it:
 // yjs finds a place given with styles by walking the text from its start, so places written one
