@@ -165,7 +165,9 @@ export class Documento {
     this.guion.observeDeep((eventos, tr) => {
       this.textoSucio = true
       this.json = null
-      if (!this.releerTodo) this.cambiosTexto.push(rangosDeTransaccion(tr))
+      const rangos = rangosDeTransaccion(tr)
+      this.olvidarClaves(rangos)
+      if (!this.releerTodo) this.cambiosTexto.push(rangos)
       for (const e of eventos) {
         if (e.target instanceof Y.Map) {
           this.claves.delete(e.target)
@@ -753,6 +755,17 @@ export class Documento {
     return true
   }
 
+  // Forgets the keys read of every marker whose keys changed in `rangos` (ids of changed items).
+  // yjs tells no observer of the keys of a marker written in the same transaction.
+  olvidarClaves(rangos) {
+    for (const [client, clock, largo] of rangos) {
+      recorrerRango(this.doc.store, client, clock, largo, (s) => {
+        const padre = s.parent
+        if (padre instanceof Y.Map && padre._item !== null && padre._item.parent === this.guion) this.claves.delete(padre)
+      })
+    }
+  }
+
   // Gives a line read its record and JSON text: those it had when it reads as it did.
   // `vistos`: the ids read before it in a full reading (a repeated one reads apart).
   registrar(f, vistos) {
@@ -822,6 +835,7 @@ export class Documento {
     const enCurso = this.doc._transaction
     if (enCurso !== null && !this.releerTodo) {
       const rangos = rangosEnCurso(enCurso, this.doc.store)
+      this.olvidarClaves(rangos)
       if (rangos.length > 0) {
         this.cambiosTexto.push(rangos)
         this.textoSucio = true
