@@ -422,6 +422,11 @@ export class Documento {
     return this.tomarPropias()
   }
 
+  // This writer's numbers: its own and its marker number.
+  numerosPropios() {
+    return new Set([this.doc.clientID, this.doc.clientID + CLIENTE_DE_MARCAS])
+  }
+
   // The markers a transaction deleted, each with the record its line read before.
   marcadoresQuitados(tr) {
     const quitados = []
@@ -545,7 +550,7 @@ export class Documento {
   // line is left.
   apartarHuerfano(quitado) {
     if (!quitado.marcador.deleted) return
-    const huerfano = huerfanoTras(quitado.marcador)
+    const huerfano = huerfanoTras(quitado.marcador, this.numerosPropios())
     if (huerfano === null) return
     this.refrescar()
     const lugar = this.lugarDeItem(huerfano, false)
@@ -577,7 +582,8 @@ export class Documento {
         }
       })
     }
-    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador) !== null)
+    const propios = this.numerosPropios()
+    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador, propios) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
@@ -1243,8 +1249,9 @@ export class Documento {
 // The first live character another writer typed into the line of `marcador` (deleted) after the
 // marker was written, when nothing else of that line is left (the line was taken away whole);
 // otherwise null. Text typed into the line comes after the marker or after text typed there, so
-// it is told by its origin; the line's own text came before the marker was written.
-function huerfanoTras(marcador) {
+// it is told by its origin; the line's own text came before the marker was written. Characters of
+// this writer's (`propios`: its numbers), the copies its undo made among them, are the line's own.
+function huerfanoTras(marcador, propios) {
   const dentro = [marcador]
   const escritoTras = (id) =>
     id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
@@ -1252,12 +1259,11 @@ function huerfanoTras(marcador) {
   for (let it = marcador.right; it !== null && dentro.length < 4096; it = it.right) {
     const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
     if (vivo && esMarcador(it)) break
-    if (escritoTras(it.origin)) {
-      dentro.push(it)
-      if (vivo && huerfano === null) huerfano = it
-    } else if (vivo) {
-      return null
-    }
+    const tras = escritoTras(it.origin)
+    if (tras) dentro.push(it)
+    if (!vivo) continue
+    if (!tras || propios.has(it.id.client)) return null
+    huerfano ??= it
   }
   return huerfano
 }
@@ -1435,7 +1441,8 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
     let palabrasResto = null
     const llevado = (op) =>
       (op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))) ||
-      (op.tipo === 'agregado' && comparte(b.slice(op.desde, op.hasta), (palabrasResto ??= palabrasDe(restoA))))
+      (op.tipo === 'agregado' &&
+        comparte(b, op.desde, op.hasta, cortesDe(nuevos), (palabrasResto ??= palabrasDe(restoA, 0, restoA.length, restantes(viejos, largoViejo)))))
     if (ops !== null && (restoA === restoB || !ops.some(llevado))) {
       const cortesA = new Set(viejos.map((v) => v - largoViejo))
       const cortesB = new Set(nuevos.map((m) => m.lugar - largoGuardada))
@@ -1461,19 +1468,37 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
   // A stretch that shares a word with what the region held (where lines came or went) mixes
   // carried text with typed text: it is left to the words to tell apart.
   const movidos = escritos.length > 0 && (viejos.length > 0 || nuevos.length > 0)
-  const palabrasViejas = movidos ? palabrasDe(a) : null
+  const palabrasViejas = movidos ? palabrasDe(a, 0, a.length, viejos) : null
   const tecleados = movidos
-    ? escritos.filter(([desde, hasta]) => !comparte(b.slice(desde, hasta), palabrasViejas))
+    ? escritos.filter(([desde, hasta]) => !comparte(b, desde, hasta, cortesDe(nuevos), palabrasViejas))
     : escritos
   return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)), tecleados)
 }
 
-function palabrasDe(texto) {
-  return new Set(texto.split(/\s+/).filter((p) => p !== ''))
+// The words of `texto` [desde, hasta), read line by line: `cortes` (ascending offsets where a line
+// begins) part words, so the last word of a line and the first of the next are never read as one.
+function palabrasDe(texto, desde, hasta, cortes) {
+  const palabras = new Set()
+  let inicio = desde
+  for (const corte of [...cortes.filter((c) => c > desde && c < hasta), hasta]) {
+    for (const p of texto.slice(inicio, corte).split(/\s+/)) if (p !== '') palabras.add(p)
+    inicio = corte
+  }
+  return palabras
 }
 
-function comparte(texto, palabras) {
-  return texto.split(/\s+/).some((p) => p !== '' && palabras.has(p))
+function comparte(texto, desde, hasta, cortes, palabras) {
+  for (const p of palabrasDe(texto, desde, hasta, cortes)) if (palabras.has(p)) return true
+  return false
+}
+
+function cortesDe(nuevos) {
+  return nuevos.map((m) => m.lugar)
+}
+
+// The offsets of `viejos` past `largo`, counted from there.
+function restantes(viejos, largo) {
+  return viejos.filter((v) => v > largo).map((v) => v - largo)
 }
 
 // The marker of a new line: its keys but the text, and its raw HTML when it has one.
