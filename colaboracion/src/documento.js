@@ -19,9 +19,9 @@
 //   written into "guion" (see `migrar`); those types are never read again.
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
+import { diferenciaPalabras, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
 import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
-import { Espejo } from './ediciones.js'
+import { Espejo, edicionesEntre } from './ediciones.js'
 import { idNuevo } from './ids.js'
 import { iguales } from './json.js'
 import {
@@ -55,6 +55,9 @@ const ORIGEN_AJUSTE = { origen: 'ajuste' }
 // How many of the markers this writer's undos and redos took away are looked after (see
 // `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
 const RECORDADOS = 64
+
+// How many readings the text view may still hold are kept (see `acuerdos`).
+const ACUERDOS = 8
 
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
@@ -150,6 +153,13 @@ export class Documento {
     // this writer's undos and redos took away with their records, and what the last undo or redo
     // did: its transaction, its stack item and where the caret goes.
     this.borradoAjeno = Y.createDeleteSet()
+    // The readings the text view may still hold, newest first, since its last hand-back: one for
+    // each time the document changed by other means than the view (a merge, the core's own
+    // set-right), each with every writer's clock then and what others deleted and the core
+    // inserted since (see `vistoPorLaVista`). A hand-back that does not fit the document as it is
+    // is written against the one it fits.
+    this.acuerdos = []
+    this.escribiendoVista = false
     this.quitadosPorPaso = []
     this.ultimoPaso = null
     this.pasoMovido = null
@@ -183,6 +193,7 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('afterTransaction', (tr) => {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
+      if (this.acuerdos.length > 0 && !this.escribiendoVista && tr.origin !== this.historial) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
@@ -202,6 +213,7 @@ export class Documento {
   // document is rebuilt from the updates it held before (its own history is lost with it) and
   // the call throws.
   aplicarRemota(bytes, que) {
+    this.marcarAcuerdo()
     this.recortarRegistro()
     const registro = this.registro.length
     const propias = this.propias.length
@@ -398,6 +410,7 @@ export class Documento {
   //   typed into it meanwhile: that text stays a line of its own, never joined to the line above.
   // Markers the step brings back go under the writer's marker number, as those it writes.
   moverPaso(mover) {
+    this.acordar()
     this.ultimoPaso = null
     this.pasoMovido = null
     this.lugar = null
@@ -899,6 +912,108 @@ export class Documento {
     this.catalogoEntregado = this.jsonCatalogo
   }
 
+  // ---- what the text view has seen
+
+  // Notes, before the document changes by other means than the text view, the reading the view
+  // may hold.
+  marcarAcuerdo() {
+    const ultimo = this.acuerdos[0]
+    if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
+    this.refrescar()
+    const estado = new Map()
+    this.doc.store.clients.forEach((structs, client) => {
+      const final = structs[structs.length - 1]
+      estado.set(client, final.id.clock + final.length)
+    })
+    const acuerdo = { filas: this.filas, lista: this.lista, estado, borrados: new Map(), ajenos: [], comienzos: null }
+    acuerdo.cuenta = this.cuentaCambios
+    this.acuerdos.unshift(acuerdo)
+    if (this.acuerdos.length > ACUERDOS) this.acuerdos.length = ACUERDOS
+  }
+
+  // The view handed back what it holds: the document is what it holds.
+  acordar() {
+    this.acuerdos = []
+  }
+
+  anotarAjeno(tr) {
+    for (const acuerdo of this.acuerdos) {
+      tr.deleteSet.clients.forEach((borrados, client) => {
+        let lista = acuerdo.borrados.get(client)
+        if (lista === undefined) acuerdo.borrados.set(client, (lista = []))
+        for (const b of borrados) lista.push([b.clock, b.clock + b.len])
+      })
+      tr.afterState.forEach((despues, client) => {
+        const antes = tr.beforeState.get(client) ?? 0
+        if (despues > antes) acuerdo.ajenos.push([client, antes, despues])
+      })
+    }
+  }
+
+  // The stretches [desde, hasta) of `item` (offsets in it) that the text view holds: written
+  // before it last agreed with the document or by its own edits since, and not deleted but by
+  // others since.
+  vistoPorLaVista(acuerdo, item, propios) {
+    const { estado, borrados, ajenos } = acuerdo
+    const client = item.id.client
+    const inicio = item.id.clock
+    const fin = inicio + item.length
+    let escritos = [[inicio, Math.min(fin, estado.get(client) ?? 0)]]
+    if (propios.has(client) && fin > (estado.get(client) ?? 0)) {
+      escritos.push([Math.max(inicio, estado.get(client) ?? 0), fin])
+      for (const [c, d, h] of ajenos) if (c === client) escritos = restar(escritos, d, h)
+    }
+    escritos = escritos.filter(([d, h]) => h > d)
+    if (item.deleted) {
+      const suyos = borrados.get(client) ?? []
+      escritos = escritos.flatMap(([d, h]) => suyos.map(([bd, bh]) => [Math.max(d, bd), Math.min(h, bh)])).filter(([d, h]) => h > d)
+    }
+    return ordenarRangos(escritos).map(([d, h]) => [d - inicio, h - inicio])
+  }
+
+  // Where the text view's place `lugar` falls in the shared text as it is now, and the stretches
+  // (place, length) that hold what the view sees of [lugar, lugar + quitados) and are still there.
+  lugarDeLaVista(acuerdo, lugar, quitados) {
+    const propios = this.numerosPropios()
+    let vista = 0
+    let real = 0
+    let indice = lugar === 0 ? 0 : null
+    const borrar = []
+    const fin = lugar + quitados
+    for (let it = this.guion._start; it !== null && (indice === null || vista < fin); it = it.right) {
+      if (!it.countable) continue
+      const vivo = !it.deleted
+      let pasado = 0
+      for (const [d, h] of this.vistoPorLaVista(acuerdo, it, propios)) {
+        if (vivo) real += d - pasado
+        const largo = h - d
+        if (indice === null && lugar < vista + largo) indice = vivo ? real + (lugar - vista) : real
+        const x0 = Math.max(lugar, vista)
+        const x1 = Math.min(fin, vista + largo)
+        if (vivo && x1 > x0) borrar.push([real + (x0 - vista), x1 - x0])
+        vista += largo
+        if (vivo) real += largo
+        pasado = h
+        if (indice === null && vista === lugar) indice = real
+      }
+      if (vivo) real += it.length - pasado
+    }
+    return { indice: indice ?? real, borrar }
+  }
+
+  // Where line `i` of the reading the view agreed with began in the shared text as it was then.
+  comienzoAcordado(acuerdo, i) {
+    if (acuerdo.comienzos === null) {
+      acuerdo.comienzos = new Array(acuerdo.filas.length)
+      let lugar = 0
+      acuerdo.filas.forEach((f, k) => {
+        acuerdo.comienzos[k] = lugar
+        lugar += f.largo
+      })
+    }
+    return acuerdo.comienzos[i]
+  }
+
   // What changed since the content last handed to the host, for the host to apply to the copy it
   // keeps. The first line is "desde hasta catalogo": the delivered records [desde, hasta) are
   // replaced by the records that follow, one per line (JSON texts never hold a raw line break),
@@ -1026,6 +1141,44 @@ export class Documento {
     this.darFormatos(escritas)
   }
 
+  // Turns the lines into `registros` as the text view made them: by its edits when it gives them
+  // (`ediciones`, null when it does not know them) and they lead there; else by comparing lines,
+  // against the lines the view last agreed with when the document changed since (so nothing
+  // another writer wrote meanwhile is taken for something the view removed). `indices`: see
+  // `escribirEdiciones`.
+  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
+    try {
+      this.escribirComoVista(registros, zonas, ediciones, indices, mismosIds)
+    } finally {
+      this.acordar()
+    }
+  }
+
+  escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
+    if (ediciones !== null) {
+      if (this.escribirEdiciones(registros, ediciones, indices)) return
+      for (const acuerdo of this.acuerdos) if (this.escribirEdicionesAtrasadas(acuerdo, registros, ediciones)) return
+    }
+    // Without the edits: the lines are compared with the reading the view holds, told by being
+    // the nearest to them.
+    this.refrescar()
+    const textos = registros.map(textoDelRegistro)
+    let cercano = null
+    let menor = this.acuerdos.length > 0 ? costeEntre(this.lista, textos) : 0
+    for (const acuerdo of this.acuerdos) {
+      if (menor === 0) break
+      if (!acuerdo.filas.every((f) => f.marcador !== null)) continue
+      const coste = costeEntre(acuerdo.lista, textos)
+      if (coste < menor) {
+        menor = coste
+        cercano = acuerdo
+      }
+    }
+    if (cercano !== null && this.escribirEdicionesAtrasadas(cercano, registros, edicionesEntre(cercano.lista, textos))) return
+    if (indices !== null && mismosIds) this.escribirEn(registros, indices, zonas)
+    else this.escribirElementos(registros, zonas)
+  }
+
   // Writes the view's edits into the shared text as they were made (see ediciones.js), then gives
   // every line the id, keys and formats of `registros`, in order. Answers false, having changed
   // nothing, when the edits do not lead from the lines the document holds to `registros` (the
@@ -1056,6 +1209,65 @@ export class Documento {
     const escritas = new Map()
     if (revisar === null) for (let k = 0; k < n; k++) this.ponerClaves(k, registros[k], escritas)
     else for (const k of revisar) this.ponerClaves(k, registros[k], escritas)
+    this.darFormatos(escritas)
+    return true
+  }
+
+  // The view's edits when the document changed since the view last agreed with it (a merge came
+  // before the view handed back what it had): they are played on the lines the view agreed with,
+  // and each one is written where the characters it touched are now, its removal taking only what
+  // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
+  // `registros` by their markers.
+  escribirEdicionesAtrasadas(acuerdo, registros, ediciones) {
+    this.escribiendoVista = true
+    try {
+      return this.escribirAtrasadas(acuerdo, registros, ediciones)
+    } finally {
+      this.escribiendoVista = false
+    }
+  }
+
+  escribirAtrasadas(acuerdo, registros, ediciones) {
+    const posicionesAcordadas = new Map(acuerdo.lista.map((r, i) => [r.id, i]))
+    const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
+    const pasos = []
+    for (const edicion of ediciones) {
+      const paso = espejo.jugar(edicion)
+      if (paso === null) return false
+      pasos.push(paso)
+    }
+    const n = registros.length
+    if (espejo.largo() !== n) return false
+    for (let k = 0; k < n; k++) {
+      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros[k])) return false
+    }
+    const marcadores = new Map()
+    for (const paso of pasos) {
+      const { indice, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
+      for (let b = borrar.length - 1; b >= 0; b--) this.guion.delete(borrar[b][0], borrar[b][1])
+      let p = indice
+      paso.partes.forEach((parte, k) => {
+        if (k > 0) {
+          const mapa = new Y.Map()
+          this.insertarMarcador(p, mapa)
+          marcadores.set(paso.nombresNuevos[k - 1], mapa._item)
+          p += 1
+        }
+        if (parte !== '') {
+          this.guion.insert(p, parte)
+          p += parte.length
+        }
+      })
+    }
+    this.refrescar()
+    const escritas = new Map()
+    for (let k = 0; k < n; k++) {
+      const nombre = espejo.nombre(k)
+      const antes = posicionesAcordadas.get(nombre)
+      const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas[antes].marcador : null)
+      const i = marcador !== null && !marcador.deleted ? this.indice.get(marcador) : undefined
+      if (i !== undefined) this.ponerClaves(i, registros[k], escritas)
+    }
     this.darFormatos(escritas)
     return true
   }
@@ -1245,6 +1457,41 @@ export class Documento {
 }
 
 // ---- helpers
+
+// How much differs between the texts of `lineas` (records) and `textos`, joined as lines.
+function costeEntre(lineas, textos) {
+  let total = 0
+  for (const op of diferenciaTextos(lineas.map((r) => r.texto).join('\n'), textos.join('\n'))) {
+    if (op.tipo !== 'igual') total += op.hasta - op.desde
+  }
+  return total
+}
+
+// `rangos` ([desde, hasta)) less [d, h).
+function restar(rangos, d, h) {
+  const resto = []
+  for (const [a, b] of rangos) {
+    if (h <= a || d >= b) {
+      resto.push([a, b])
+      continue
+    }
+    if (a < d) resto.push([a, d])
+    if (h < b) resto.push([h, b])
+  }
+  return resto
+}
+
+// Ranges in order, overlapping ones joined.
+function ordenarRangos(rangos) {
+  const orden = rangos.slice().sort((x, y) => x[0] - y[0])
+  const juntos = []
+  for (const r of orden) {
+    const ultimo = juntos[juntos.length - 1]
+    if (ultimo !== undefined && r[0] <= ultimo[1]) ultimo[1] = Math.max(ultimo[1], r[1])
+    else juntos.push([r[0], r[1]])
+  }
+  return juntos
+}
 
 // The first live character another writer typed into the line of `marcador` (deleted) after the
 // marker was written, when nothing else of that line is left (the line was taken away whole);

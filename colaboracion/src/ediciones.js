@@ -6,6 +6,7 @@
 // keeps the line's name). They are first played on the lines' texts, which checks them and says
 // where each one falls in the shared text; only a log that leads to the lines the view handed
 // over is written.
+import { diferenciaTextos } from './diferencia.js'
 import { leerJson } from './json.js'
 
 // `texto` read into a list of edits, or null when it is "" (the view does not know its edits).
@@ -74,6 +75,10 @@ export class Espejo {
     return this.cambiados.get(i) ?? this.lista[i].texto
   }
 
+  nombre(i) {
+    return this.nombres !== null ? this.nombres[i] : this.lista[i].id
+  }
+
   marca(i) {
     return this.marcas !== null ? this.marcas[i] : this.filas[i].marcador !== null
   }
@@ -93,7 +98,7 @@ export class Espejo {
     if (this.porNombre === null) {
       this.porNombre = new Map()
       this.nombres.forEach((n, i) => {
-        if (typeof n === 'string' && !this.porNombre.has(n)) this.porNombre.set(n, i)
+        if (!this.porNombre.has(n)) this.porNombre.set(n, i)
       })
     }
     return this.porNombre.get(nombre)
@@ -163,13 +168,15 @@ export class Espejo {
     } else {
       this.validos = Math.min(this.validos, i + 1)
     }
+    const nombresNuevos = []
+    for (let k = 1; k < partes.length; k++) nombresNuevos.push(nuevas[k - 1] ?? Symbol('nueva'))
     if (j === i && partes.length === 1 && this.textos === null) {
       this.cambiados.set(i, nuevos[0])
       this.tocadasAntes.add(i)
     } else {
       this.desplegar()
       const nombres = [this.nombres[i]]
-      for (let k = 1; k < partes.length; k++) nombres.push(nuevas[k - 1] ?? Symbol('nueva'))
+      for (const nombre of nombresNuevos) nombres.push(nombre)
       const marcas = [this.marcas[i]]
       for (let k = 1; k < partes.length; k++) marcas.push(true)
       this.textos.splice(i, j - i + 1, ...nuevos)
@@ -181,6 +188,55 @@ export class Espejo {
     // New lines put before a line's text (an Enter at its start) go before its marker, which keeps
     // the line's text: what another writer types at that start meanwhile stays with that text.
     const antesDelMarcador = quitados === 0 && desde === 0 && this.marca(i) && partes.length > 1 && partes[partes.length - 1] === ''
-    return { lugar, borrarDesde: enteras ? lugar + 1 : lugar, quitados, partes, antesDelMarcador }
+    return { lugar, borrarDesde: enteras ? lugar + 1 : lugar, quitados, partes, antesDelMarcador, nombresNuevos }
   }
+}
+
+// The edits that lead from the lines `base` ({id, texto}) to the texts `textos`, found by comparing
+// the two texts with their lines joined: for a list handed over without its edits, played on the
+// lines the view last agreed with. New lines are named by symbols.
+export function edicionesEntre(base, textos) {
+  const ids = base.map((r) => r.id)
+  const lineas = base.map((r) => r.texto)
+  const a = lineas.join('\n')
+  const b = textos.join('\n')
+  const ediciones = []
+  let lugar = 0
+  const anotar = (quitados, texto) => {
+    let i = 0
+    let desde = lugar
+    while (desde > lineas[i].length) {
+      desde -= lineas[i].length + 1
+      i++
+    }
+    const partes = texto.split('\n')
+    const nuevas = partes.slice(1).map(() => Symbol('nueva'))
+    ediciones.push({ id: ids[i], desde, quitados, texto, nuevas })
+    let j = i
+    let fin = desde + quitados
+    while (fin > lineas[j].length) {
+      fin -= lineas[j].length + 1
+      j++
+    }
+    const nuevos = [lineas[i].slice(0, desde) + partes[0], ...partes.slice(1)]
+    nuevos[nuevos.length - 1] += lineas[j].slice(fin)
+    lineas.splice(i, j - i + 1, ...nuevos)
+    ids.splice(i, j - i + 1, ids[i], ...nuevas)
+    lugar += texto.length
+  }
+  const ops = diferenciaTextos(a, b)
+  for (let k = 0; k < ops.length; k++) {
+    const op = ops[k]
+    if (op.tipo === 'igual') {
+      lugar += op.hasta - op.desde
+    } else if (op.tipo === 'borrado') {
+      const siguiente = ops[k + 1]
+      const texto = siguiente?.tipo === 'agregado' ? b.slice(siguiente.desde, siguiente.hasta) : ''
+      if (texto !== '') k++
+      anotar(op.hasta - op.desde, texto)
+    } else {
+      anotar(0, b.slice(op.desde, op.hasta))
+    }
+  }
+  return ediciones
 }

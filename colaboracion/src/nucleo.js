@@ -256,9 +256,7 @@ export function editar(handle, elementos, zonas, ediciones) {
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => {
-    if (hechas === null || !abierto.escribirEdiciones(lineas, hechas)) abierto.escribirElementos(lineas, porLinea)
-  })
+  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirVista(lineas, porLinea, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -301,11 +299,9 @@ export function editarCambios(handle, cambios, zonas, ediciones) {
   }
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => {
-    if (hechas !== null && abierto.escribirEdiciones(lineas, hechas, indices)) return
-    if (mismosIds) abierto.escribirEn(lineas, indices, porLinea)
-    else abierto.escribirElementos(lineas, porLinea)
-  })
+  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () =>
+    abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds),
+  )
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -346,7 +342,7 @@ function rangosValidos(zona) {
 export function editarEnPaso(handle, elementos) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirElementos(lineas, null))
+  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, null))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
