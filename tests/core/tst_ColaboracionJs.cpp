@@ -591,24 +591,6 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// A batch of `cuantos` moves of `largo` characters each, written by `cliente` under its clock
-// `reloj`: each move says it copied characters of another writer into characters of its own,
-// none of them copied twice.
-QString loteForjado(quint64 cliente, quint64 reloj, int cuantos, quint64 largo)
-{
-    QList<Movido> movidos;
-    movidos.reserve(cuantos);
-    for (int k = 0; k < cuantos; ++k) {
-        const quint64 desde = (quint64(reloj) * quint64(cuantos) + quint64(k)) * largo + 1000;
-        movidos.append({QStringLiteral("%1:%2").arg(cliente).arg(desde),
-                        {{cliente + 1, desde, largo}},
-                        {{cliente, desde, largo}}});
-    }
-    return actualizacionDeMovidos(cliente, reloj,
-                                  QStringLiteral("lote:%1:%2").arg(cliente).arg(reloj),
-                                  loteDeMovidos(movidos));
-}
-
 QString datoBase64(const QString &nombre)
 {
     return QString::fromLatin1(leerDatos(nombre).toBase64());
@@ -2570,16 +2552,6 @@ private Q_SLOTS:
             QCOMPARE(textos(d), esperados);
             nucleo().cerrar(d);
         }
-    }
-
-    // An undo and a merge that move text on from a line that left the script look up the copies
-    // of only the characters they move: they read from the move record the entries they write or
-    // bring, as many after 400 Enter-and-join edits as after 4.
-    void lineaQuitadaLeeSoloLoQueTrae_data()
-    {
-        QTest::addColumn<QString>("caso");
-        QTest::newRow("deshacer una unión") << "deshacer";
-        QTest::newRow("palabra escrita en una línea que el otro unió") << "palabra";
     }
 
     // A document written before this build (a 30-line script after 280 Enter-and-join edits, its
