@@ -19,7 +19,7 @@
 //   written into "guion" (see `migrar`); those types are never read again.
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaPalabras, diferenciaPorRangos, diferenciaTextos, subsecuenciaCreciente } from './diferencia.js'
+import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
 import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
 import { Espejo, edicionesEntre } from './ediciones.js'
 import { idNuevo } from './ids.js'
@@ -153,11 +153,12 @@ export class Documento {
     // this writer's undos and redos took away with their records, and what the last undo or redo
     // did: its transaction, its stack item and where the caret goes.
     this.borradoAjeno = Y.createDeleteSet()
-    // The readings the text view may still hold, newest first, since its last hand-back: one for
-    // each time the document changed by other means than the view (a merge, the core's own
-    // set-right), each with every writer's clock then and what others deleted and the core
-    // inserted since (see `vistoPorLaVista`). A hand-back that does not fit the document as it is
-    // is written against the one it fits.
+    // The readings the text view may hold, newest first: the one it last handed back or was
+    // handed, and those it was handed before, while the document changed since by other means
+    // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
+    // every writer's clock then and what others deleted and inserted since (see
+    // `vistoPorLaVista`). A hand-back that does not fit the document as it is is written against
+    // the one it fits.
     this.acuerdos = []
     this.escribiendoVista = false
     this.quitadosPorPaso = []
@@ -193,7 +194,7 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('afterTransaction', (tr) => {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
-      if (this.acuerdos.length > 0 && !this.escribiendoVista && tr.origin !== this.historial) this.anotarAjeno(tr)
+      if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
@@ -213,7 +214,6 @@ export class Documento {
   // document is rebuilt from the updates it held before (its own history is lost with it) and
   // the call throws.
   aplicarRemota(bytes, que) {
-    this.marcarAcuerdo()
     this.recortarRegistro()
     const registro = this.registro.length
     const propias = this.propias.length
@@ -317,6 +317,8 @@ export class Documento {
   recordarDadas(registros) {
     this.dadas = registros
     this.cuentaDadas = this.cuentaCambios
+    this.acuerdos = []
+    this.marcarAcuerdo()
   }
 
   // Those records while nothing else changed the document since, otherwise null.
@@ -410,7 +412,6 @@ export class Documento {
   //   typed into it meanwhile: that text stays a line of its own, never joined to the line above.
   // Markers the step brings back go under the writer's marker number, as those it writes.
   moverPaso(mover) {
-    this.acordar()
     this.ultimoPaso = null
     this.pasoMovido = null
     this.lugar = null
@@ -440,7 +441,8 @@ export class Documento {
     return new Set([this.doc.clientID, this.doc.clientID + CLIENTE_DE_MARCAS])
   }
 
-  // The markers a transaction deleted, each with the record its line read before.
+  // The markers a transaction deleted, each with the record its line read before and what the
+  // transaction deleted.
   marcadoresQuitados(tr) {
     const quitados = []
     tr.deleteSet.clients.forEach((borrados, client) => {
@@ -448,7 +450,7 @@ export class Documento {
         recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
           if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
           const k = this.indice.get(s)
-          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas[k].registro })
+          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas[k].registro, paso: tr.deleteSet })
         })
       }
     })
@@ -561,9 +563,9 @@ export class Documento {
   // Gives text another writer typed into a line whose marker a step of this writer took away
   // (`quitado`: the marker and its line's record) a line of its own, when nothing else of that
   // line is left.
-  apartarHuerfano(quitado) {
+  apartarHuerfano(quitado, pasos = null) {
     if (!quitado.marcador.deleted) return
-    const huerfano = huerfanoTras(quitado.marcador, this.numerosPropios())
+    const huerfano = huerfanoTras(quitado.marcador, this.numerosPropios(), pasos)
     if (huerfano === null) return
     this.refrescar()
     const lugar = this.lugarDeItem(huerfano, false)
@@ -596,11 +598,12 @@ export class Documento {
       })
     }
     const propios = this.numerosPropios()
-    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador, propios) !== null)
+    const pasos = this.quitadosPorPaso.map((q) => q.paso)
+    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador, propios, pasos) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
-      for (const q of huerfanos) this.apartarHuerfano(q)
+      for (const q of huerfanos) this.apartarHuerfano(q, pasos)
     }, ORIGEN_AJUSTE)
   }
 
@@ -792,6 +795,8 @@ export class Documento {
     let id = idDeFila(f, claves)
     if (vistos !== null && vistos.has(id)) {
       id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
+      // A line may hold such an id as its own (handed back as read): the later one steps aside.
+      while (vistos.has(id)) id += '~'
       this.conRepetidos = true
     }
     const texto = textoDe(f.tramos)
@@ -910,12 +915,12 @@ export class Documento {
   recordarEntrega() {
     this.entregadas = this.jsonLineas
     this.catalogoEntregado = this.jsonCatalogo
+    this.marcarAcuerdo()
   }
 
   // ---- what the text view has seen
 
-  // Notes, before the document changes by other means than the text view, the reading the view
-  // may hold.
+  // Notes the reading the text view holds now (it was handed it, or handed it back).
   marcarAcuerdo() {
     const ultimo = this.acuerdos[0]
     if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
@@ -929,11 +934,6 @@ export class Documento {
     acuerdo.cuenta = this.cuentaCambios
     this.acuerdos.unshift(acuerdo)
     if (this.acuerdos.length > ACUERDOS) this.acuerdos.length = ACUERDOS
-  }
-
-  // The view handed back what it holds: the document is what it holds.
-  acordar() {
-    this.acuerdos = []
   }
 
   anotarAjeno(tr) {
@@ -1147,34 +1147,27 @@ export class Documento {
   // another writer wrote meanwhile is taken for something the view removed). `indices`: see
   // `escribirEdiciones`.
   escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
+    this.escribiendoVista = true
     try {
       this.escribirComoVista(registros, zonas, ediciones, indices, mismosIds)
     } finally {
-      this.acordar()
+      this.escribiendoVista = false
     }
   }
 
   escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
+    const cambiadas = this.acuerdos.filter((a) => a.cuenta !== this.cuentaCambios)
     if (ediciones !== null) {
       if (this.escribirEdiciones(registros, ediciones, indices)) return
-      for (const acuerdo of this.acuerdos) if (this.escribirEdicionesAtrasadas(acuerdo, registros, ediciones)) return
+      for (const acuerdo of cambiadas) if (this.escribirAtrasadas(acuerdo, registros, ediciones)) return
     }
-    // Without the edits: the lines are compared with the reading the view holds, told by being
-    // the nearest to them.
-    this.refrescar()
-    const textos = registros.map(textoDelRegistro)
-    let cercano = null
-    let menor = this.acuerdos.length > 0 ? costeEntre(this.lista, textos) : 0
-    for (const acuerdo of this.acuerdos) {
-      if (menor === 0) break
-      if (!acuerdo.filas.every((f) => f.marcador !== null)) continue
-      const coste = costeEntre(acuerdo.lista, textos)
-      if (coste < menor) {
-        menor = coste
-        cercano = acuerdo
-      }
+    // Without the edits: the lines are compared with the reading the view last held, which the
+    // document may have left since.
+    const ultimo = this.acuerdos[0]
+    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.every((f) => f.marcador !== null)) {
+      const textos = registros.map(textoDelRegistro)
+      if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista, textos))) return
     }
-    if (cercano !== null && this.escribirEdicionesAtrasadas(cercano, registros, edicionesEntre(cercano.lista, textos))) return
     if (indices !== null && mismosIds) this.escribirEn(registros, indices, zonas)
     else this.escribirElementos(registros, zonas)
   }
@@ -1218,15 +1211,6 @@ export class Documento {
   // and each one is written where the characters it touched are now, its removal taking only what
   // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
   // `registros` by their markers.
-  escribirEdicionesAtrasadas(acuerdo, registros, ediciones) {
-    this.escribiendoVista = true
-    try {
-      return this.escribirAtrasadas(acuerdo, registros, ediciones)
-    } finally {
-      this.escribiendoVista = false
-    }
-  }
-
   escribirAtrasadas(acuerdo, registros, ediciones) {
     const posicionesAcordadas = new Map(acuerdo.lista.map((r, i) => [r.id, i]))
     const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
@@ -1458,15 +1442,6 @@ export class Documento {
 
 // ---- helpers
 
-// How much differs between the texts of `lineas` (records) and `textos`, joined as lines.
-function costeEntre(lineas, textos) {
-  let total = 0
-  for (const op of diferenciaTextos(lineas.map((r) => r.texto).join('\n'), textos.join('\n'))) {
-    if (op.tipo !== 'igual') total += op.hasta - op.desde
-  }
-  return total
-}
-
 // `rangos` ([desde, hasta)) less [d, h).
 function restar(rangos, d, h) {
   const resto = []
@@ -1498,7 +1473,8 @@ function ordenarRangos(rangos) {
 // otherwise null. Text typed into the line comes after the marker or after text typed there, so
 // it is told by its origin; the line's own text came before the marker was written. Characters of
 // this writer's (`propios`: its numbers), the copies its undo made among them, are the line's own.
-function huerfanoTras(marcador, propios) {
+// `pasos`, for text that came after the step: what this writer's undos and redos deleted.
+function huerfanoTras(marcador, propios, pasos = null) {
   const dentro = [marcador]
   const escritoTras = (id) =>
     id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
@@ -1510,6 +1486,11 @@ function huerfanoTras(marcador, propios) {
     if (tras) dentro.push(it)
     if (!vivo) continue
     if (!tras || propios.has(it.id.client)) return null
+    // yjs writes text typed at a place after the deleted characters that follow it: text whose
+    // origin this writer's undos deleted may have been typed beside them, by a writer who saw
+    // them go, rather than into the line.
+    const trasMarcador = it.origin.client === marcador.id.client && it.origin.clock === marcador.id.clock
+    if (pasos !== null && !trasMarcador && pasos.some((ds) => Y.isDeleted(ds, it.origin))) return null
     huerfano ??= it
   }
   return huerfano

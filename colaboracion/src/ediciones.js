@@ -6,7 +6,7 @@
 // keeps the line's name). They are first played on the lines' texts, which checks them and says
 // where each one falls in the shared text; only a log that leads to the lines the view handed
 // over is written.
-import { diferenciaTextos } from './diferencia.js'
+import { diferenciaPalabras } from './diferencia.js'
 import { leerJson } from './json.js'
 
 // `texto` read into a list of edits, or null when it is "" (the view does not know its edits).
@@ -193,8 +193,9 @@ export class Espejo {
 }
 
 // The edits that lead from the lines `base` ({id, texto}) to the texts `textos`, found by comparing
-// the two texts with their lines joined: for a list handed over without its edits, played on the
-// lines the view last agreed with. New lines are named by symbols.
+// the two texts by words with their lines joined (a word never spans a line's start): for a list
+// handed over without its edits, played on the lines the view last held. New lines are named by
+// symbols.
 export function edicionesEntre(base, textos) {
   const ids = base.map((r) => r.id)
   const lineas = base.map((r) => r.texto)
@@ -224,7 +225,16 @@ export function edicionesEntre(base, textos) {
     ids.splice(i, j - i + 1, ids[i], ...nuevas)
     lugar += texto.length
   }
-  const ops = diferenciaTextos(a, b)
+  const cortes = (lineasDe) => {
+    const inicios = new Set()
+    let lugar = 0
+    for (const l of lineasDe) {
+      inicios.add(lugar)
+      lugar += l.length + 1
+    }
+    return inicios
+  }
+  const ops = diferenciaPalabras(a, b, cortes(lineas), cortes(textos))
   for (let k = 0; k < ops.length; k++) {
     const op = ops[k]
     if (op.tipo === 'igual') {
