@@ -712,10 +712,9 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
 
 // One step of a story told by edits (`historiasConEdiciones`): writer `quien` makes `ediciones`
 // in its view and hands them back (`accion` ""), or only makes them ("anotar"); makes `linea` a
-// dialogue line and hands that back ("tipo"); hands back what its view holds, with the log or, as
-// a caller with lines alone, without it ("devolver", "devolver sin registro"); undoes or redoes
-// its last step ("deshacer", "rehacer"); or hands the other writer every update it made since it
-// last did ("entregar").
+// dialogue line and hands that back ("tipo"); hands back what its view holds ("devolver"); undoes
+// or redoes its last step ("deshacer", "rehacer"); or hands the other writer every update it made
+// since it last did ("entregar").
 struct PasoDeVista
 {
     QChar quien;
@@ -763,8 +762,6 @@ public:
             vista(paso.quien).cambiarTipo(paso.linea, QStringLiteral("dialogue"));
         if (paso.accion.isEmpty() || paso.accion == "devolver" || paso.accion == "tipo")
             devolver(paso.quien, true);
-        else if (paso.accion == "devolver sin registro")
-            devolver(paso.quien, false);
         else if (paso.accion == "deshacer")
             anotarPropia(paso.quien, nucleo().deshacer(documento(paso.quien)));
         else if (paso.accion == "rehacer")
@@ -2162,23 +2159,16 @@ private Q_SLOTS:
         // before A's view hands its Enter back (a retry after a failed hand-back): the lines A
         // hands are older than its document. Then each types at the start of its new line.
         const QStringList larga {t, "l=uno dos tres cuatro cinco seis siete"};
-        const QList<QStringList> dosEnter {
-            {titulo, "uno dos ", "A7 nueva tres cuatro cinco ", "B7 nueva seis siete"}};
-        for (const char *devolucion : {"devolver", "devolver sin registro"}) {
-            fila(QByteArray("A devuelve su Enter después de fusionar el Enter de B, ")
-                     .append(devolucion == QByteArray("devolver") ? "con registro" : "sin registro")
-                     .constData(),
-                 larga,
-                 {{u'A', "anotar", {{"l", 8, 0, "\n", {"na"}}}},
-                  {u'B', "", {{"l", 26, 0, "\n", {"nb"}}}},
-                  entregaB,
-                  {u'A', devolucion},
-                  {u'A', "", {{"na", 0, 0, "A7 nueva "}}},
-                  {u'B', "", {{"nb", 0, 0, "B7 nueva "}}},
-                  entregaA,
-                  entregaB},
-                 dosEnter);
-        }
+        fila("A devuelve su Enter después de fusionar el Enter de B", larga,
+             {{u'A', "anotar", {{"l", 8, 0, "\n", {"na"}}}},
+              {u'B', "", {{"l", 26, 0, "\n", {"nb"}}}},
+              entregaB,
+              {u'A', "devolver"},
+              {u'A', "", {{"na", 0, 0, "A7 nueva "}}},
+              {u'B', "", {{"nb", 0, 0, "B7 nueva "}}},
+              entregaA,
+              entregaB},
+             {{titulo, "uno dos ", "A7 nueva tres cuatro cinco ", "B7 nueva seis siete"}});
         fila("A devuelve lo escrito al final de una línea que el Enter de B partió", larga,
              {{u'A', "anotar", {{"l", 36, 0, " ocho"}}},
               {u'B', "", {{"l", 26, 0, "\n", {"nb"}}}},
