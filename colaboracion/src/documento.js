@@ -23,6 +23,7 @@ import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from '
 import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
 import { Espejo, edicionesEntre } from './ediciones.js'
 import { idNuevo } from './ids.js'
+import { Trozos } from './trozos.js'
 import { iguales } from './json.js'
 import {
   SIN_MARCADOR,
@@ -51,6 +52,9 @@ export const ORIGEN_REMOTO = { origen: 'remoto' }
 const ORIGEN_MIGRACION = { origen: 'migracion' }
 // What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
 const ORIGEN_AJUSTE = { origen: 'ajuste' }
+
+// How many of the writer's own steps can be undone.
+const PASOS_DESHACER = 1000
 
 // How many of the markers this writer's undos and redos took away are looked after (see
 // `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
@@ -105,7 +109,7 @@ export class Documento {
     // `cambiosTexto` and `mapasCambiados` gather what changed since the last reading (the ids of
     // the items each transaction inserted or deleted, the markers whose keys changed), so the
     // next one reads only those lines; `releerTodo` asks for a full reading instead.
-    this.filas = []
+    this.filas = Trozos.de([])
     this.indice = new Map()
     this.comienzos = []
     this.comienzosValidos = 0
@@ -113,9 +117,9 @@ export class Documento {
     this.mapasCambiados = []
     this.releerTodo = true
     this.conRepetidos = false
-    this.lista = []
+    this.lista = Trozos.de([])
     this.posiciones = new Map()
-    this.jsonLineas = []
+    this.jsonLineas = Trozos.de([])
     this.textoSucio = true
     this.catalogoSucio = true
     this.listaCatalogo = []
@@ -315,7 +319,7 @@ export class Documento {
   // The line records the caller gave to the last `editar`, which the document then held exactly;
   // the caller may send only what differs from them next time.
   recordarDadas(registros) {
-    this.dadas = registros
+    this.dadas = registros instanceof Trozos ? registros : Trozos.de(registros)
     this.cuentaDadas = this.cuentaCambios
     this.acuerdos = []
     this.marcarAcuerdo()
@@ -341,7 +345,25 @@ export class Documento {
     historial.on('stack-item-popped', ({ stackItem }) => {
       this.pasoMovido = stackItem
     })
+    historial.on('stack-item-added', () => {
+      while (historial.undoStack.length > PASOS_DESHACER) this.soltarPaso(historial.undoStack.shift())
+    })
     this.historial = historial
+  }
+
+  // A step that can no longer be undone: what it deleted is let go (yjs keeps it while a step may
+  // bring it back) and collected, so a long session's state does not keep every line it ever
+  // split and joined.
+  soltarPaso(paso) {
+    const store = this.doc.store
+    paso.deletions.clients.forEach((borrados, client) => {
+      for (const b of borrados) {
+        recorrerRango(store, client, b.clock, b.len, (s) => {
+          for (let it = s; it instanceof Y.Item && it.keep; it = it.parent?._item ?? null) it.keep = false
+        })
+      }
+    })
+    Y.tryGc(paso.deletions, store, this.doc.gcFilter)
   }
 
   // The marks of the steps that can be undone and of those that can be redone, oldest first.
@@ -450,7 +472,7 @@ export class Documento {
         recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
           if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
           const k = this.indice.get(s)
-          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas[k].registro, paso: tr.deleteSet })
+          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas.en(k).registro, paso: tr.deleteSet })
         })
       }
     })
@@ -502,11 +524,11 @@ export class Documento {
       if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
       if (esMarcador(it)) {
         const k = this.indice.get(it)
-        return k === undefined ? null : { id: this.filas[k].registro.id, desde }
+        return k === undefined ? null : { id: this.filas.en(k).registro.id, desde }
       }
       desde += it.length
     }
-    const primera = this.filas[0]
+    const primera = this.filas.length > 0 ? this.filas.en(0) : undefined
     return primera !== undefined && primera.marcador === null ? { id: primera.registro.id, desde } : null
   }
 
@@ -720,7 +742,7 @@ export class Documento {
     const viejas = this.filas
     const parar = (marcador, clave) => {
       const k = indice.get(marcador)
-      return k !== undefined && !anclas.has(marcador) && viejas[k].atributos === clave
+      return k !== undefined && !anclas.has(marcador) && viejas.en(k).atributos === clave
     }
     const orden = Array.from(anclas, (a) => (a === null ? -1 : indice.get(a))).sort((x, y) => x - y)
     // Each stretch of old lines [desde, hasta) and the lines read in its place.
@@ -729,8 +751,8 @@ export class Documento {
     for (const i of orden) {
       const desde = Math.max(i, 0)
       if (desde < k) continue
-      const inicio = i < 0 ? this.guion._start : viejas[i].marcador
-      const { filas, parada } = leerFilas(inicio, i < 0 ? '' : viejas[i].atributos, parar)
+      const inicio = i < 0 ? this.guion._start : viejas.en(i).marcador
+      const { filas, parada } = leerFilas(inicio, i < 0 ? '' : viejas.en(i).atributos, parar)
       k = parada === null ? viejas.length : indice.get(parada)
       tramos.push({ desde, hasta: k, filas })
     }
@@ -739,35 +761,35 @@ export class Documento {
       for (const f of t.filas) this.registrar(f, null)
       if (t.hasta - t.desde !== t.filas.length) mismaForma = false
       for (let j = 0; mismaForma && j < t.filas.length; j++) {
-        const vieja = viejas[t.desde + j]
+        const vieja = viejas.en(t.desde + j)
         if (vieja.marcador !== t.filas[j].marcador || vieja.registro.id !== t.filas[j].registro.id) mismaForma = false
       }
     }
     if (mismaForma) {
-      const filas = viejas.slice()
-      const lista = this.lista.slice()
-      const json = this.jsonLineas.slice()
+      const filas = []
+      const lista = []
+      const json = []
       for (const t of tramos) {
         t.filas.forEach((f, j) => {
-          filas[t.desde + j] = f
-          lista[t.desde + j] = f.registro
-          json[t.desde + j] = f.json
+          filas.push([t.desde + j, f])
+          lista.push([t.desde + j, f.registro])
+          json.push([t.desde + j, f.json])
         })
       }
-      this.filas = filas
-      this.lista = lista
-      this.jsonLineas = json
+      this.filas = viejas.con(filas)
+      this.lista = this.lista.con(lista)
+      this.jsonLineas = this.jsonLineas.con(json)
       this.comienzosValidos = Math.min(this.comienzosValidos, tramos[0].desde)
       return true
     }
     const filas = []
     let previo = 0
     for (const t of tramos) {
-      for (let x = previo; x < t.desde; x++) filas.push(viejas[x])
+      for (let x = previo; x < t.desde; x++) filas.push(viejas.en(x))
       for (const f of t.filas) filas.push(f)
       previo = t.hasta
     }
-    for (let x = previo; x < viejas.length; x++) filas.push(viejas[x])
+    for (let x = previo; x < viejas.length; x++) filas.push(viejas.en(x))
     const ids = new Set()
     for (const f of filas) {
       if (ids.has(f.registro.id)) return false
@@ -801,8 +823,8 @@ export class Documento {
     }
     const texto = textoDe(f.tramos)
     const html = htmlDeFila(f.tramos, claves)
-    const k = f.marcador === null ? (this.filas[0]?.marcador === null ? 0 : undefined) : this.indice.get(f.marcador)
-    const antes = k !== undefined ? this.filas[k] : undefined
+    const k = f.marcador === null ? (this.filas.length > 0 && this.filas.en(0).marcador === null ? 0 : undefined) : this.indice.get(f.marcador)
+    const antes = k !== undefined ? this.filas.en(k) : undefined
     if (antes !== undefined && antes.claves === claves) {
       const registro = antes.registro
       if (registro.id === id && registro.texto === texto && (registro.html ?? null) === html) {
@@ -824,9 +846,9 @@ export class Documento {
 
   // Takes `filas` (each with its record) as the lines the document reads.
   asentar(filas) {
-    this.filas = filas
-    this.lista = filas.map((f) => f.registro)
-    this.jsonLineas = filas.map((f) => f.json)
+    this.filas = Trozos.de(filas)
+    this.lista = Trozos.de(filas.map((f) => f.registro))
+    this.jsonLineas = Trozos.de(filas.map((f) => f.json))
     this.posiciones = new Map()
     this.indice = new Map()
     filas.forEach((f, i) => {
@@ -841,7 +863,7 @@ export class Documento {
   comienzoDe(i) {
     while (this.comienzosValidos <= i) {
       const k = this.comienzosValidos
-      this.comienzos[k] = k === 0 ? 0 : this.comienzos[k - 1] + this.filas[k - 1].largo
+      this.comienzos[k] = k === 0 ? 0 : this.comienzos[k - 1] + this.filas.en(k - 1).largo
       this.comienzosValidos++
     }
     return this.comienzos[i]
@@ -849,7 +871,7 @@ export class Documento {
 
   // Where line `i`'s text begins in "guion".
   inicioDe(i) {
-    return this.comienzoDe(i) + (this.filas[i].marcador !== null ? 1 : 0)
+    return this.comienzoDe(i) + (this.filas.en(i).marcador !== null ? 1 : 0)
   }
 
   refrescar() {
@@ -887,7 +909,7 @@ export class Documento {
 
   elementos() {
     this.refrescar()
-    return this.lista
+    return this.lista.plano()
   }
 
   catalogoActual() {
@@ -900,7 +922,7 @@ export class Documento {
     if (this.json === null) {
       // Joined from each line's own JSON, kept between changes: most reads follow a change of
       // one line.
-      this.json = `{"elementos":[${this.jsonLineas.join(',')}],"catalogo":${this.jsonCatalogo}}`
+      this.json = `{"elementos":[${this.jsonLineas.plano().join(',')}],"catalogo":${this.jsonCatalogo}}`
     }
     return this.json
   }
@@ -1006,7 +1028,7 @@ export class Documento {
     if (acuerdo.comienzos === null) {
       acuerdo.comienzos = new Array(acuerdo.filas.length)
       let lugar = 0
-      acuerdo.filas.forEach((f, k) => {
+      acuerdo.filas.plano().forEach((f, k) => {
         acuerdo.comienzos[k] = lugar
         lugar += f.largo
       })
@@ -1026,18 +1048,25 @@ export class Documento {
     const antes = this.entregadas
     let partes
     if (antes === null) {
-      partes = ['0 -1 1', ...ahora, this.jsonCatalogo]
+      partes = ['0 -1 1', ...ahora.plano(), this.jsonCatalogo]
     } else {
-      const comunes = Math.min(antes.length, ahora.length)
       let desde = 0
-      while (desde < comunes && antes[desde] === ahora[desde]) desde++
       let detras = 0
-      while (detras < comunes - desde && antes[antes.length - 1 - detras] === ahora[ahora.length - 1 - detras]) {
-        detras++
+      if (antes.length === ahora.length) {
+        // The same number of lines: only the pieces that differ are looked at.
+        const cambio = antes.diferencia(ahora)
+        desde = cambio === null ? antes.length : cambio[0]
+        detras = cambio === null ? 0 : antes.length - cambio[1]
+      } else {
+        const comunes = Math.min(antes.length, ahora.length)
+        while (desde < comunes && antes.en(desde) === ahora.en(desde)) desde++
+        while (detras < comunes - desde && antes.en(antes.length - 1 - detras) === ahora.en(ahora.length - 1 - detras)) {
+          detras++
+        }
       }
       const catalogo = this.jsonCatalogo !== this.catalogoEntregado
       partes = [`${desde} ${antes.length - detras} ${catalogo ? 1 : 0}`]
-      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora[i])
+      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora.en(i))
       if (catalogo) partes.push(this.jsonCatalogo)
     }
     this.recordarEntrega()
@@ -1055,7 +1084,7 @@ export class Documento {
   // its place and comes whole at its new one.
   escribirElementos(registros, zonas = null) {
     this.refrescar()
-    const filas = this.filas
+    const filas = this.filas.plano()
     const candidatos = []
     const lugares = []
     for (let j = 0; j < registros.length; j++) {
@@ -1126,7 +1155,7 @@ export class Documento {
     this.refrescar()
     const orden = Array.from(new Set(indices)).sort((a, b) => b - a)
     for (const i of orden) {
-      const fila = this.filas[i]
+      const fila = i < this.filas.length ? this.filas.en(i) : undefined
       if (fila === undefined || fila.marcador === null || fila.registro.id !== registros[i].id) {
         this.escribirElementos(registros, zonas)
         return
@@ -1149,7 +1178,7 @@ export class Documento {
   escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
     this.escribiendoVista = true
     try {
-      this.escribirComoVista(registros, zonas, ediciones, indices, mismosIds)
+      this.escribirComoVista(registros instanceof Trozos ? registros : Trozos.de(registros), zonas, ediciones, indices, mismosIds)
     } finally {
       this.escribiendoVista = false
     }
@@ -1164,12 +1193,12 @@ export class Documento {
     // Without the edits: the lines are compared with the reading the view last held, which the
     // document may have left since.
     const ultimo = this.acuerdos[0]
-    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.every((f) => f.marcador !== null)) {
-      const textos = registros.map(textoDelRegistro)
-      if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista, textos))) return
+    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.plano().every((f) => f.marcador !== null)) {
+      const textos = registros.plano().map(textoDelRegistro)
+      if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista.plano(), textos))) return
     }
-    if (indices !== null && mismosIds) this.escribirEn(registros, indices, zonas)
-    else this.escribirElementos(registros, zonas)
+    if (indices !== null && mismosIds) this.escribirEn(registros.plano(), indices, zonas)
+    else this.escribirElementos(registros.plano(), zonas)
   }
 
   // Writes the view's edits into the shared text as they were made (see ediciones.js), then gives
@@ -1190,7 +1219,7 @@ export class Documento {
     if (espejo.largo() !== n) return false
     for (let k = 0; k < n; k++) if (!espejo.marca(k)) return false
     const revisar = espejo.cambioForma || indices === null ? null : new Set([...espejo.tocadasAlFinal(), ...indices])
-    const iguales = (k) => espejo.texto(k) === textoDelRegistro(registros[k])
+    const iguales = (k) => espejo.texto(k) === textoDelRegistro(registros.en(k))
     if (revisar === null) {
       for (let k = 0; k < n; k++) if (!iguales(k)) return false
     } else {
@@ -1200,8 +1229,8 @@ export class Documento {
     for (const paso of pasos) this.escribirPaso(paso)
     this.refrescar()
     const escritas = new Map()
-    if (revisar === null) for (let k = 0; k < n; k++) this.ponerClaves(k, registros[k], escritas)
-    else for (const k of revisar) this.ponerClaves(k, registros[k], escritas)
+    if (revisar === null) for (let k = 0; k < n; k++) this.ponerClaves(k, registros.en(k), escritas)
+    else for (const k of revisar) this.ponerClaves(k, registros.en(k), escritas)
     this.darFormatos(escritas)
     return true
   }
@@ -1212,7 +1241,7 @@ export class Documento {
   // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
   // `registros` by their markers.
   escribirAtrasadas(acuerdo, registros, ediciones) {
-    const posicionesAcordadas = new Map(acuerdo.lista.map((r, i) => [r.id, i]))
+    const posicionesAcordadas = new Map(acuerdo.lista.plano().map((r, i) => [r.id, i]))
     const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
     const pasos = []
     for (const edicion of ediciones) {
@@ -1223,7 +1252,7 @@ export class Documento {
     const n = registros.length
     if (espejo.largo() !== n) return false
     for (let k = 0; k < n; k++) {
-      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros[k])) return false
+      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros.en(k))) return false
     }
     const marcadores = new Map()
     for (const paso of pasos) {
@@ -1248,9 +1277,9 @@ export class Documento {
     for (let k = 0; k < n; k++) {
       const nombre = espejo.nombre(k)
       const antes = posicionesAcordadas.get(nombre)
-      const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas[antes].marcador : null)
+      const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas.en(antes).marcador : null)
       const i = marcador !== null && !marcador.deleted ? this.indice.get(marcador) : undefined
-      if (i !== undefined) this.ponerClaves(i, registros[k], escritas)
+      if (i !== undefined) this.ponerClaves(i, registros.en(k), escritas)
     }
     this.darFormatos(escritas)
     return true
@@ -1299,7 +1328,7 @@ export class Documento {
   // Gives line `k` (read already, its text `registro`'s) the id, keys and raw HTML of `registro`,
   // and notes in `escritas` the runs it must end with.
   ponerClaves(k, registro, escritas) {
-    const fila = this.filas[k]
+    const fila = this.filas.en(k)
     const actual = fila.registro
     if (registro.id === actual.id && !lineaCambiada(registro, actual)) return
     const mapa = fila.marcador.content.type
@@ -1328,7 +1357,7 @@ export class Documento {
   // `escritas` gathers, by line id, the runs each line written must end with; the region's text
   // changes go into `delta`, which holds those of the regions before it.
   escribirRegion(desde, hasta, registros, zonas, escritas, delta) {
-    const filas = this.filas
+    const filas = this.filas.plano()
     const guardada = desde.i >= 0 ? filas[desde.i] : null
     const nuevo = desde.j >= 0 ? registros[desde.j] : null
     const salen = filas.slice(desde.i + 1, hasta.i)
@@ -1409,11 +1438,11 @@ export class Documento {
     const lineas = []
     for (const [id, deseados] of escritas) {
       const i = this.posiciones.get(id)
-      if (i !== undefined && textoDe(this.filas[i].tramos) === textoDe(deseados)) lineas.push([i, deseados])
+      if (i !== undefined && textoDe(this.filas.en(i).tramos) === textoDe(deseados)) lineas.push([i, deseados])
     }
     lineas.sort((x, y) => x[0] - y[0])
     const delta = new Delta()
-    for (const [i, deseados] of lineas) darFormato(delta, this.inicioDe(i), this.filas[i].tramos, deseados)
+    for (const [i, deseados] of lineas) darFormato(delta, this.inicioDe(i), this.filas.en(i).tramos, deseados)
     delta.aplicar(this.guion)
     this.textoSucio = true
   }

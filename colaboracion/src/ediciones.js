@@ -41,8 +41,8 @@ function cortaPar(texto, i) {
 // per UTF-16 unit of its text. While no line comes or goes, the document's own lines are read
 // and only the changed texts kept apart, so a keystroke in a long script copies nothing.
 export class Espejo {
-  // `lista`, `filas`, `posiciones`: the document's reading; `inicioConocido(i)`: where its line
-  // `i` begins.
+  // `lista`, `filas` (Trozos), `posiciones`: the document's reading; `inicioConocido(i)`: where
+  // its line `i` begins.
   constructor(lista, filas, posiciones, inicioConocido) {
     this.lista = lista
     this.filas = filas
@@ -72,15 +72,15 @@ export class Espejo {
 
   texto(i) {
     if (this.textos !== null) return this.textos[i]
-    return this.cambiados.get(i) ?? this.lista[i].texto
+    return this.cambiados.get(i) ?? this.lista.en(i).texto
   }
 
   nombre(i) {
-    return this.nombres !== null ? this.nombres[i] : this.lista[i].id
+    return this.nombres !== null ? this.nombres[i] : this.lista.en(i).id
   }
 
   marca(i) {
-    return this.marcas !== null ? this.marcas[i] : this.filas[i].marcador !== null
+    return this.marcas !== null ? this.marcas[i] : this.filas.en(i).marcador !== null
   }
 
   // The lines an edit wrote into, by their index after the edits.
@@ -109,8 +109,8 @@ export class Espejo {
     const n = this.lista.length
     const textos = new Array(n)
     for (let i = 0; i < n; i++) textos[i] = this.texto(i)
-    this.nombres = this.lista.map((r) => r.id)
-    this.marcas = this.filas.map((f) => f.marcador !== null)
+    this.nombres = this.lista.plano().map((r) => r.id)
+    this.marcas = this.filas.plano().map((f) => f.marcador !== null)
     this.tocadas = new Array(n).fill(false)
     for (const i of this.tocadasAntes) this.tocadas[i] = true
     this.textos = textos

@@ -274,25 +274,27 @@ export function editarCambios(handle, cambios, zonas, ediciones) {
   if (dadas === null) throw new Error(SIN_LISTA_DADA)
   const lista = leerJson(cambios, 'Los cambios de líneas')
   if (!Array.isArray(lista)) throw new Error('Los cambios de líneas no son una lista')
-  const lineas = dadas.slice()
+  const cambiadas = []
   const indices = []
   let mismosIds = true
   for (const cambio of lista) {
     if (!Array.isArray(cambio) || cambio.length !== 2) throw new Error('Un cambio de línea no es válido')
     const [indice, e] = cambio
-    if (!Number.isInteger(indice) || indice < 0 || indice >= lineas.length) {
+    if (!Number.isInteger(indice) || indice < 0 || indice >= dadas.length) {
       throw new Error('Un cambio de línea no es válido')
     }
     if (!esObjeto(e)) throw new Error('Un elemento no es un objeto')
     if (typeof e.id !== 'string') throw new Error('Un elemento no tiene "id"')
     if (typeof e.tipo !== 'string') throw new Error(`El elemento ${e.id} no tiene "tipo"`)
-    if (e.id !== lineas[indice].id) mismosIds = false
-    lineas[indice] = e
+    if (e.id !== dadas.en(indice).id) mismosIds = false
+    cambiadas.push([indice, e])
     indices.push(indice)
   }
+  // The list given before with these lines changed, sharing the rest with it.
+  const lineas = dadas.con(cambiadas)
   if (!mismosIds) {
     const ids = new Set()
-    for (const e of lineas) {
+    for (const e of lineas.plano()) {
       if (ids.has(e.id)) throw new Error(`Id repetido: ${e.id}`)
       ids.add(e.id)
     }
