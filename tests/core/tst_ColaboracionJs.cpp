@@ -1335,6 +1335,13 @@ private:
             else
                 u = nucleo().editar(d, vista.registros(),
                                     azar.bounded(2) ? vista.zonas() : ZonasEditadas());
+            // The view showed the document as it stood: after the hand-back the document reads
+            // as the view does.
+            if (textos(d) != vista.textos())
+                errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
+                                   .arg(i)
+                                   .arg(QString::fromUtf8(vista.ediciones()))
+                                   .arg(textos(d).join(u'|'), vista.textos().join(u'|')));
         } else {
             const bool deshacer = que < 18;
             const NucleoColaboracion::MarcasHistorial previas = nucleo().marcasHistorial(d);
