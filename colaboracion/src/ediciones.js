@@ -3,9 +3,9 @@
 // from UTF-16 offset `desde` of its text, `quitados` characters removed (a line break counts as
 // one, so removing past a line's end joins the next line to it), then `texto` inserted, where a
 // "\n" is a line break and `nuevas` names the lines those breaks begin (the part before a break
-// keeps the line's name). They are first played on the lines' texts, which checks them and says
-// where each one falls in the shared text; only a log that leads to the lines the view handed
-// over is written.
+// keeps the line's name; a U+2028 is a break inside the line). They are first played on the
+// lines' texts, which checks them and says where each one falls in the shared text; only a log
+// that leads to the lines the view handed over is written.
 import { diferenciaPalabras } from './diferencia.js'
 import { leerJson } from './json.js'
 
@@ -157,7 +157,9 @@ export class Espejo {
     // writer typed into them meanwhile stays at the start of that line, never joined to the line
     // above, which may be a heading.
     const enteras = texto === '' && j > i && desde === primero.length && fin === ultimo.length && j + 1 < largo
-    const partes = texto.split('\n')
+    // A break inside a line (a speech's soft break) comes as U+2028, as the view holds it; the
+    // line's text holds it as "\n".
+    const partes = texto.split('\n').map((p) => p.replaceAll('\u2028', '\n'))
     const nuevos = [primero.slice(0, desde) + partes[0]]
     for (let k = 1; k < partes.length; k++) nuevos.push(partes[k])
     nuevos[nuevos.length - 1] += ultimo.slice(fin)
