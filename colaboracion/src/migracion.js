@@ -93,8 +93,21 @@ class Vuelta {
     this.movidas = new Set()
   }
 
-  borradoPropio(client, clock) {
-    return (this.borradosPropios.get(client) ?? []).some(([desde, largo]) => clock >= desde && clock < desde + largo)
+  // Whether this writer deleted a given clock of `client`, asked many times over.
+  borradosPropiosDe(client) {
+    const rangos = (this.borradosPropios.get(client) ?? []).slice().sort((a, b) => a[0] - b[0])
+    return (clock) => {
+      let bajo = 0
+      let alto = rangos.length - 1
+      while (bajo <= alto) {
+        const medio = (bajo + alto) >> 1
+        const [desde, largo] = rangos[medio]
+        if (clock < desde) alto = medio - 1
+        else if (clock >= desde + largo) bajo = medio + 1
+        else return true
+      }
+      return false
+    }
   }
 
   olvidarAnterior() {
@@ -404,6 +417,7 @@ function planDeMovida(abierto, vuelta, id, pasos) {
   const propios = new Set([doc.clientID, doc.clientID + CLIENTE_DE_MARCAS])
   const mapa = mapaDelPaso(id, pasos, doc)
   if (mapa === null) return null
+  const borrados = new Map([id, id + CLIENTE_DE_MARCAS].map((c) => [c, vuelta.borradosPropiosDe(c)]))
   const plan = { orden: Array.from(mapa.textos.keys()), lineas: new Map(), unidas: new Set(), items: new Set() }
   const lineaDe = (linea) => {
     if (!plan.lineas.has(linea)) plan.lineas.set(linea, { texto: mapa.textos.get(linea), propia: [], cambiada: false })
@@ -423,12 +437,12 @@ function planDeMovida(abierto, vuelta, id, pasos) {
       actual = run === null ? null : lineaDe(run.linea)
       if (run === null) continue
       if (run.desde === null) {
-        if (item.deleted && vuelta.borradoPropio(client, clock)) plan.unidas.add(run.linea)
+        if (item.deleted && borrados.get(client)(clock)) plan.unidas.add(run.linea)
         continue
       }
       const desde = run.desde + (clock - run.reloj)
       for (let k = 0; k < item.length; k++) {
-        if (item.deleted && vuelta.borradoPropio(client, clock + k)) actual.cambiada = true
+        if (item.deleted && borrados.get(client)(clock + k)) actual.cambiada = true
         else agregar(actual, { texto: actual.texto[desde + k] })
       }
       continue
