@@ -15,8 +15,8 @@
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, a Y.Map from item id to a Y.Map of the
 //   item's keys, and a Y.Array of the ids in order.
 // - "renglones", "orden", "movidos" and "quitados": the layout of earlier versions (see
-//   anterior/documento.js). A document written in it is read once, when it opens, and its lines
-//   written into "guion" (see `migrar`); those types are never read again.
+//   anterior/documento.js), and "migraciones", the steps that turned a document written in it
+//   into this one (see migracion.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
@@ -49,7 +49,6 @@ const LARGO_REGISTRO = 256
 // their own changes, never a merged update nor the writing of an earlier layout.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
-const ORIGEN_MIGRACION = { origen: 'migracion' }
 // What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
 const ORIGEN_AJUSTE = { origen: 'ajuste' }
 
@@ -67,7 +66,7 @@ const ACUERDOS = 8
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
 // another writer adds right after a line's end never takes the text typed at that end at the same
 // moment, which stays in its line.
-const CLIENTE_DE_MARCAS = 0x100000000
+export const CLIENTE_DE_MARCAS = 0x100000000
 const MARCAS_CON_SU_NUMERO = 16
 
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
@@ -83,17 +82,6 @@ function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
-// A client id for writing an earlier layout's lines into "guion", the same for every writer that
-// opens the same document: FNV-1a of its state vector. Two writers opening it at once write the
-// same structs under the same ids, which yjs merges as one.
-function clienteDeMigracion(doc) {
-  let h = 0x811c9dc5
-  for (const byte of Y.encodeStateVector(doc)) {
-    h ^= byte
-    h = Math.imul(h, 0x01000193) >>> 0
-  }
-  return h === 0 ? 1 : h
-}
 
 export class Documento {
   constructor(doc) {
@@ -260,24 +248,6 @@ export class Documento {
       Y.applyUpdateV2(this.doc, pendientes, ORIGEN_REMOTO)
       // Nothing went in: they wait for something that has not come.
       if (Array.from(antes).every(([client, estado]) => Y.getState(store, client) === estado)) return
-    }
-  }
-
-  // Whether the document holds lines of the earlier layout and none of its own.
-  escritoAntes() {
-    return this.guion._start === null && this.doc.share.has('renglones')
-  }
-
-  // Writes `lineas` (read from the earlier layout) into "guion", under a client id every writer
-  // opening the same document shares (see `clienteDeMigracion`), in a change of the document's own
-  // that no undo takes back: sent with the writer's next update, it turns the service's copy too.
-  migrar(lineas) {
-    const propio = this.doc.clientID
-    this.doc.clientID = clienteDeMigracion(this.doc)
-    try {
-      this.doc.transact(() => this.escribirElementos(lineas), ORIGEN_MIGRACION)
-    } finally {
-      this.doc.clientID = propio
     }
   }
 
