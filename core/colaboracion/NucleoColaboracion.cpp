@@ -352,7 +352,7 @@ const QString sinListaDada
 
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
 {
-    return editar(documento, elementos, {});
+    return editar(documento, elementos, {}, {});
 }
 
 // A keystroke changes one line of thousands: when the core still holds the list this host last
@@ -362,11 +362,20 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas)
 {
+    return editar(documento, elementos, zonas, {});
+}
+
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
+                                                  const ZonasEditadas &zonas,
+                                                  const EdicionesTexto &ediciones)
+{
     const QByteArray texto = comoTexto(elementos);
     std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto);
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
-    if (!zonas.isEmpty())
-        argumentos.append(zonasJson(zonas));
+    if (!zonas.isEmpty() || ediciones.conocidas())
+        argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
+    if (ediciones.conocidas())
+        argumentos.append(ediciones.json());
 
     const auto anteriores = d->dadas.constFind(documento);
     if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
@@ -431,6 +440,20 @@ std::optional<QString> NucleoColaboracion::deshacer(int documento)
 std::optional<QString> NucleoColaboracion::rehacer(int documento)
 {
     return textoOpcional("rehacer", {std::int64_t(documento)});
+}
+
+std::optional<NucleoColaboracion::LugarHistorial> NucleoColaboracion::lugarHistorial(int documento)
+{
+    const QJsonValue lugar
+        = RespuestasNucleo::json(llamar("lugarHistorial", {std::int64_t(documento)}));
+    if (lugar.isNull())
+        return std::nullopt;
+    const QJsonObject objeto = RespuestasNucleo::objeto(lugar);
+    const QJsonValue id = objeto.value(QStringLiteral("id"));
+    const QJsonValue desde = objeto.value(QStringLiteral("desde"));
+    if (!id.isString() || !desde.isDouble() || desde.toDouble() < 0)
+        throw ErrorJS(QStringLiteral("El lugar del historial no es válido"));
+    return LugarHistorial {id.toString(), qsizetype(desde.toInteger())};
 }
 
 void NucleoColaboracion::olvidarHistorial(int documento)
