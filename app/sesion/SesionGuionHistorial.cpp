@@ -34,6 +34,7 @@ void SesionGuion::encolarYEnviar(const QString &actualizacion)
 
 void SesionGuion::cambiarHistorial(bool rehacer)
 {
+    m_lugarHistorial.reset();
     if (m_soloLectura || m_regenerado || !m_documento)
         return;
     NucleoColaboracion *n = nullptr;
@@ -61,6 +62,12 @@ void SesionGuion::cambiarHistorial(bool rehacer)
     if (!actualizacion) {
         Q_EMIT textoAjenoEntrado();
         return;
+    }
+    try {
+        if (const auto lugar = n->lugarHistorial(*m_documento))
+            m_lugarHistorial = QPair<QString, int>(lugar->id, int(lugar->desde));
+    } catch (const Error &) {
+        // The step went through; whoever puts the caret after it finds the place by itself.
     }
 
     // The core has moved either way: its update goes to the service even when the lines could
