@@ -5,12 +5,14 @@
 //
 // Then the figures that set the core against an earlier one, each benchmark "<name>/nuevo" and,
 // when DRAVELIN_NUCLEO_ANTERIOR names an earlier bundle (scripts/nucleo_anterior.sh builds one),
-// "<name>/anterior" in the same run: the cost of a long history of lines split and joined again
-// on a 200-line script (its state's size and opening it, one own edit, undoing a join, merging
-// another writer's word, Enter, and a word typed into a line this writer joined); an Enter, a join
-// and an undo in a 1 KB and in a 1 MB paragraph; another writer's keystroke while a large update
-// waits for an earlier one, and with nothing waiting; and edits of many lines at once: 10,000
-// lines replaced in one edit, and 20,000 imported into a new script.
+// "<name>/anterior" in the same run: one keystroke as the app hands it (the line list, the
+// stretch and the text view's log of its edits), own and another writer's merged, on 2,000 and on
+// 20,000 lines; the cost of a long history of lines split and joined again on a 200-line script
+// (its state's size and opening it, a keystroke, one own edit, undoing a join, merging another
+// writer's word, Enter, and a word typed into a line this writer joined); an Enter, a join, an
+// undo and a keystroke in a 1 KB and in a 1 MB paragraph; another writer's keystroke while a
+// large update waits for an earlier one, and with nothing waiting; and edits of many lines at
+// once: 10,000 lines replaced in one edit, and 20,000 imported into a new script.
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -262,12 +264,25 @@ qsizetype bytesDe(const QString &base64)
 
 // ---- a long history of lines split and joined again
 
-// A line list as the session sends it, and the zones the view reports with it.
+// A line list as the session sends it, and the zones and the log of edits the view hands with
+// it.
 struct Paso
 {
     QJsonArray lineas;
     ZonasEditadas zonas;
+    QJsonArray ediciones;
 };
+
+// A hand-back as the app makes it: the lines, the stretches and the text view's log of the edits.
+template<typename Nucleo>
+std::optional<QString> editarComoLaVista(Nucleo &n, int documento, const QByteArray &lineas,
+                                         const ZonasEditadas &zonas, const QByteArray &ediciones)
+{
+    if constexpr (requires { n.editar(documento, lineas, zonas, ediciones); })
+        return n.editar(documento, lineas, zonas, ediciones);
+    else
+        return n.editar(documento, lineas, zonas);
+}
 
 // Enter inside line `indice` (between its words, the `palabra`-th space from its middle on): the
 // tail goes to the new line `nueva`, and the view reports the upper line's tail as taken out at
@@ -294,7 +309,9 @@ std::optional<Paso> conEnter(QJsonArray lineas, int indice, int palabra, const Q
     lineas.replace(indice, linea);
     lineas.insert(indice + 1, cola);
     const QString id = linea.value("id").toString();
-    return Paso {lineas, {{id, ZonaEditada {{corte, corte, texto.size() - corte}}}}};
+    return Paso {lineas,
+                 {{id, ZonaEditada {{corte, corte, texto.size() - corte}}}},
+                 {QJsonArray {id, qint64(corte), 0, "\n", QJsonArray {nueva}}}};
 }
 
 // Backspace at the start of line `indice + 1`: its text goes to the end of line `indice`, and the
@@ -308,7 +325,9 @@ Paso conUnion(QJsonArray lineas, int indice)
     lineas.replace(indice, arriba);
     lineas.removeAt(indice + 1);
     const QString id = arriba.value("id").toString();
-    return Paso {lineas, {{id, ZonaEditada {{texto.size(), texto.size() + agregado.size(), 0}}}}};
+    return Paso {lineas,
+                 {{id, ZonaEditada {{texto.size(), texto.size() + agregado.size(), 0}}}},
+                 {QJsonArray {id, qint64(texto.size()), 1, ""}}};
 }
 
 // `palabra` typed at the start of line `indice`.
@@ -318,30 +337,46 @@ Paso conPalabra(QJsonArray lineas, int indice, const QString &palabra)
     linea.insert("texto", QString(palabra + linea.value("texto").toString()));
     lineas.replace(indice, linea);
     const QString id = linea.value("id").toString();
-    return Paso {lineas, {{id, ZonaEditada {{0, palabra.size(), 0}}}}};
+    return Paso {
+        lineas, {{id, ZonaEditada {{0, palabra.size(), 0}}}}, {QJsonArray {id, 0, 0, palabra}}};
 }
 
-std::optional<QString> editar(NucleoColaboracion &n, int documento, const Paso &paso)
+// One keystroke at `desde` of line `indice`: the letter `letra` typed, or (`letra` empty) the
+// character there deleted.
+Paso conTecla(QJsonArray lineas, int indice, qsizetype desde, const QString &letra)
 {
-    return n.editar(documento, compacto(paso.lineas), paso.zonas);
+    QJsonObject linea = lineas.at(indice).toObject();
+    const qsizetype quitados = letra.isEmpty() ? 1 : 0;
+    linea.insert("texto", QString(linea.value("texto").toString()).replace(desde, quitados, letra));
+    lineas.replace(indice, linea);
+    const QString id = linea.value("id").toString();
+    return Paso {lineas,
+                 {{id, ZonaEditada {{desde, desde + letra.size(), quitados}}}},
+                 {QJsonArray {id, qint64(desde), qint64(quitados), letra}}};
 }
 
-// A step's list already written as JSON, so that a timed edit times the core and not the
-// writing of the list (as the session, which keeps its list written, hands it over).
+// A step's list and log already written as JSON, so that a timed edit times the core and not
+// the writing of the list (as the session, which keeps its list written, hands it over).
 struct PasoEscrito
 {
     QByteArray lineas;
     ZonasEditadas zonas;
+    QByteArray ediciones;
 };
 
 PasoEscrito escrito(const Paso &paso)
 {
-    return {compacto(paso.lineas), paso.zonas};
+    return {compacto(paso.lineas), paso.zonas, compacto(paso.ediciones)};
 }
 
 std::optional<QString> editar(NucleoColaboracion &n, int documento, const PasoEscrito &paso)
 {
-    return n.editar(documento, paso.lineas, paso.zonas);
+    return editarComoLaVista(n, documento, paso.lineas, paso.zonas, paso.ediciones);
+}
+
+std::optional<QString> editar(NucleoColaboracion &n, int documento, const Paso &paso)
+{
+    return editar(n, documento, escrito(paso));
 }
 
 // The first line at or after `desde` that Enter can split between two words.
@@ -407,6 +442,26 @@ void abrirTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
         n.cerrar(d);
     }
     estado.counters["bytes_estado"] = double(bytesDe(h.estado));
+}
+
+// One keystroke after the history, as the app hands it: a letter typed at the end of a line and
+// taken back by Backspace, in turn, each timed as one hand-back; the state's size in bytes goes
+// beside the time.
+void tecleoTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &n)
+{
+    const Historia &h = historia(n, static_cast<int>(estado.range(0)));
+    const int d = n.abrir(h.estado, QStringList());
+    n.contenido(d);
+    const qsizetype fin = h.lineas.at(110).toObject().value("texto").toString().size();
+    const Paso tecla = conTecla(h.lineas, 110, fin, QStringLiteral("a"));
+    const PasoEscrito pasos[2] {escrito(tecla), escrito(conTecla(tecla.lineas, 110, fin, {}))};
+    int cual = 1;
+    for (auto _ : estado) {
+        cual = 1 - cual;
+        benchmark::DoNotOptimize(editar(n, d, pasos[cual]));
+    }
+    estado.counters["bytes_estado"] = double(bytesDe(h.estado));
+    n.cerrar(d);
 }
 
 // One own edit after the history: Enter inside a line and the join that takes it back, in turn,
@@ -540,6 +595,40 @@ void fusionarEnterTrasEnterYUnion(benchmark::State &estado, NucleoColaboracion &
     n.cerrar(otro);
 }
 
+// ---- one keystroke in a long script
+
+// A letter typed at the end of the middle line of a script of `estado.range(0)` lines and taken
+// back by Backspace, in turn: each keystroke timed as the app hands it (the whole line list, the
+// stretch and the log), by this writer (`ajeno` false) or by another whose update this one merges.
+void tecleoEnGuion(benchmark::State &estado, NucleoColaboracion &n, bool ajeno)
+{
+    const int cuantas = static_cast<int>(estado.range(0));
+    const QJsonArray lineas = documentoDePrueba(cuantas);
+    const QString semilla = n.semilla(compacto(lineas), "[]");
+    const int propio = n.abrir(semilla, QStringList());
+    const int otro = n.abrir(semilla, QStringList());
+    n.contenido(propio);
+    n.contenido(otro);
+    const int medio = cuantas / 2;
+    const qsizetype fin = lineas.at(medio).toObject().value("texto").toString().size();
+    const Paso tecla = conTecla(lineas, medio, fin, QStringLiteral("a"));
+    const PasoEscrito pasos[2] {escrito(tecla), escrito(conTecla(tecla.lineas, medio, fin, {}))};
+    int cual = 1;
+    for (auto _ : estado) {
+        cual = 1 - cual;
+        if (!ajeno) {
+            benchmark::DoNotOptimize(editar(n, propio, pasos[cual]));
+            continue;
+        }
+        estado.PauseTiming();
+        const QString actualizacion = *editar(n, otro, pasos[cual]);
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(actualizacion)));
+    }
+    n.cerrar(propio);
+    n.cerrar(otro);
+}
+
 // ---- one long paragraph
 
 // A heading, a paragraph of `caracteres` characters (the yardstick's words over and over) and an
@@ -557,10 +646,11 @@ QJsonArray conParrafoDe(qsizetype caracteres)
         QJsonObject {{"id", "a"}, {"tipo", "action"}, {"texto", "Fin."}}};
 }
 
-enum class PasoEnParrafo { Enter, Union, Deshacer };
+enum class PasoEnParrafo { Enter, Union, Deshacer, Tecla };
 
-// Enter between two words in the paragraph's middle, the join that takes it back, or the undo of
-// that Enter: only that step is timed, the others bring the paragraph back whole.
+// Enter between two words in the paragraph's middle, the join that takes it back, the undo of
+// that Enter, or a letter typed there: only that step is timed, the others bring the paragraph
+// back whole.
 void pasoEnParrafo(benchmark::State &estado, NucleoColaboracion &n, PasoEnParrafo cual)
 {
     const QJsonArray entero = conParrafoDe(estado.range(0));
@@ -573,7 +663,11 @@ void pasoEnParrafo(benchmark::State &estado, NucleoColaboracion &n, PasoEnParraf
         const Paso enter = *conEnter(entero, 1, vuelta, QStringLiteral("p%1").arg(vuelta));
         const PasoEscrito partida = escrito(enter);
         const PasoEscrito union_ = escrito(conUnion(enter.lineas, 1));
-        if (cual != PasoEnParrafo::Enter)
+        const qsizetype medio = enter.lineas.at(1).toObject().value("texto").toString().size();
+        const Paso tecla = conTecla(entero, 1, medio, QStringLiteral("a"));
+        const PasoEscrito letra = escrito(tecla);
+        const PasoEscrito borrada = escrito(conTecla(tecla.lineas, 1, medio, {}));
+        if (cual == PasoEnParrafo::Union || cual == PasoEnParrafo::Deshacer)
             editar(n, d, partida);
         estado.ResumeTiming();
         switch (cual) {
@@ -586,10 +680,15 @@ void pasoEnParrafo(benchmark::State &estado, NucleoColaboracion &n, PasoEnParraf
         case PasoEnParrafo::Deshacer:
             benchmark::DoNotOptimize(n.deshacer(d));
             break;
+        case PasoEnParrafo::Tecla:
+            benchmark::DoNotOptimize(editar(n, d, letra));
+            break;
         }
         estado.PauseTiming();
         if (cual == PasoEnParrafo::Enter)
             editar(n, d, union_);
+        if (cual == PasoEnParrafo::Tecla)
+            editar(n, d, borrada);
         // After an undo the document no longer holds the list it was last given.
         n.contenido(d);
         estado.ResumeTiming();
@@ -716,6 +815,21 @@ void registrarComparados()
             ->Arg(10000)
             ->Arg(30000)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("tecleoTrasEnterYUnion").c_str(), tecleoTrasEnterYUnion,
+                                     std::ref(nucleo))
+            ->Arg(1000)
+            ->Arg(30000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("tecleoPropio").c_str(), tecleoEnGuion,
+                                     std::ref(nucleo), false)
+            ->Arg(2000)
+            ->Arg(20000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("tecleoAjeno").c_str(), tecleoEnGuion, std::ref(nucleo),
+                                     true)
+            ->Arg(2000)
+            ->Arg(20000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nombre("editarTrasEnterYUnion").c_str(), editarTrasEnterYUnion,
                                      std::ref(nucleo))
             ->Arg(1000)
@@ -750,7 +864,8 @@ void registrarComparados()
         for (const auto &[paso, cual] :
              {std::pair {"enterEnParrafo", PasoEnParrafo::Enter},
               std::pair {"unirEnParrafo", PasoEnParrafo::Union},
-              std::pair {"deshacerEnterEnParrafo", PasoEnParrafo::Deshacer}}) {
+              std::pair {"deshacerEnterEnParrafo", PasoEnParrafo::Deshacer},
+              std::pair {"teclaEnParrafo", PasoEnParrafo::Tecla}}) {
             benchmark::RegisterBenchmark(nombre(paso).c_str(), pasoEnParrafo, std::ref(nucleo),
                                          cual)
                 ->Arg(1 << 10)

@@ -395,7 +395,23 @@ function reemplazo(a, b, desde, hasta, nDesde, nHasta, poner) {
     poner('igual', desde + k, desde + k + nuevo.length)
     poner('borrado', desde + k + nuevo.length, hasta)
   } else {
-    reemplazoEntero(a, desde, hasta, nDesde, nHasta, poner)
+    // A word changed in part keeps the letters that did not change ("casa" to "cosa" keeps "c"
+    // and "sa"), so a letter another writer types beside them stays beside them.
+    let prefijo = 0
+    const tope = Math.min(viejo.length, nuevo.length)
+    while (prefijo < tope && viejo.charCodeAt(prefijo) === nuevo.charCodeAt(prefijo)) prefijo++
+    if (cortaPar(viejo, prefijo) || cortaPar(nuevo, prefijo)) prefijo--
+    let sufijo = 0
+    while (
+      sufijo < tope - prefijo &&
+      viejo.charCodeAt(viejo.length - 1 - sufijo) === nuevo.charCodeAt(nuevo.length - 1 - sufijo)
+    ) {
+      sufijo++
+    }
+    if (cortaPar(viejo, viejo.length - sufijo) || cortaPar(nuevo, nuevo.length - sufijo)) sufijo--
+    poner('igual', desde, desde + prefijo)
+    reemplazoEntero(a, desde + prefijo, hasta - sufijo, nDesde + prefijo, nHasta - sufijo, poner)
+    poner('igual', hasta - sufijo, hasta)
   }
 }
 

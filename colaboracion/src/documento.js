@@ -20,8 +20,25 @@
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
-import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
+import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
+import { Espejo, edicionesEntre } from './ediciones.js'
+import { idNuevo } from './ids.js'
+import { Trozos } from './trozos.js'
 import { iguales } from './json.js'
+import {
+  SIN_MARCADOR,
+  atributosDe,
+  esMarcador,
+  htmlDeFila,
+  idDeFila,
+  leerFilas,
+  rangosDeTransaccion,
+  rangosEnCurso,
+  recorrerRango,
+  textoDe,
+} from './lecturaGuion.js'
+
+export { SIN_MARCADOR }
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -33,6 +50,18 @@ const LARGO_REGISTRO = 256
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
 const ORIGEN_MIGRACION = { origen: 'migracion' }
+// What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
+const ORIGEN_AJUSTE = { origen: 'ajuste' }
+
+// How many of the writer's own steps can be undone.
+const PASOS_DESHACER = 1000
+
+// How many of the markers this writer's undos and redos took away are looked after (see
+// `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
+const RECORDADOS = 64
+
+// How many readings the text view may still hold are kept (see `acuerdos`).
+const ACUERDOS = 8
 
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
@@ -41,34 +70,17 @@ const ORIGEN_MIGRACION = { origen: 'migracion' }
 const CLIENTE_DE_MARCAS = 0x100000000
 const MARCAS_CON_SU_NUMERO = 16
 
-// The id under which text standing before the first marker reads.
-export const SIN_MARCADOR = '~inicio'
-
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
 // loops see it.
 const CUANTAS_CLAVES = Symbol('cuantasClaves')
-// What a character of the text that is neither a character nor a marker reads as (an embed no
-// version of the core writes): one unit per place it takes, so offsets in a line's text stay
-// places in the shared text.
-const AJENO = '\uFFFC'
 
 function plano(texto) {
   return texto === '' ? [] : [{ texto, formato: {} }]
 }
 
-function textoDe(tramos) {
-  let texto = ''
-  for (const t of tramos) texto += t.texto
-  return texto
-}
-
 function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
-}
-
-function esMarcador(item) {
-  return item.content instanceof Y.ContentType && item.content.type instanceof Y.Map
 }
 
 // A client id for writing an earlier layout's lines into "guion", the same for every writer that
@@ -91,12 +103,23 @@ export class Documento {
     this.ultimaMarca = 0
 
     // Reads are cached between changes: the session reads the content after every change.
-    // `filas`: per line {registro, marcador (the marker's item, null for `SIN_MARCADOR`),
-    // inicio (where its text begins in "guion"), tramos}.
-    this.filas = []
-    this.lista = []
+    // `filas`: per line {marcador (the marker's item, null for `SIN_MARCADOR`), tramos, largo,
+    // atributos, claves, registro, json} (see `leerFilas`); `indice`: marker → its line's index;
+    // `comienzos`: where each line begins in "guion", valid for the first `comienzosValidos`.
+    // `cambiosTexto` and `mapasCambiados` gather what changed since the last reading (the ids of
+    // the items each transaction inserted or deleted, the markers whose keys changed), so the
+    // next one reads only those lines; `releerTodo` asks for a full reading instead.
+    this.filas = Trozos.de([])
+    this.indice = new Map()
+    this.comienzos = []
+    this.comienzosValidos = 0
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    this.releerTodo = true
+    this.conRepetidos = false
+    this.lista = Trozos.de([])
     this.posiciones = new Map()
-    this.jsonLineas = []
+    this.jsonLineas = Trozos.de([])
     this.textoSucio = true
     this.catalogoSucio = true
     this.listaCatalogo = []
@@ -130,6 +153,22 @@ export class Documento {
     this.desdePendientes = null
     // Whether a line written by the edit under way had styles: then its styles are checked after.
     this.formatoEnJuego = false
+    // What the other writers deleted since the document opened (a yjs DeleteSet), the markers
+    // this writer's undos and redos took away with their records, and what the last undo or redo
+    // did: its transaction, its stack item and where the caret goes.
+    this.borradoAjeno = Y.createDeleteSet()
+    // The readings the text view may hold, newest first: the one it last handed back or was
+    // handed, and those it was handed before, while the document changed since by other means
+    // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
+    // every writer's clock then and what others deleted and inserted since (see
+    // `vistoPorLaVista`). A hand-back that does not fit the document as it is is written against
+    // the one it fits.
+    this.acuerdos = []
+    this.escribiendoVista = false
+    this.quitadosPorPaso = []
+    this.ultimoPaso = null
+    this.pasoMovido = null
+    this.lugar = null
     this.conectar(doc)
   }
 
@@ -138,10 +177,18 @@ export class Documento {
     this.guion = doc.getText('guion')
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
-    this.guion.observeDeep((eventos) => {
+    this.guion.observeDeep((eventos, tr) => {
       this.textoSucio = true
       this.json = null
-      for (const e of eventos) if (e.target instanceof Y.Map) this.claves.delete(e.target)
+      const rangos = rangosDeTransaccion(tr)
+      this.olvidarClaves(rangos)
+      if (!this.releerTodo) this.cambiosTexto.push(rangos)
+      for (const e of eventos) {
+        if (e.target instanceof Y.Map) {
+          this.claves.delete(e.target)
+          this.mapasCambiados.push(e.target)
+        }
+      }
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -149,6 +196,10 @@ export class Documento {
     }
     this.catalogo.observeDeep(catalogoCambiado)
     this.ordenCatalogo.observe(catalogoCambiado)
+    doc.on('afterTransaction', (tr) => {
+      if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
+      if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
+    })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
       if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
@@ -179,6 +230,7 @@ export class Documento {
       this.reconstruir()
       throw new Error(`${que} no se puede leer`)
     }
+    this.despuesDeFusionar(bytes)
   }
 
   // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
@@ -256,6 +308,7 @@ export class Documento {
     }
     this.claves = new WeakMap()
     this.textoSucio = true
+    this.releerTodo = true
     this.catalogoSucio = true
     this.json = null
     this.pendientesVistos = null
@@ -266,8 +319,10 @@ export class Documento {
   // The line records the caller gave to the last `editar`, which the document then held exactly;
   // the caller may send only what differs from them next time.
   recordarDadas(registros) {
-    this.dadas = registros
+    this.dadas = registros instanceof Trozos ? registros : Trozos.de(registros)
     this.cuentaDadas = this.cuentaCambios
+    this.acuerdos = []
+    this.marcarAcuerdo()
   }
 
   // Those records while nothing else changed the document since, otherwise null.
@@ -287,7 +342,28 @@ export class Documento {
       const movido = historial.currStackItem
       stackItem.meta.set('marca', movido !== null ? movido.meta.get('marca') : ++this.ultimaMarca)
     })
+    historial.on('stack-item-popped', ({ stackItem }) => {
+      this.pasoMovido = stackItem
+    })
+    historial.on('stack-item-added', () => {
+      while (historial.undoStack.length > PASOS_DESHACER) this.soltarPaso(historial.undoStack.shift())
+    })
     this.historial = historial
+  }
+
+  // A step that can no longer be undone: what it deleted is let go (yjs keeps it while a step may
+  // bring it back) and collected, so a long session's state does not keep every line it ever
+  // split and joined.
+  soltarPaso(paso) {
+    const store = this.doc.store
+    paso.deletions.clients.forEach((borrados, client) => {
+      for (const b of borrados) {
+        recorrerRango(store, client, b.clock, b.len, (s) => {
+          for (let it = s; it instanceof Y.Item && it.keep; it = it.parent?._item ?? null) it.keep = false
+        })
+      }
+    })
+    Y.tryGc(paso.deletions, store, this.doc.gcFilter)
   }
 
   // The marks of the steps that can be undone and of those that can be redone, oldest first.
@@ -343,13 +419,214 @@ export class Documento {
   // An undo or redo takes back or brings again exactly the own step's characters and markers:
   // yjs puts deleted ones back where they stood, next to whatever the other writers typed since.
   deshacer() {
-    this.historial.undo()
-    return this.tomarPropias()
+    return this.moverPaso(() => this.historial.undo())
   }
 
   rehacer() {
-    this.historial.redo()
+    return this.moverPaso(() => this.historial.redo())
+  }
+
+  // Moves a step between the stacks, then sets right what yjs alone would get wrong about the
+  // other writers' work (in a change of the document's own, outside the history):
+  // - yjs brings deleted text back as new characters, copies of the old ones. A word another
+  //   writer deleted inside the text the step brings back stays deleted: its copy goes too.
+  // - A line the step takes away whole (its marker and its own text) may hold text another writer
+  //   typed into it meanwhile: that text stays a line of its own, never joined to the line above.
+  // Markers the step brings back go under the writer's marker number, as those it writes.
+  moverPaso(mover) {
+    this.ultimoPaso = null
+    this.pasoMovido = null
+    this.lugar = null
+    const propio = this.doc.clientID
+    this.doc.clientID = propio + CLIENTE_DE_MARCAS
+    try {
+      mover()
+    } finally {
+      this.doc.clientID = propio
+    }
+    const tr = this.ultimoPaso
+    if (tr === null) return this.tomarPropias()
+    const quitados = this.marcadoresQuitados(tr)
+    const paso = this.pasoMovido
+    this.doc.transact((ajuste) => {
+      if (paso !== null) this.borrarCopiasDeLoAjeno(ajuste, paso.deletions, this.borradoAjeno)
+      for (const q of quitados) this.apartarHuerfano(q)
+    }, ORIGEN_AJUSTE)
+    for (const q of quitados) this.quitadosPorPaso.push(q)
+    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+    this.lugar = this.lugarDelPaso(tr)
     return this.tomarPropias()
+  }
+
+  // This writer's numbers: its own and its marker number.
+  numerosPropios() {
+    return new Set([this.doc.clientID, this.doc.clientID + CLIENTE_DE_MARCAS])
+  }
+
+  // The markers a transaction deleted, each with the record its line read before and what the
+  // transaction deleted.
+  marcadoresQuitados(tr) {
+    const quitados = []
+    tr.deleteSet.clients.forEach((borrados, client) => {
+      for (const b of borrados) {
+        recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+          if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
+          const k = this.indice.get(s)
+          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas.en(k).registro, paso: tr.deleteSet })
+        })
+      }
+    })
+    return quitados
+  }
+
+  // Where the caret goes after the step `tr`: the end of the text it brought, or else where it
+  // took text away, as {id, desde} (line and UTF-16 offset in its text), or null.
+  lugarDelPaso(tr) {
+    this.refrescar()
+    let mejor = null
+    const mirar = (lugar, final) => {
+      if (lugar === null) return
+      const k = this.posiciones.get(lugar.id)
+      const antes = mejor === null ? true : final ? k > mejor.k || (k === mejor.k && lugar.desde > mejor.desde) : false
+      if (antes) mejor = { k, ...lugar }
+    }
+    tr.afterState.forEach((despues, client) => {
+      const antes = tr.beforeState.get(client) ?? 0
+      recorrerRango(this.doc.store, client, antes, despues - antes, (s) => {
+        if (s instanceof Y.Item && s.parent === this.guion && !s.deleted && s.countable && !esMarcador(s)) {
+          mirar(this.lugarDeItem(s, true), true)
+        }
+      })
+    })
+    if (mejor === null) {
+      const borrados = []
+      tr.deleteSet.clients.forEach((lista, client) => {
+        for (const b of lista) {
+          recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+            if (s instanceof Y.Item && s.parent === this.guion) borrados.push(this.lugarDeItem(s, false))
+          })
+        }
+      })
+      for (const lugar of borrados) {
+        if (lugar === null) continue
+        const k = this.posiciones.get(lugar.id)
+        if (mejor === null || k < mejor.k || (k === mejor.k && lugar.desde < mejor.desde)) mejor = { k, ...lugar }
+      }
+    }
+    return mejor === null ? null : { id: mejor.id, desde: mejor.desde }
+  }
+
+  // The line of the lines read that holds `item` and the offset in its text where the item
+  // begins (or ends, with `alFinal`, when it is live).
+  lugarDeItem(item, alFinal) {
+    let desde = alFinal && !item.deleted ? item.length : 0
+    for (let it = item.left; it !== null; it = it.left) {
+      if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
+      if (esMarcador(it)) {
+        const k = this.indice.get(it)
+        return k === undefined ? null : { id: this.filas.en(k).registro.id, desde }
+      }
+      desde += it.length
+    }
+    const primera = this.filas.length > 0 ? this.filas.en(0) : undefined
+    return primera !== undefined && primera.marcador === null ? { id: primera.registro.id, desde } : null
+  }
+
+  // The copies an undo or redo made of characters in `deletions` that another writer deleted
+  // (`ajeno`) are deleted too, wherever the chain of copies has got to.
+  borrarCopiasDeLoAjeno(tr, deletions, ajeno) {
+    const store = this.doc.store
+    deletions.clients.forEach((borrados, client) => {
+      const suyos = ajeno.clients.get(client)
+      if (suyos === undefined) return
+      for (const b of borrados) {
+        for (const a of suyos) {
+          const desde = Math.max(b.clock, a.clock)
+          const hasta = Math.min(b.clock + b.len, a.clock + a.len)
+          if (desde < hasta) this.borrarCopias(tr, store, client, desde, hasta - desde)
+        }
+      }
+    })
+  }
+
+  // Deletes the live copies of the characters [clock, clock + largo) of `client`.
+  borrarCopias(tr, store, client, clock, largo) {
+    let borrado = false
+    const propios = store.clients.get(client)
+    if (propios === undefined) return
+    const ultimo = propios[propios.length - 1]
+    largo = Math.min(largo, ultimo.id.clock + ultimo.length - clock)
+    while (largo > 0) {
+      let item = Y.getItem(store, Y.createID(client, clock))
+      let c = client
+      let k = clock
+      // How far this run goes along the original and every copy after it.
+      let tramo = Math.min(largo, item.id.clock + item.length - clock)
+      while (item.redone !== null && item.parent === this.guion) {
+        const diferencia = k - item.id.clock
+        c = item.redone.client
+        k = item.redone.clock + diferencia
+        item = Y.getItem(store, Y.createID(c, k))
+        tramo = Math.min(tramo, item.id.clock + item.length - k)
+      }
+      if ((c !== client || k !== clock) && !item.deleted && item.parent === this.guion) {
+        const inicio = Y.getItemCleanStart(tr, Y.createID(c, k))
+        Y.getItemCleanEnd(tr, store, Y.createID(c, k + tramo - 1))
+        inicio.delete(tr)
+        borrado = true
+      }
+      clock += tramo
+      largo -= tramo
+    }
+    // Items deleted without the text's own calls leave its position cache behind.
+    if (borrado && this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
+  }
+
+  // Gives text another writer typed into a line whose marker a step of this writer took away
+  // (`quitado`: the marker and its line's record) a line of its own, when nothing else of that
+  // line is left.
+  apartarHuerfano(quitado, pasos = null) {
+    if (!quitado.marcador.deleted) return
+    const huerfano = huerfanoTras(quitado.marcador, this.numerosPropios(), pasos)
+    if (huerfano === null) return
+    this.refrescar()
+    const lugar = this.lugarDeItem(huerfano, false)
+    if (lugar === null) return
+    const k = this.posiciones.get(lugar.id)
+    const registro = { ...quitado.registro, id: idNuevo() }
+    this.insertarMarcador(this.inicioDe(k) + lugar.desde, nuevoMarcador(registro, null))
+  }
+
+  // After a merge: the other writers' deletions are noted (and copies this writer's undo made of
+  // what they deleted go), and text that reached a line one of this writer's steps took away gets
+  // a line of its own.
+  despuesDeFusionar(bytes) {
+    let ds
+    try {
+      ds = Y.decodeUpdate(bytes).ds
+    } catch {
+      return
+    }
+    const conBorrados = ds.clients.size > 0
+    if (conBorrados) this.borradoAjeno = Y.mergeDeleteSets([this.borradoAjeno, ds])
+    let copias = false
+    if (conBorrados) {
+      ds.clients.forEach((borrados, client) => {
+        for (const b of borrados) {
+          recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
+            if (s instanceof Y.Item && s.redone !== null) copias = true
+          })
+        }
+      })
+    }
+    const propios = this.numerosPropios()
+    const pasos = this.quitadosPorPaso.map((q) => q.paso)
+    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador, propios, pasos) !== null)
+    if (!copias && huerfanos.length === 0) return
+    this.doc.transact((ajuste) => {
+      if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
+      for (const q of huerfanos) this.apartarHuerfano(q, pasos)
+    }, ORIGEN_AJUSTE)
   }
 
 
@@ -378,91 +655,242 @@ export class Documento {
     return claves
   }
 
-  // Reads the lines from "guion" in one walk over its items. A record, and its JSON text, is
-  // reused when its line reads as it did.
+  // Reads every line from "guion" in one walk over its items. Two markers of one id (two writers
+  // moved one line at once, say): the later ones read under an id of their own, the same for
+  // every writer.
   leerGuion() {
-    const anteriores = new Map()
-    for (let i = 0; i < this.filas.length; i++) anteriores.set(this.lista[i].id, i)
-    const filas = []
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    this.releerTodo = false
+    const { filas } = leerFilas(this.guion._start, '', () => false)
     const vistos = new Set()
-    const atributos = new Map()
-    let formato = {}
-    let fila = null
-    let piezas = []
-    let posicion = 0
-    const cerrar = () => {
-      if (fila === null) return
-      fila.tramos = fusionar(piezas)
-      piezas = []
-      filas.push(fila)
-    }
-    for (let item = this.guion._start; item !== null; item = item.right) {
-      if (item.deleted) continue
-      const contenido = item.content
-      if (contenido instanceof Y.ContentFormat) {
-        if (contenido.value === null) atributos.delete(contenido.key)
-        else atributos.set(contenido.key, contenido.value)
-        formato = Object.fromEntries(atributos)
-        continue
-      }
-      if (!item.countable) continue
-      if (esMarcador(item)) {
-        cerrar()
-        fila = { marcador: item, inicio: posicion + 1, tramos: null }
-      } else {
-        if (fila === null) fila = { marcador: null, inicio: 0, tramos: null }
-        const texto = contenido instanceof Y.ContentString ? contenido.str : AJENO.repeat(item.length)
-        piezas.push({ texto, formato })
-      }
-      posicion += item.length
-    }
-    cerrar()
-
-    const lista = []
-    const jsonLineas = []
+    this.conRepetidos = false
     for (const f of filas) {
-      const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
-      let id = claves === null ? SIN_MARCADOR : (claves.id ?? `~${f.marcador.id.client}.${f.marcador.id.clock}`)
-      // Two markers of one id (two writers moved one line at once, say): the later ones read
-      // under an id of their own, the same for every writer.
-      if (vistos.has(id)) id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
-      vistos.add(id)
-      const texto = textoDe(f.tramos)
-      let html = claves?.html ?? null
-      if (html === null && f.tramos.some((t) => Object.keys(t.formato).length > 0 || t.texto.includes('\n'))) {
-        html = escribirHtml(f.tramos, true)
-      }
-      const previa = anteriores.get(id)
-      if (previa !== undefined) {
-        const antes = this.filas[previa]
-        const registro = this.lista[previa]
-        if (antes.claves === claves && registro.texto === texto && (registro.html ?? null) === html) {
-          f.registro = registro
-          f.claves = claves
-          lista.push(registro)
-          jsonLineas.push(this.jsonLineas[previa])
-          continue
-        }
-      }
-      const tipo = claves?.tipo
-      const registro = { id, tipo: typeof tipo === 'string' ? tipo : 'action', texto }
-      if (html !== null) registro.html = html
-      if (claves !== null) for (const [clave, valor] of claves.otras) registro[clave] = valor
-      registro[CUANTAS_CLAVES] = Object.keys(registro).length
-      f.registro = registro
-      f.claves = claves
-      lista.push(registro)
-      jsonLineas.push(JSON.stringify(registro))
+      const previo = vistos.size
+      this.registrar(f, vistos)
+      vistos.add(f.registro.id)
+      if (vistos.size === previo) this.conRepetidos = true
     }
-    this.filas = filas
-    this.lista = lista
-    this.jsonLineas = jsonLineas
-    this.posiciones = new Map(lista.map((r, i) => [r.id, i]))
+    this.asentar(filas)
+  }
+
+  // Reads again only the lines the changes since the last reading touched: each changed item
+  // leads to the line it stands in (the nearest live marker read before, to its left), and the
+  // walk from there goes on until it meets a marker read before, in force where it was. Answers
+  // false when that would cost more than reading everything, or when an id now reads twice (the
+  // full reading tells those apart).
+  releer() {
+    const cambios = this.cambiosTexto
+    const mapas = this.mapasCambiados
+    this.cambiosTexto = []
+    this.mapasCambiados = []
+    const store = this.doc.store
+    const indice = this.indice
+    let mirados = 0
+    const tope = Math.max(2000, this.filas.length)
+    const memo = new Map()
+    // The line read before that holds `item`: its marker, or null for the text's start.
+    const anclaDe = (item) => {
+      const pasados = []
+      let ancla = null
+      for (let it = item; it !== null; it = it.left) {
+        const conocida = memo.get(it)
+        if (conocida !== undefined) {
+          ancla = conocida
+          break
+        }
+        if (!it.deleted && indice.has(it)) {
+          ancla = it
+          break
+        }
+        pasados.push(it)
+        if (++mirados > tope) return undefined
+      }
+      for (const p of pasados) memo.set(p, ancla)
+      return ancla
+    }
+    const anclas = new Set()
+    for (const rangos of cambios) {
+      for (const [client, clock, largo] of rangos) {
+        let fuera = false
+        recorrerRango(store, client, clock, largo, (s) => {
+          if (fuera || !(s instanceof Y.Item)) return
+          let item = s
+          if (s.parent !== this.guion) {
+            // A key of a line's marker.
+            const marcador = s.parent?._item ?? null
+            if (marcador === null || marcador.parent !== this.guion) return
+            this.claves.delete(s.parent)
+            item = marcador
+          }
+          const ancla = anclaDe(item)
+          if (ancla === undefined) fuera = true
+          else anclas.add(ancla)
+        })
+        if (fuera || ++mirados > tope) return false
+      }
+    }
+    for (const mapa of mapas) {
+      const item = mapa._item
+      if (item === null || item.parent !== this.guion) continue
+      const ancla = anclaDe(item)
+      if (ancla === undefined) return false
+      anclas.add(ancla)
+    }
+    if (anclas.size === 0) return true
+
+    const viejas = this.filas
+    const parar = (marcador, clave) => {
+      const k = indice.get(marcador)
+      return k !== undefined && !anclas.has(marcador) && viejas.en(k).atributos === clave
+    }
+    const orden = Array.from(anclas, (a) => (a === null ? -1 : indice.get(a))).sort((x, y) => x - y)
+    // Each stretch of old lines [desde, hasta) and the lines read in its place.
+    const tramos = []
+    let k = 0
+    for (const i of orden) {
+      const desde = Math.max(i, 0)
+      if (desde < k) continue
+      const inicio = i < 0 ? this.guion._start : viejas.en(i).marcador
+      const { filas, parada } = leerFilas(inicio, i < 0 ? '' : viejas.en(i).atributos, parar)
+      k = parada === null ? viejas.length : indice.get(parada)
+      tramos.push({ desde, hasta: k, filas })
+    }
+    let mismaForma = true
+    for (const t of tramos) {
+      for (const f of t.filas) this.registrar(f, null)
+      if (t.hasta - t.desde !== t.filas.length) mismaForma = false
+      for (let j = 0; mismaForma && j < t.filas.length; j++) {
+        const vieja = viejas.en(t.desde + j)
+        if (vieja.marcador !== t.filas[j].marcador || vieja.registro.id !== t.filas[j].registro.id) mismaForma = false
+      }
+    }
+    if (mismaForma) {
+      const filas = []
+      const lista = []
+      const json = []
+      for (const t of tramos) {
+        t.filas.forEach((f, j) => {
+          filas.push([t.desde + j, f])
+          lista.push([t.desde + j, f.registro])
+          json.push([t.desde + j, f.json])
+        })
+      }
+      this.filas = viejas.con(filas)
+      this.lista = this.lista.con(lista)
+      this.jsonLineas = this.jsonLineas.con(json)
+      this.comienzosValidos = Math.min(this.comienzosValidos, tramos[0].desde)
+      return true
+    }
+    const filas = []
+    let previo = 0
+    for (const t of tramos) {
+      for (let x = previo; x < t.desde; x++) filas.push(viejas.en(x))
+      for (const f of t.filas) filas.push(f)
+      previo = t.hasta
+    }
+    for (let x = previo; x < viejas.length; x++) filas.push(viejas.en(x))
+    const ids = new Set()
+    for (const f of filas) {
+      if (ids.has(f.registro.id)) return false
+      ids.add(f.registro.id)
+    }
+    this.asentar(filas)
+    return true
+  }
+
+  // Forgets the keys read of every marker whose keys changed in `rangos` (ids of changed items).
+  // yjs tells no observer of the keys of a marker written in the same transaction.
+  olvidarClaves(rangos) {
+    for (const [client, clock, largo] of rangos) {
+      recorrerRango(this.doc.store, client, clock, largo, (s) => {
+        const padre = s.parent
+        if (padre instanceof Y.Map && padre._item !== null && padre._item.parent === this.guion) this.claves.delete(padre)
+      })
+    }
+  }
+
+  // Gives a line read its record and JSON text: those it had when it reads as it did.
+  // `vistos`: the ids read before it in a full reading (a repeated one reads apart).
+  registrar(f, vistos) {
+    const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
+    let id = idDeFila(f, claves)
+    if (vistos !== null && vistos.has(id)) {
+      id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
+      // A line may hold such an id as its own (handed back as read): the later one steps aside.
+      while (vistos.has(id)) id += '~'
+      this.conRepetidos = true
+    }
+    const texto = textoDe(f.tramos)
+    const html = htmlDeFila(f.tramos, claves)
+    const k = f.marcador === null ? (this.filas.length > 0 && this.filas.en(0).marcador === null ? 0 : undefined) : this.indice.get(f.marcador)
+    const antes = k !== undefined ? this.filas.en(k) : undefined
+    if (antes !== undefined && antes.claves === claves) {
+      const registro = antes.registro
+      if (registro.id === id && registro.texto === texto && (registro.html ?? null) === html) {
+        f.claves = claves
+        f.registro = registro
+        f.json = antes.json
+        return
+      }
+    }
+    const tipo = claves?.tipo
+    const registro = { id, tipo: typeof tipo === 'string' ? tipo : 'action', texto }
+    if (html !== null) registro.html = html
+    if (claves !== null) for (const [clave, valor] of claves.otras) registro[clave] = valor
+    registro[CUANTAS_CLAVES] = Object.keys(registro).length
+    f.claves = claves
+    f.registro = registro
+    f.json = JSON.stringify(registro)
+  }
+
+  // Takes `filas` (each with its record) as the lines the document reads.
+  asentar(filas) {
+    this.filas = Trozos.de(filas)
+    this.lista = Trozos.de(filas.map((f) => f.registro))
+    this.jsonLineas = Trozos.de(filas.map((f) => f.json))
+    this.posiciones = new Map()
+    this.indice = new Map()
+    filas.forEach((f, i) => {
+      this.posiciones.set(f.registro.id, i)
+      if (f.marcador !== null) this.indice.set(f.marcador, i)
+    })
+    this.comienzos = new Array(filas.length)
+    this.comienzosValidos = 0
+  }
+
+  // Where line `i` begins in "guion" (its marker, or its text for text before the first marker).
+  comienzoDe(i) {
+    while (this.comienzosValidos <= i) {
+      const k = this.comienzosValidos
+      this.comienzos[k] = k === 0 ? 0 : this.comienzos[k - 1] + this.filas.en(k - 1).largo
+      this.comienzosValidos++
+    }
+    return this.comienzos[i]
+  }
+
+  // Where line `i`'s text begins in "guion".
+  inicioDe(i) {
+    return this.comienzoDe(i) + (this.filas.en(i).marcador !== null ? 1 : 0)
   }
 
   refrescar() {
+    // Inside a transaction its changes so far are read as they stand: the observers that note
+    // changes run only when it ends (and note them again, which costs a second reading of the
+    // same lines, nothing more).
+    const enCurso = this.doc._transaction
+    if (enCurso !== null && !this.releerTodo) {
+      const rangos = rangosEnCurso(enCurso, this.doc.store)
+      this.olvidarClaves(rangos)
+      if (rangos.length > 0) {
+        this.cambiosTexto.push(rangos)
+        this.textoSucio = true
+        this.json = null
+      }
+    }
     if (this.textoSucio) {
-      this.leerGuion()
+      // While two lines share an id, which one reads under it depends on them all.
+      if (this.releerTodo || this.conRepetidos || !this.releer()) this.leerGuion()
       this.textoSucio = false
     }
     if (this.catalogoSucio) {
@@ -481,7 +909,7 @@ export class Documento {
 
   elementos() {
     this.refrescar()
-    return this.lista
+    return this.lista.plano()
   }
 
   catalogoActual() {
@@ -494,7 +922,7 @@ export class Documento {
     if (this.json === null) {
       // Joined from each line's own JSON, kept between changes: most reads follow a change of
       // one line.
-      this.json = `{"elementos":[${this.jsonLineas.join(',')}],"catalogo":${this.jsonCatalogo}}`
+      this.json = `{"elementos":[${this.jsonLineas.plano().join(',')}],"catalogo":${this.jsonCatalogo}}`
     }
     return this.json
   }
@@ -509,6 +937,103 @@ export class Documento {
   recordarEntrega() {
     this.entregadas = this.jsonLineas
     this.catalogoEntregado = this.jsonCatalogo
+    this.marcarAcuerdo()
+  }
+
+  // ---- what the text view has seen
+
+  // Notes the reading the text view holds now (it was handed it, or handed it back).
+  marcarAcuerdo() {
+    const ultimo = this.acuerdos[0]
+    if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
+    this.refrescar()
+    const estado = new Map()
+    this.doc.store.clients.forEach((structs, client) => {
+      const final = structs[structs.length - 1]
+      estado.set(client, final.id.clock + final.length)
+    })
+    const acuerdo = { filas: this.filas, lista: this.lista, estado, borrados: new Map(), ajenos: [], comienzos: null }
+    acuerdo.cuenta = this.cuentaCambios
+    this.acuerdos.unshift(acuerdo)
+    if (this.acuerdos.length > ACUERDOS) this.acuerdos.length = ACUERDOS
+  }
+
+  anotarAjeno(tr) {
+    for (const acuerdo of this.acuerdos) {
+      tr.deleteSet.clients.forEach((borrados, client) => {
+        let lista = acuerdo.borrados.get(client)
+        if (lista === undefined) acuerdo.borrados.set(client, (lista = []))
+        for (const b of borrados) lista.push([b.clock, b.clock + b.len])
+      })
+      tr.afterState.forEach((despues, client) => {
+        const antes = tr.beforeState.get(client) ?? 0
+        if (despues > antes) acuerdo.ajenos.push([client, antes, despues])
+      })
+    }
+  }
+
+  // The stretches [desde, hasta) of `item` (offsets in it) that the text view holds: written
+  // before it last agreed with the document or by its own edits since, and not deleted but by
+  // others since.
+  vistoPorLaVista(acuerdo, item, propios) {
+    const { estado, borrados, ajenos } = acuerdo
+    const client = item.id.client
+    const inicio = item.id.clock
+    const fin = inicio + item.length
+    let escritos = [[inicio, Math.min(fin, estado.get(client) ?? 0)]]
+    if (propios.has(client) && fin > (estado.get(client) ?? 0)) {
+      escritos.push([Math.max(inicio, estado.get(client) ?? 0), fin])
+      for (const [c, d, h] of ajenos) if (c === client) escritos = restar(escritos, d, h)
+    }
+    escritos = escritos.filter(([d, h]) => h > d)
+    if (item.deleted) {
+      const suyos = borrados.get(client) ?? []
+      escritos = escritos.flatMap(([d, h]) => suyos.map(([bd, bh]) => [Math.max(d, bd), Math.min(h, bh)])).filter(([d, h]) => h > d)
+    }
+    return ordenarRangos(escritos).map(([d, h]) => [d - inicio, h - inicio])
+  }
+
+  // Where the text view's place `lugar` falls in the shared text as it is now, and the stretches
+  // (place, length) that hold what the view sees of [lugar, lugar + quitados) and are still there.
+  lugarDeLaVista(acuerdo, lugar, quitados) {
+    const propios = this.numerosPropios()
+    let vista = 0
+    let real = 0
+    let indice = lugar === 0 ? 0 : null
+    const borrar = []
+    const fin = lugar + quitados
+    for (let it = this.guion._start; it !== null && (indice === null || vista < fin); it = it.right) {
+      if (!it.countable) continue
+      const vivo = !it.deleted
+      let pasado = 0
+      for (const [d, h] of this.vistoPorLaVista(acuerdo, it, propios)) {
+        if (vivo) real += d - pasado
+        const largo = h - d
+        if (indice === null && lugar < vista + largo) indice = vivo ? real + (lugar - vista) : real
+        const x0 = Math.max(lugar, vista)
+        const x1 = Math.min(fin, vista + largo)
+        if (vivo && x1 > x0) borrar.push([real + (x0 - vista), x1 - x0])
+        vista += largo
+        if (vivo) real += largo
+        pasado = h
+        if (indice === null && vista === lugar) indice = real
+      }
+      if (vivo) real += it.length - pasado
+    }
+    return { indice: indice ?? real, borrar }
+  }
+
+  // Where line `i` of the reading the view agreed with began in the shared text as it was then.
+  comienzoAcordado(acuerdo, i) {
+    if (acuerdo.comienzos === null) {
+      acuerdo.comienzos = new Array(acuerdo.filas.length)
+      let lugar = 0
+      acuerdo.filas.plano().forEach((f, k) => {
+        acuerdo.comienzos[k] = lugar
+        lugar += f.largo
+      })
+    }
+    return acuerdo.comienzos[i]
   }
 
   // What changed since the content last handed to the host, for the host to apply to the copy it
@@ -523,18 +1048,25 @@ export class Documento {
     const antes = this.entregadas
     let partes
     if (antes === null) {
-      partes = ['0 -1 1', ...ahora, this.jsonCatalogo]
+      partes = ['0 -1 1', ...ahora.plano(), this.jsonCatalogo]
     } else {
-      const comunes = Math.min(antes.length, ahora.length)
       let desde = 0
-      while (desde < comunes && antes[desde] === ahora[desde]) desde++
       let detras = 0
-      while (detras < comunes - desde && antes[antes.length - 1 - detras] === ahora[ahora.length - 1 - detras]) {
-        detras++
+      if (antes.length === ahora.length) {
+        // The same number of lines: only the pieces that differ are looked at.
+        const cambio = antes.diferencia(ahora)
+        desde = cambio === null ? antes.length : cambio[0]
+        detras = cambio === null ? 0 : antes.length - cambio[1]
+      } else {
+        const comunes = Math.min(antes.length, ahora.length)
+        while (desde < comunes && antes.en(desde) === ahora.en(desde)) desde++
+        while (detras < comunes - desde && antes.en(antes.length - 1 - detras) === ahora.en(ahora.length - 1 - detras)) {
+          detras++
+        }
       }
       const catalogo = this.jsonCatalogo !== this.catalogoEntregado
       partes = [`${desde} ${antes.length - detras} ${catalogo ? 1 : 0}`]
-      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora[i])
+      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora.en(i))
       if (catalogo) partes.push(this.jsonCatalogo)
     }
     this.recordarEntrega()
@@ -552,7 +1084,7 @@ export class Documento {
   // its place and comes whole at its new one.
   escribirElementos(registros, zonas = null) {
     this.refrescar()
-    const filas = this.filas
+    const filas = this.filas.plano()
     const candidatos = []
     const lugares = []
     for (let j = 0; j < registros.length; j++) {
@@ -623,7 +1155,7 @@ export class Documento {
     this.refrescar()
     const orden = Array.from(new Set(indices)).sort((a, b) => b - a)
     for (const i of orden) {
-      const fila = this.filas[i]
+      const fila = i < this.filas.length ? this.filas.en(i) : undefined
       if (fila === undefined || fila.marcador === null || fila.registro.id !== registros[i].id) {
         this.escribirElementos(registros, zonas)
         return
@@ -636,6 +1168,180 @@ export class Documento {
     }
     delta.aplicar(this.guion)
     this.darFormatos(escritas)
+  }
+
+  // Turns the lines into `registros` as the text view made them: by its edits when it gives them
+  // (`ediciones`, null when it does not know them) and they lead there; else by comparing lines,
+  // against the lines the view last agreed with when the document changed since (so nothing
+  // another writer wrote meanwhile is taken for something the view removed). `indices`: see
+  // `escribirEdiciones`.
+  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
+    this.escribiendoVista = true
+    try {
+      this.escribirComoVista(registros instanceof Trozos ? registros : Trozos.de(registros), zonas, ediciones, indices, mismosIds)
+    } finally {
+      this.escribiendoVista = false
+    }
+  }
+
+  escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
+    const cambiadas = this.acuerdos.filter((a) => a.cuenta !== this.cuentaCambios)
+    if (ediciones !== null) {
+      if (this.escribirEdiciones(registros, ediciones, indices)) return
+      for (const acuerdo of cambiadas) if (this.escribirAtrasadas(acuerdo, registros, ediciones)) return
+    }
+    // Without the edits: the lines are compared with the reading the view last held, which the
+    // document may have left since.
+    const ultimo = this.acuerdos[0]
+    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.plano().every((f) => f.marcador !== null)) {
+      const textos = registros.plano().map(textoDelRegistro)
+      if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista.plano(), textos))) return
+    }
+    if (indices !== null && mismosIds) this.escribirEn(registros.plano(), indices, zonas)
+    else this.escribirElementos(registros.plano(), zonas)
+  }
+
+  // Writes the view's edits into the shared text as they were made (see ediciones.js), then gives
+  // every line the id, keys and formats of `registros`, in order. Answers false, having changed
+  // nothing, when the edits do not lead from the lines the document holds to `registros` (the
+  // view lost track of its lines): the caller then compares lines. `indices`: the only records
+  // that may differ from the lines given last, or null when any may.
+  escribirEdiciones(registros, ediciones, indices = null) {
+    this.refrescar()
+    const espejo = new Espejo(this.lista, this.filas, this.posiciones, (i) => this.comienzoDe(i))
+    const pasos = []
+    for (const edicion of ediciones) {
+      const paso = espejo.jugar(edicion)
+      if (paso === null) return false
+      pasos.push(paso)
+    }
+    const n = registros.length
+    if (espejo.largo() !== n) return false
+    for (let k = 0; k < n; k++) if (!espejo.marca(k)) return false
+    const revisar = espejo.cambioForma || indices === null ? null : new Set([...espejo.tocadasAlFinal(), ...indices])
+    const iguales = (k) => espejo.texto(k) === textoDelRegistro(registros.en(k))
+    if (revisar === null) {
+      for (let k = 0; k < n; k++) if (!iguales(k)) return false
+    } else {
+      for (const k of revisar) if (!iguales(k)) return false
+    }
+
+    for (const paso of pasos) this.escribirPaso(paso)
+    this.refrescar()
+    const escritas = new Map()
+    if (revisar === null) for (let k = 0; k < n; k++) this.ponerClaves(k, registros.en(k), escritas)
+    else for (const k of revisar) this.ponerClaves(k, registros.en(k), escritas)
+    this.darFormatos(escritas)
+    return true
+  }
+
+  // The view's edits when the document changed since the view last agreed with it (a merge came
+  // before the view handed back what it had): they are played on the lines the view agreed with,
+  // and each one is written where the characters it touched are now, its removal taking only what
+  // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
+  // `registros` by their markers.
+  escribirAtrasadas(acuerdo, registros, ediciones) {
+    const posicionesAcordadas = new Map(acuerdo.lista.plano().map((r, i) => [r.id, i]))
+    const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
+    const pasos = []
+    for (const edicion of ediciones) {
+      const paso = espejo.jugar(edicion)
+      if (paso === null) return false
+      pasos.push(paso)
+    }
+    const n = registros.length
+    if (espejo.largo() !== n) return false
+    for (let k = 0; k < n; k++) {
+      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros.en(k))) return false
+    }
+    const marcadores = new Map()
+    for (const paso of pasos) {
+      const { indice, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
+      for (let b = borrar.length - 1; b >= 0; b--) this.guion.delete(borrar[b][0], borrar[b][1])
+      let p = indice
+      paso.partes.forEach((parte, k) => {
+        if (k > 0) {
+          const mapa = new Y.Map()
+          this.insertarMarcador(p, mapa)
+          marcadores.set(paso.nombresNuevos[k - 1], mapa._item)
+          p += 1
+        }
+        if (parte !== '') {
+          this.guion.insert(p, parte)
+          p += parte.length
+        }
+      })
+    }
+    this.refrescar()
+    const escritas = new Map()
+    for (let k = 0; k < n; k++) {
+      const nombre = espejo.nombre(k)
+      const antes = posicionesAcordadas.get(nombre)
+      const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas.en(antes).marcador : null)
+      const i = marcador !== null && !marcador.deleted ? this.indice.get(marcador) : undefined
+      if (i !== undefined) this.ponerClaves(i, registros.en(k), escritas)
+    }
+    this.darFormatos(escritas)
+    return true
+  }
+
+  // One edit of the view in the shared text: its characters removed, its text inserted with the
+  // styles in force where it goes (the line's runs come after), a marker for each line break.
+  escribirPaso({ lugar, borrarDesde, quitados, partes, antesDelMarcador }) {
+    if (antesDelMarcador) {
+      let p = lugar - 1
+      for (const parte of partes.slice(0, -1)) {
+        this.insertarMarcador(p, new Y.Map())
+        p += 1
+        if (parte !== '') {
+          this.guion.insert(p, parte, {})
+          p += parte.length
+        }
+      }
+      return
+    }
+    if (quitados > 0) this.guion.delete(borrarDesde, quitados)
+    let p = lugar
+    partes.forEach((parte, k) => {
+      if (k > 0) {
+        this.insertarMarcador(p, new Y.Map())
+        p += 1
+      }
+      if (parte !== '') {
+        this.guion.insert(p, parte)
+        p += parte.length
+      }
+    })
+  }
+
+  // A marker inserted by this writer goes under its marker number (see `CLIENTE_DE_MARCAS`).
+  insertarMarcador(lugar, mapa) {
+    const propio = this.doc.clientID
+    this.doc.clientID = propio + CLIENTE_DE_MARCAS
+    try {
+      this.guion.insertEmbed(lugar, mapa, {})
+    } finally {
+      this.doc.clientID = propio
+    }
+  }
+
+  // Gives line `k` (read already, its text `registro`'s) the id, keys and raw HTML of `registro`,
+  // and notes in `escritas` the runs it must end with.
+  ponerClaves(k, registro, escritas) {
+    const fila = this.filas.en(k)
+    const actual = fila.registro
+    if (registro.id === actual.id && !lineaCambiada(registro, actual)) return
+    const mapa = fila.marcador.content.type
+    if (registro.id !== actual.id) mapa.set('id', registro.id)
+    escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
+    const crudoActual = fila.claves?.html ?? null
+    const { tramos, crudo } = decidirTexto(registro, crudoActual, actual.texto)
+    if (crudo !== crudoActual) {
+      if (crudo === null) mapa.delete('html')
+      else mapa.set('html', crudo)
+    }
+    if (fila.tramos.some((t) => Object.keys(t.formato).length > 0)) this.formatoEnJuego = true
+    escritas.set(registro.id, tramos)
   }
 
   // Replaces the lines at [desde, hasta) of the script by `nuevas` (ids the document does not
@@ -651,7 +1357,7 @@ export class Documento {
   // `escritas` gathers, by line id, the runs each line written must end with; the region's text
   // changes go into `delta`, which holds those of the regions before it.
   escribirRegion(desde, hasta, registros, zonas, escritas, delta) {
-    const filas = this.filas
+    const filas = this.filas.plano()
     const guardada = desde.i >= 0 ? filas[desde.i] : null
     const nuevo = desde.j >= 0 ? registros[desde.j] : null
     const salen = filas.slice(desde.i + 1, hasta.i)
@@ -664,8 +1370,8 @@ export class Documento {
     // The line deleted whole before it, whose marker the kept line takes (see `escribirElementos`).
     const absorbida = desde.absorbe !== undefined ? filas[desde.absorbe] : null
     if (absorbida !== null) {
-      delta.ir(absorbida.inicio)
-      delta.borrar(guardada.inicio - absorbida.inicio)
+      delta.ir(this.inicioDe(desde.absorbe))
+      delta.borrar(this.inicioDe(desde.i) - this.inicioDe(desde.absorbe))
     }
     if (guardada !== null) {
       const actual = guardada.registro
@@ -704,7 +1410,7 @@ export class Documento {
     }
     if (a === b && viejos.length === 0 && nuevos.length === 0) return
 
-    const inicio = guardada !== null ? guardada.inicio : 0
+    const inicio = guardada !== null ? this.inicioDe(desde.i) : 0
     // Where the user typed, in the region's new text: the kept line's stretches and those of the
     // lines that came (typed into after they were made).
     const escritos = []
@@ -732,11 +1438,11 @@ export class Documento {
     const lineas = []
     for (const [id, deseados] of escritas) {
       const i = this.posiciones.get(id)
-      if (i !== undefined && textoDe(this.filas[i].tramos) === textoDe(deseados)) lineas.push([this.filas[i], deseados])
+      if (i !== undefined && textoDe(this.filas.en(i).tramos) === textoDe(deseados)) lineas.push([i, deseados])
     }
-    lineas.sort((x, y) => x[0].inicio - y[0].inicio)
+    lineas.sort((x, y) => x[0] - y[0])
     const delta = new Delta()
-    for (const [fila, deseados] of lineas) darFormato(delta, fila.inicio, fila.tramos, deseados)
+    for (const [i, deseados] of lineas) darFormato(delta, this.inicioDe(i), this.filas.en(i).tramos, deseados)
     delta.aplicar(this.guion)
     this.textoSucio = true
   }
@@ -764,6 +1470,60 @@ export class Documento {
 }
 
 // ---- helpers
+
+// `rangos` ([desde, hasta)) less [d, h).
+function restar(rangos, d, h) {
+  const resto = []
+  for (const [a, b] of rangos) {
+    if (h <= a || d >= b) {
+      resto.push([a, b])
+      continue
+    }
+    if (a < d) resto.push([a, d])
+    if (h < b) resto.push([h, b])
+  }
+  return resto
+}
+
+// Ranges in order, overlapping ones joined.
+function ordenarRangos(rangos) {
+  const orden = rangos.slice().sort((x, y) => x[0] - y[0])
+  const juntos = []
+  for (const r of orden) {
+    const ultimo = juntos[juntos.length - 1]
+    if (ultimo !== undefined && r[0] <= ultimo[1]) ultimo[1] = Math.max(ultimo[1], r[1])
+    else juntos.push([r[0], r[1]])
+  }
+  return juntos
+}
+
+// The first live character another writer typed into the line of `marcador` (deleted) after the
+// marker was written, when nothing else of that line is left (the line was taken away whole);
+// otherwise null. Text typed into the line comes after the marker or after text typed there, so
+// it is told by its origin; the line's own text came before the marker was written. Characters of
+// this writer's (`propios`: its numbers), the copies its undo made among them, are the line's own.
+// `pasos`, for text that came after the step: what this writer's undos and redos deleted.
+function huerfanoTras(marcador, propios, pasos = null) {
+  const dentro = [marcador]
+  const escritoTras = (id) =>
+    id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
+  let huerfano = null
+  for (let it = marcador.right; it !== null && dentro.length < 4096; it = it.right) {
+    const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
+    if (vivo && esMarcador(it)) break
+    const tras = escritoTras(it.origin)
+    if (tras) dentro.push(it)
+    if (!vivo) continue
+    if (!tras || propios.has(it.id.client)) return null
+    // yjs writes text typed at a place after the deleted characters that follow it: text whose
+    // origin this writer's undos deleted may have been typed beside them, by a writer who saw
+    // them go, rather than into the line.
+    const trasMarcador = it.origin.client === marcador.id.client && it.origin.clock === marcador.id.clock
+    if (pasos !== null && !trasMarcador && pasos.some((ds) => Y.isDeleted(ds, it.origin))) return null
+    huerfano ??= it
+  }
+  return huerfano
+}
 
 // Changes of the shared text gathered in the order of the text and applied in one walk over it:
 // yjs finds a place given with styles by walking the text from its start, so places written one
@@ -938,7 +1698,8 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
     let palabrasResto = null
     const llevado = (op) =>
       (op.tipo === 'borrado' && restoB.includes(a.slice(op.desde, op.hasta))) ||
-      (op.tipo === 'agregado' && comparte(b.slice(op.desde, op.hasta), (palabrasResto ??= palabrasDe(restoA))))
+      (op.tipo === 'agregado' &&
+        comparte(b, op.desde, op.hasta, cortesDe(nuevos), (palabrasResto ??= palabrasDe(restoA, 0, restoA.length, restantes(viejos, largoViejo)))))
     if (ops !== null && (restoA === restoB || !ops.some(llevado))) {
       const cortesA = new Set(viejos.map((v) => v - largoViejo))
       const cortesB = new Set(nuevos.map((m) => m.lugar - largoGuardada))
@@ -964,19 +1725,37 @@ function diferenciaDeRegion(a, b, viejos, nuevos, guardada, largoGuardada, zona,
   // A stretch that shares a word with what the region held (where lines came or went) mixes
   // carried text with typed text: it is left to the words to tell apart.
   const movidos = escritos.length > 0 && (viejos.length > 0 || nuevos.length > 0)
-  const palabrasViejas = movidos ? palabrasDe(a) : null
+  const palabrasViejas = movidos ? palabrasDe(a, 0, a.length, viejos) : null
   const tecleados = movidos
-    ? escritos.filter(([desde, hasta]) => !comparte(b.slice(desde, hasta), palabrasViejas))
+    ? escritos.filter(([desde, hasta]) => !comparte(b, desde, hasta, cortesDe(nuevos), palabrasViejas))
     : escritos
   return diferenciaPalabras(a, b, new Set(viejos), new Set(nuevos.map((m) => m.lugar)), tecleados)
 }
 
-function palabrasDe(texto) {
-  return new Set(texto.split(/\s+/).filter((p) => p !== ''))
+// The words of `texto` [desde, hasta), read line by line: `cortes` (ascending offsets where a line
+// begins) part words, so the last word of a line and the first of the next are never read as one.
+function palabrasDe(texto, desde, hasta, cortes) {
+  const palabras = new Set()
+  let inicio = desde
+  for (const corte of [...cortes.filter((c) => c > desde && c < hasta), hasta]) {
+    for (const p of texto.slice(inicio, corte).split(/\s+/)) if (p !== '') palabras.add(p)
+    inicio = corte
+  }
+  return palabras
 }
 
-function comparte(texto, palabras) {
-  return texto.split(/\s+/).some((p) => p !== '' && palabras.has(p))
+function comparte(texto, desde, hasta, cortes, palabras) {
+  for (const p of palabrasDe(texto, desde, hasta, cortes)) if (palabras.has(p)) return true
+  return false
+}
+
+function cortesDe(nuevos) {
+  return nuevos.map((m) => m.lugar)
+}
+
+// The offsets of `viejos` past `largo`, counted from there.
+function restantes(viejos, largo) {
+  return viejos.filter((v) => v > largo).map((v) => v - largo)
 }
 
 // The marker of a new line: its keys but the text, and its raw HTML when it has one.

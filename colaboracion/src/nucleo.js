@@ -6,6 +6,8 @@ import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { leerAnterior } from './anterior/documento.js'
 import { Documento, ORIGEN_LOCAL } from './documento.js'
+import { edicionesValidas } from './ediciones.js'
+import { idNuevo } from './ids.js'
 import { confirmar, tomarBase } from './escritura.js'
 import { estadisticas as calcularEstadisticas, informe as informeEstadisticas } from './estadisticas.js'
 import { exportarDocx } from './exportarDocx.js'
@@ -32,38 +34,7 @@ function documento(handle) {
   return abierto
 }
 
-const ALFABETO = 'abcdefghijklmnopqrstuvwxyz0123456789'
-// One 32-bit draw gives five characters of the alphabet; draws at or above this bound would favour
-// some of them and are drawn again.
-const CINCO = ALFABETO.length ** 5
-const LIMITE_SIN_SESGO = Math.floor(0x100000000 / CINCO) * CINCO
-
-// Random draws are taken from the host in batches: each call crosses into native code, which
-// costs far more than the draw itself (an import of a long PDF makes thousands of ids).
-const sorteos = new Uint32Array(256)
-let sorteosUsados = sorteos.length
-
-function sorteo() {
-  if (sorteosUsados === sorteos.length) {
-    crypto.getRandomValues(sorteos)
-    sorteosUsados = 0
-  }
-  return sorteos[sorteosUsados++]
-}
-
-export function idNuevo() {
-  let id = 'e'
-  while (id.length < 9) {
-    const valor = sorteo()
-    if (valor >= LIMITE_SIN_SESGO) continue
-    let resto = valor % CINCO
-    for (let i = 0; i < 5 && id.length < 9; i++) {
-      id += ALFABETO[resto % ALFABETO.length]
-      resto = Math.floor(resto / ALFABETO.length)
-    }
-  }
-  return id
-}
+export { idNuevo }
 
 // ---- checking arguments
 
@@ -277,12 +248,15 @@ export function contenidoCambios(handle) {
 // `zonas` (optional): a JSON object from line id to where in the line's new text the user typed
 // (UTF-16 offsets): the stretches typed, each with the number of the line's characters it
 // replaced. The line's change is then applied stretch by stretch; a line without one keeps the
-// plain difference.
-export function editar(handle, elementos, zonas) {
+// plain difference. `ediciones` (optional): the edits the text view made, as a JSON list (see
+// ediciones.js): written as they were made, they take the place of comparing lines, which is
+// left for a list without them or one they do not lead to.
+export function editar(handle, elementos, zonas, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const porLinea = zonasValidas(zonas)
-  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas, porLinea))
+  const hechas = edicionesValidas(ediciones)
+  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirVista(lineas, porLinea, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -294,38 +268,41 @@ export const SIN_LISTA_DADA = 'No hay lista de líneas vigente: envía la lista 
 // then crosses the boundary and is compared one line at a time instead of whole. When the
 // document changed since that list (a merge, an undo, another kind of edit) it throws
 // SIN_LISTA_DADA and changes nothing: the caller then sends the whole list to `editar`.
-export function editarCambios(handle, cambios, zonas) {
+export function editarCambios(handle, cambios, zonas, ediciones) {
   const abierto = documento(handle)
   const dadas = abierto.dadasVigentes()
   if (dadas === null) throw new Error(SIN_LISTA_DADA)
   const lista = leerJson(cambios, 'Los cambios de líneas')
   if (!Array.isArray(lista)) throw new Error('Los cambios de líneas no son una lista')
-  const lineas = dadas.slice()
+  const cambiadas = []
   const indices = []
   let mismosIds = true
   for (const cambio of lista) {
     if (!Array.isArray(cambio) || cambio.length !== 2) throw new Error('Un cambio de línea no es válido')
     const [indice, e] = cambio
-    if (!Number.isInteger(indice) || indice < 0 || indice >= lineas.length) {
+    if (!Number.isInteger(indice) || indice < 0 || indice >= dadas.length) {
       throw new Error('Un cambio de línea no es válido')
     }
     if (!esObjeto(e)) throw new Error('Un elemento no es un objeto')
     if (typeof e.id !== 'string') throw new Error('Un elemento no tiene "id"')
     if (typeof e.tipo !== 'string') throw new Error(`El elemento ${e.id} no tiene "tipo"`)
-    if (e.id !== lineas[indice].id) mismosIds = false
-    lineas[indice] = e
+    if (e.id !== dadas.en(indice).id) mismosIds = false
+    cambiadas.push([indice, e])
     indices.push(indice)
   }
+  // The list given before with these lines changed, sharing the rest with it.
+  const lineas = dadas.con(cambiadas)
   if (!mismosIds) {
     const ids = new Set()
-    for (const e of lineas) {
+    for (const e of lineas.plano()) {
       if (ids.has(e.id)) throw new Error(`Id repetido: ${e.id}`)
       ids.add(e.id)
     }
   }
   const porLinea = zonasValidas(zonas)
+  const hechas = edicionesValidas(ediciones)
   const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () =>
-    mismosIds ? abierto.escribirEn(lineas, indices, porLinea) : abierto.escribirElementos(lineas, porLinea),
+    abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds),
   )
   abierto.recordarDadas(lineas)
   return actualizacion
@@ -367,7 +344,7 @@ function rangosValidos(zona) {
 export function editarEnPaso(handle, elementos) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirElementos(lineas, null))
+  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, null))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -383,6 +360,12 @@ export function deshacer(handle) {
 
 export function rehacer(handle) {
   return documento(handle).rehacer()
+}
+
+// Where the last `deshacer` or `rehacer` leaves the caret: {"id", "desde"} (a line and a UTF-16
+// offset in its text), or null when it changed no text.
+export function lugarHistorial(handle) {
+  return JSON.stringify(documento(handle).lugar)
 }
 
 // The own history starts again from the document as it stands (an imported script is where its

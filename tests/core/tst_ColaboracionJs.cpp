@@ -8,6 +8,8 @@
 #include "servicio/RegistrosServicio.h"
 
 #include "EscritorDeActualizacion.h"
+#include "FusionEsperada.h"
+#include "LineasDeVista.h"
 #include "RegistroPruebas.h"
 
 #include <QElapsedTimer>
@@ -589,24 +591,6 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// A batch of `cuantos` moves of `largo` characters each, written by `cliente` under its clock
-// `reloj`: each move says it copied characters of another writer into characters of its own,
-// none of them copied twice.
-QString loteForjado(quint64 cliente, quint64 reloj, int cuantos, quint64 largo)
-{
-    QList<Movido> movidos;
-    movidos.reserve(cuantos);
-    for (int k = 0; k < cuantos; ++k) {
-        const quint64 desde = (quint64(reloj) * quint64(cuantos) + quint64(k)) * largo + 1000;
-        movidos.append({QStringLiteral("%1:%2").arg(cliente).arg(desde),
-                        {{cliente + 1, desde, largo}},
-                        {{cliente, desde, largo}}});
-    }
-    return actualizacionDeMovidos(cliente, reloj,
-                                  QStringLiteral("lote:%1:%2").arg(cliente).arg(reloj),
-                                  loteDeMovidos(movidos));
-}
-
 QString datoBase64(const QString &nombre)
 {
     return QString::fromLatin1(leerDatos(nombre).toBase64());
@@ -660,6 +644,200 @@ ZonasEditadas zona(const char *id, qsizetype desde, qsizetype hasta, qsizetype q
     return {{QString::fromLatin1(id), {{desde, hasta, quitados}}}};
 }
 
+// ---- Two writers with their text views, for the stories their edits tell.
+
+// A hand-back as the app makes it: the view's lines, the stretches its edits wrote and the log of
+// those edits.
+template<typename Nucleo>
+std::optional<QString> editarConEdiciones(Nucleo &n, int documento, const LineasDeVista &vista)
+{
+    if constexpr (requires {
+                      n.editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
+                  })
+        return n.editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
+    else
+        return n.editar(documento, vista.registros(), vista.zonas());
+}
+
+// Where the core says the caret goes after the document's last undo or redo: {"id", "desde"}, or
+// null when that step changed no text; nothing when the host cannot tell.
+template<typename Nucleo>
+std::optional<QJsonValue> lugarHistorial(Nucleo &n, int documento)
+{
+    if constexpr (requires { n.lugarHistorial(documento); }) {
+        const auto lugar = n.lugarHistorial(documento);
+        const QJsonDocument json
+            = QJsonDocument::fromJson(QByteArray("[") + QByteArray(lugar) + QByteArray("]"));
+        return json.array().at(0);
+    } else {
+        return std::nullopt;
+    }
+}
+
+// Two documents opened from `estado`, the first's writer number below the second's when
+// `primeroMenor` and above it otherwise. A document draws its writer's number when it opens, and
+// yjs places what two writers insert at one place at once by those numbers: each adds a line to
+// learn its number, and the two open again until the order is the one asked for. The probing
+// lines go again, each writer merges the other's, and neither history keeps any of it.
+std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primeroMenor)
+{
+    for (int vez = 0; vez < 64; ++vez) {
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        QJsonArray conA = elementos(a);
+        conA.append(linea("sa", "a"));
+        QJsonArray conB = elementos(b);
+        conB.append(linea("sb", "b"));
+        const std::optional<QString> ua = nucleo().editar(a, compacto(conA));
+        const std::optional<QString> ub = nucleo().editar(b, compacto(conB));
+        if (ua && ub
+            && (escritorDeActualizacion(*ua) < escritorDeActualizacion(*ub)) == primeroMenor) {
+            const std::optional<QString> sinA = nucleo().deshacer(a);
+            const std::optional<QString> sinB = nucleo().deshacer(b);
+            if (!sinA || !sinB)
+                return std::nullopt;
+            for (const QString &u : {*ub, *sinB})
+                nucleo().aplicar(a, u);
+            for (const QString &u : {*ua, *sinA})
+                nucleo().aplicar(b, u);
+            nucleo().olvidarHistorial(a);
+            nucleo().olvidarHistorial(b);
+            return std::pair {a, b};
+        }
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+    return std::nullopt;
+}
+
+// One step of a story told by edits (`historiasConEdiciones`): writer `quien` makes `ediciones`
+// in its view and hands them back (`accion` ""), or only makes them ("anotar"); makes `linea` a
+// dialogue line and hands that back ("tipo"); hands back what its view holds ("devolver"); undoes
+// or redoes its last step ("deshacer", "rehacer"); or hands the other writer every update it made
+// since it last did ("entregar").
+struct PasoDeVista
+{
+    QChar quien;
+    QString accion;
+    QList<Edicion> ediciones = {};
+    QString linea = {};
+};
+
+// Two writers, A and B, each on its own document with its text view, and the updates each made
+// that the other has yet to merge. A view shows its document as it stands whenever it holds no
+// edits to hand back; with edits pending it keeps the lines it had, as a view does whose hand-back
+// failed and waits to be tried again while the other writer's updates come in.
+class DosConVista
+{
+public:
+    DosConVista(const QString &estado, bool aMenor)
+    {
+        if (const auto par = dosEnOrden(estado, aMenor))
+            m_documentos = {{u'A', par->first}, {u'B', par->second}};
+    }
+    ~DosConVista()
+    {
+        for (const int d : std::as_const(m_documentos))
+            nucleo().cerrar(d);
+    }
+    DosConVista(const DosConVista &) = delete;
+    DosConVista &operator=(const DosConVista &) = delete;
+
+    bool abiertos() const { return m_documentos.size() == 2; }
+    int documento(QChar quien) const { return m_documentos.value(quien); }
+
+    LineasDeVista &vista(QChar quien)
+    {
+        auto v = m_vistas.find(quien);
+        if (v == m_vistas.end() || !v->pendiente())
+            v = m_vistas.insert(quien, LineasDeVista(elementos(documento(quien))));
+        return *v;
+    }
+
+    void dar(const PasoDeVista &paso)
+    {
+        if (paso.accion.isEmpty() || paso.accion == "anotar")
+            vista(paso.quien).editar(paso.ediciones);
+        if (paso.accion == "tipo")
+            vista(paso.quien).cambiarTipo(paso.linea, QStringLiteral("dialogue"));
+        if (paso.accion.isEmpty() || paso.accion == "devolver" || paso.accion == "tipo")
+            devolver(paso.quien, true);
+        else if (paso.accion == "deshacer")
+            anotarPropia(paso.quien, nucleo().deshacer(documento(paso.quien)));
+        else if (paso.accion == "rehacer")
+            anotarPropia(paso.quien, nucleo().rehacer(documento(paso.quien)));
+        else if (paso.accion == "entregar")
+            entregar(paso.quien);
+    }
+
+    // The view's edits handed back, with their log or (`conRegistro` false) the lines alone, as a
+    // caller without a view hands them.
+    void devolver(QChar quien, bool conRegistro)
+    {
+        LineasDeVista &v = vista(quien);
+        const int d = documento(quien);
+        anotarPropia(quien,
+                     conRegistro ? editarConEdiciones(nucleo(), d, v)
+                                 : nucleo().editar(d, v.registros()));
+        v.devuelta();
+    }
+
+    void entregar(QChar quien)
+    {
+        const QChar otro = quien == u'A' ? u'B' : u'A';
+        for (const QString &u : m_porEntregar.take(quien)) {
+            nucleo().aplicar(documento(otro), u);
+            anotarPropia(otro, nucleo().propiasPendientes(documento(otro)));
+        }
+    }
+
+    void entregarTodo()
+    {
+        while (!m_porEntregar.value(u'A').isEmpty() || !m_porEntregar.value(u'B').isEmpty()) {
+            entregar(u'A');
+            entregar(u'B');
+        }
+    }
+
+    // Once everything has come: "" when both read the same and each state opened afresh reads as
+    // its document, what differs otherwise.
+    QString desacuerdo() const
+    {
+        const QByteArray deA = nucleo().contenido(documento(u'A'));
+        if (nucleo().contenido(documento(u'B')) != deA)
+            return QStringLiteral("A lee «%1» y B «%2»")
+                .arg(textos(documento(u'A')).join(u'|'), textos(documento(u'B')).join(u'|'));
+        for (const int d : std::as_const(m_documentos)) {
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            const bool igual = nucleo().contenido(otra) == deA;
+            nucleo().cerrar(otra);
+            if (!igual)
+                return QStringLiteral("un estado abierto de nuevo no se lee como su documento");
+        }
+        return {};
+    }
+
+private:
+    QHash<QChar, int> m_documentos;
+    QHash<QChar, LineasDeVista> m_vistas;
+    QHash<QChar, QStringList> m_porEntregar;
+
+    void anotarPropia(QChar quien, const std::optional<QString> &actualizacion)
+    {
+        if (actualizacion)
+            m_porEntregar[quien].append(*actualizacion);
+    }
+};
+
+// Line lists as "texto|texto|…", for messages.
+QString leidas(const QList<QStringList> &listas)
+{
+    QStringList unidas;
+    for (const QStringList &lista : listas)
+        unidas.append(QStringLiteral("«%1»").arg(lista.join(u'|')));
+    return unidas.join(QStringLiteral(" o "));
+}
+
 // ---- A random story of several writers on the core, for `nadieDoblaNiPierdePalabras`.
 
 // How many times each word stands in a text.
@@ -681,8 +859,6 @@ struct PasoPropio
     QHash<QString, int> quitadas;
     // Taken back: it stays so once a new step clears what could be redone.
     bool deshecho = false;
-    // Brought again after being taken back: a redo puts its words in anew.
-    bool rehecho = false;
 };
 
 // A writer of the random story: its document, the updates waiting to reach it, the updates it made
@@ -696,10 +872,48 @@ struct EscritorAlAzar
     QHash<qint64, PasoPropio> pasos;
 };
 
-// Several writers who type, delete, cut and paste words, press Enter, join and delete lines, undo
-// and redo, each on its own document; updates reach the others late, shuffled and now and then
-// twice, and a writer goes offline for several steps, sending nothing and receiving nothing until
-// it comes back.
+// Where the words of `texto` start, its end last.
+QList<qsizetype> inicios(const QString &texto)
+{
+    QList<qsizetype> lugares;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) != u' ' && (i == 0 || texto.at(i - 1) == u' '))
+            lugares.append(i);
+    }
+    lugares.append(texto.size());
+    return lugares;
+}
+
+QString primeraPalabra(const QString &texto)
+{
+    return texto.split(u' ', Qt::SkipEmptyParts).value(0);
+}
+
+QString ultimaPalabra(const QString &texto)
+{
+    const QStringList palabras = texto.split(u' ', Qt::SkipEmptyParts);
+    return palabras.isEmpty() ? QString() : palabras.constLast();
+}
+
+// `palabra` as a writer types it at `en` of `texto`: before a word with a space after it, at the
+// end with a space before it unless the line is empty or ends in one.
+QString escritaEn(const QString &texto, qsizetype en, const QString &palabra)
+{
+    if (en < texto.size())
+        return palabra + u' ';
+    if (texto.isEmpty() || texto.back() == u' ')
+        return palabra;
+    return u' ' + palabra;
+}
+
+// Several writers who type and delete words, press Enter, join lines (adding a space or a word
+// where their texts would touch), delete lines, type over or delete a selection across two lines,
+// cut a word and paste it into another line, undo and redo, each on its own document. Lines need
+// not end in a space, and some hold one word. Every edit reaches the core with the log its text
+// view would make of it; now and then a hand-back carries the lines alone, as a caller without a
+// view hands them, and the core compares them. Updates reach the others late, shuffled and now
+// and then twice, and a writer goes offline for several steps, sending nothing and receiving
+// nothing until it comes back.
 class HistoriaAlAzar
 {
 public:
@@ -748,9 +962,11 @@ public:
         }
     }
 
-    // What is wrong at the end of the round, or "".
+    // What is wrong at the end of the round (or was wrong with an undo or redo during it), or "".
     QString fallo() const
     {
+        if (!errores.isEmpty())
+            return errores.constFirst();
         const QByteArray primero = nucleo().contenido(lista.at(0).documento);
         for (const EscritorAlAzar &e : lista) {
             if (nucleo().contenido(e.documento) != primero)
@@ -761,27 +977,35 @@ public:
             if (!igual)
                 return QStringLiteral("el estado abierto de nuevo no se lee igual");
         }
+        const QStringList lineas = textos(lista.at(0).documento);
+        // Two words glued: only where a line break between them went while one of them was
+        // typed or stood right there (see `detras`).
+        for (const QString &linea : lineas) {
+            for (const QString &token : linea.split(u' ', Qt::SkipEmptyParts)) {
+                const QStringList partes = partir(token);
+                for (qsizetype p = 1; p < partes.size(); ++p) {
+                    if (!pegables(partes.at(p - 1), partes.at(p)))
+                        return QStringLiteral("«%1» pega «%2» y «%3»: %4")
+                            .arg(token, partes.at(p - 1), partes.at(p), lineas.join(u'|'));
+                }
+            }
+        }
         // Each word: how many standing steps put it in, how many standing steps took it out, and
         // how many undone steps took it out (undoing a deletion brings the word back).
         QHash<QString, int> puestas = iniciales;
         QHash<QString, int> quitadas;
         QHash<QString, int> devueltas;
-        QSet<QString> rehechas;
         for (const EscritorAlAzar &e : lista) {
-            for (auto paso = e.pasos.cbegin(); paso != e.pasos.cend(); ++paso) {
-                const bool deshecho = paso->deshecho;
-                for (auto p = paso->puestas.cbegin(); p != paso->puestas.cend(); ++p) {
-                    if (!deshecho)
+            for (const PasoPropio &paso : e.pasos) {
+                for (auto p = paso.puestas.cbegin(); p != paso.puestas.cend(); ++p) {
+                    if (!paso.deshecho)
                         puestas[p.key()] += p.value();
-                    if (paso->rehecho)
-                        rehechas.insert(p.key());
                 }
-                for (auto q = paso->quitadas.cbegin(); q != paso->quitadas.cend(); ++q)
-                    (deshecho ? devueltas : quitadas)[q.key()] += q.value();
+                for (auto q = paso.quitadas.cbegin(); q != paso.quitadas.cend(); ++q)
+                    (paso.deshecho ? devueltas : quitadas)[q.key()] += q.value();
             }
         }
-        const QStringList lineas = textos(lista.at(0).documento);
-        const QHash<QString, int> hay = cuentaPalabras(lineas);
+        const QHash<QString, int> hay = palabras(lineas);
         QSet<QString> todas(hay.keyBegin(), hay.keyEnd());
         for (auto p = puestas.cbegin(); p != puestas.cend(); ++p)
             todas.insert(p.key());
@@ -795,8 +1019,7 @@ public:
                 mal = QStringLiteral("está %1 veces, puesta %2").arg(n).arg(puesta);
             else if (n == 0 && puesta > 0 && quitada == 0 && devuelta == 0)
                 mal = QStringLiteral("se perdió");
-            else if (n > 0 && quitada > 0 && devuelta == 0 && !pegadas.contains(palabra)
-                     && !rehechas.contains(palabra))
+            else if (n > 0 && quitada > 0 && !pegadas.contains(palabra))
                 mal = QStringLiteral("volvió tras borrarse");
             else if (n > 0 && puesta == 0 && devuelta == 0)
                 mal = QStringLiteral("está sin que nadie la pusiera");
@@ -806,17 +1029,85 @@ public:
         return {};
     }
 
-    void anotarIniciales(const QStringList &lineas) { iniciales = cuentaPalabras(lineas); }
+    void anotarIniciales(const QStringList &lineas)
+    {
+        iniciales = cuentaPalabras(lineas);
+        for (auto p = iniciales.cbegin(); p != iniciales.cend(); ++p)
+            conocidas.insert(p.key());
+    }
 
 private:
     QRandomGenerator &azar;
     const int ronda;
     QList<EscritorAlAzar> lista;
     QHash<QString, int> iniciales;
+    // Every word of the story: the first lines' and those the writers typed.
+    QSet<QString> conocidas;
     // Words a cut and paste moved: two writers may delete the same one of their copies, so
     // deletions no longer tell how many stay.
     QSet<QString> pegadas;
+    // Where another writer's word may end up glued to a word, after `detras` or before `delante`:
+    // a writer took away a line break beside it (a join, a line deleted from its start, a
+    // selection across two lines) while the other typed right there. And after a word typed at a
+    // line's end (`alFinal`), which has no space after it: when that line's break goes at the
+    // same moment, or everything up to the next word another writer typed, the two meet.
+    QSet<QString> detras;
+    QSet<QString> delante;
+    QSet<QString> alFinal;
+    // What was wrong with an undo or a redo when it was made.
+    QStringList errores;
     int cuenta = 0;
+
+    bool pegables(const QString &antes, const QString &despues) const
+    {
+        return detras.contains(antes) || delante.contains(despues) || alFinal.contains(antes);
+    }
+
+    // A token of the text as the words of the story it is made of, in order: itself when it is
+    // one, nothing when it is not made of them.
+    QStringList partir(const QString &token) const
+    {
+        if (conocidas.contains(token))
+            return {token};
+        // From each place the token can be read up to, the word that reached it.
+        QList<QString> llegada(token.size() + 1);
+        QList<bool> alcanzado(token.size() + 1, false);
+        alcanzado[0] = true;
+        for (qsizetype i = 0; i < token.size(); ++i) {
+            if (!alcanzado.at(i))
+                continue;
+            for (const QString &palabra : conocidas) {
+                const qsizetype fin = i + palabra.size();
+                if (fin <= token.size() && !alcanzado.at(fin)
+                    && QStringView(token).mid(i, palabra.size()) == palabra) {
+                    alcanzado[fin] = true;
+                    llegada[fin] = palabra;
+                }
+            }
+        }
+        if (!alcanzado.constLast())
+            return {};
+        QStringList partes;
+        for (qsizetype fin = token.size(); fin > 0; fin -= llegada.at(fin).size())
+            partes.prepend(llegada.at(fin));
+        return partes;
+    }
+
+    // How many times each word stands in the lines, a token of several words counting as them.
+    QHash<QString, int> palabras(const QStringList &lineas) const
+    {
+        QHash<QString, int> cuenta;
+        for (const QString &linea : lineas) {
+            for (const QString &token : linea.split(u' ', Qt::SkipEmptyParts)) {
+                const QStringList partes = partir(token);
+                if (partes.isEmpty())
+                    ++cuenta[token];
+                for (const QString &parte : partes)
+                    ++cuenta[parte];
+            }
+        }
+        return cuenta;
+    }
 
     void repartir(int de, const QString &u)
     {
@@ -848,128 +1139,223 @@ private:
 
     QString palabraNueva(int escritor)
     {
-        return QStringLiteral("w%1x%2x%3").arg(ronda).arg(escritor).arg(++cuenta);
+        const QString palabra = QStringLiteral("w%1x%2x%3").arg(ronda).arg(escritor).arg(++cuenta);
+        conocidas.insert(palabra);
+        return palabra;
     }
 
-    // The offsets where words of `texto` start, its end last.
-    static QList<qsizetype> inicios(const QString &texto)
+    QString lineaNueva(int escritor)
     {
-        QList<qsizetype> lugares {0};
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            if (texto.at(i) == u' ')
-                lugares.append(i + 1);
+        return QStringLiteral("n%1x%2x%3").arg(ronda).arg(escritor).arg(++cuenta);
+    }
+
+    // `palabra` typed at `en` of line `id`.
+    void escribir(LineasDeVista &vista, const QString &id, qsizetype en, const QString &palabra)
+    {
+        const QString texto = vista.texto(id);
+        if (en == texto.size())
+            alFinal.insert(palabra);
+        vista.editar({id, en, 0, escritaEn(texto, en, palabra)});
+    }
+
+    // Line `k` joined to the one above it by Backspace at its start; where their texts would
+    // touch, followed by a space or by a word between spaces.
+    void unir(LineasDeVista &vista, qsizetype k, bool conPalabra, int escritor)
+    {
+        const QStringList ids = vista.ids();
+        const QString arriba = vista.texto(ids.at(k - 1));
+        const QString abajo = vista.texto(ids.at(k));
+        vista.editar({ids.at(k - 1), arriba.size(), 1, {}});
+        detras.insert(ultimaPalabra(arriba));
+        delante.insert(primeraPalabra(abajo));
+        if (arriba.isEmpty() || abajo.isEmpty() || arriba.back() == u' ' || abajo.front() == u' ')
+            return;
+        QString entre = QStringLiteral(" ");
+        if (conPalabra) {
+            const QString palabra = palabraNueva(escritor);
+            detras.insert(palabra);
+            delante.insert(palabra);
+            entre = u' ' + palabra + u' ';
         }
-        if (lugares.constLast() != texto.size())
-            lugares.append(texto.size());
-        return lugares;
+        vista.editar({ids.at(k - 1), arriba.size(), 0, entre});
+    }
+
+    // One edit of writer `i` in its view, chosen by `que` (under 16); false when there is nothing
+    // to do. `movida`: the word a cut and paste moved.
+    bool editarAlAzar(int i, int que, LineasDeVista &vista, QString &movida)
+    {
+        const QStringList ids = vista.ids();
+        const QStringList texto = vista.textos();
+        const auto elegir = [this](const QList<qsizetype> &lugares) {
+            return lugares.at(azar.bounded(int(lugares.size())));
+        };
+        // The words of line `j` as [start, end) with the space after them, when there is one.
+        const auto palabrasDe = [&texto](qsizetype j) {
+            QList<std::pair<qsizetype, qsizetype>> lista;
+            const QList<qsizetype> lugares = inicios(texto.at(j));
+            for (qsizetype w = 0; w + 1 < lugares.size(); ++w) {
+                qsizetype fin = lugares.at(w);
+                while (fin < texto.at(j).size() && texto.at(j).at(fin) != u' ')
+                    ++fin;
+                lista.append({lugares.at(w), fin < texto.at(j).size() ? fin + 1 : fin});
+            }
+            return lista;
+        };
+        // A line under the heading, or 0 when there is none.
+        const qsizetype k = ids.size() > 1 ? 1 + azar.bounded(int(ids.size()) - 1) : 0;
+        if (k == 0 || que == 0) {
+            // Enter at the end of a line (the heading's too), and a word on the new line.
+            const qsizetype arriba = azar.bounded(int(ids.size()));
+            const QString nueva = lineaNueva(i);
+            vista.editar(
+                {ids.at(arriba), texto.at(arriba).size(), 0, QStringLiteral("\n"), {nueva}});
+            escribir(vista, nueva, 0, palabraNueva(i));
+        } else if (que < 6) {
+            escribir(vista, ids.at(k), elegir(inicios(texto.at(k))), palabraNueva(i));
+        } else if (que < 7) {
+            // Enter at a word's start.
+            vista.editar({ids.at(k),
+                          elegir(inicios(texto.at(k))),
+                          0,
+                          QStringLiteral("\n"),
+                          {lineaNueva(i)}});
+        } else if (que < 9) {
+            if (k < 2)
+                return false;
+            unir(vista, k, que == 8, i);
+        } else if (que < 11) {
+            // A word deleted, with the space after it.
+            const auto lista = palabrasDe(k);
+            if (lista.isEmpty())
+                return false;
+            const auto [desde, hasta] = lista.at(azar.bounded(int(lista.size())));
+            vista.editar({ids.at(k), desde, hasta - desde, {}});
+        } else if (que < 12) {
+            // A line deleted whole: from its start to the next line's start, or from the end of
+            // the line above when it is the last.
+            if (k + 1 < ids.size()) {
+                vista.editar({ids.at(k), 0, texto.at(k).size() + 1, {}});
+                delante.insert(primeraPalabra(texto.at(k + 1)));
+            } else {
+                vista.editar({ids.at(k - 1), texto.at(k - 1).size(), texto.at(k).size() + 1, {}});
+            }
+        } else if (que < 14) {
+            // A selection from a word of the line above to a word of this one, typed over with a
+            // word or deleted.
+            if (k < 2)
+                return false;
+            QList<qsizetype> desdes = inicios(texto.at(k - 1));
+            if (desdes.size() > 1)
+                desdes.removeLast();
+            const qsizetype desde = elegir(desdes);
+            const qsizetype hasta = elegir(inicios(texto.at(k)));
+            QString puesta;
+            if (que == 12) {
+                const QString palabra = palabraNueva(i);
+                detras.insert(palabra);
+                delante.insert(palabra);
+                puesta = palabra + u' ';
+            }
+            vista.editar(
+                {ids.at(k - 1), desde, texto.at(k - 1).size() - desde + 1 + hasta, puesta});
+            detras.insert(ultimaPalabra(texto.at(k - 1).left(desde)));
+            delante.insert(primeraPalabra(texto.at(k).mid(hasta)));
+        } else {
+            // A word cut, and pasted at a word's start or the end of another line.
+            if (ids.size() < 3)
+                return false;
+            const auto lista = palabrasDe(k);
+            if (lista.isEmpty())
+                return false;
+            const auto [desde, hasta] = lista.at(azar.bounded(int(lista.size())));
+            movida = texto.at(k).mid(desde, hasta - desde).trimmed();
+            qsizetype otra = 1 + azar.bounded(int(ids.size()) - 1);
+            if (otra == k)
+                otra = otra == 1 ? 2 : 1;
+            vista.editar({ids.at(k), desde, hasta - desde, {}});
+            escribir(vista, ids.at(otra), elegir(inicios(vista.texto(ids.at(otra)))), movida);
+        }
+        return true;
+    }
+
+    // An undo (or a redo) of writer `i` took back (or brought again) its steps `pasos` (one, or
+    // more when the newest had nothing left to take back): the words they put in went (or came
+    // again), those they took out came back (or went again) unless another writer deleted them
+    // meanwhile, and nothing else changed.
+    void comprobarHistorial(int i, const QList<PasoPropio> &pasos, bool deshacer,
+                            const QStringList &antes, const QStringList &despues)
+    {
+        QHash<QString, int> puestas;
+        QHash<QString, int> quitadas;
+        for (const PasoPropio &paso : pasos) {
+            puestas.insert(paso.puestas);
+            quitadas.insert(paso.quitadas);
+        }
+        const PasoPropio paso {puestas, quitadas};
+        const QHash<QString, int> a = palabras(antes);
+        const QHash<QString, int> b = palabras(despues);
+        const QHash<QString, int> &salen = deshacer ? paso.puestas : paso.quitadas;
+        const QHash<QString, int> &entran = deshacer ? paso.quitadas : paso.puestas;
+        const QString accion = deshacer ? QStringLiteral("deshacer") : QStringLiteral("rehacer");
+        const auto mal = [&](const QString &palabra, const QString &que) {
+            errores.append(QStringLiteral("«%1»: %2 del escritor %3 %4: «%5» → «%6»")
+                               .arg(palabra, accion)
+                               .arg(i)
+                               .arg(que, antes.join(u'|'), despues.join(u'|')));
+        };
+        QSet<QString> todas(a.keyBegin(), a.keyEnd());
+        todas.unite(QSet<QString>(b.keyBegin(), b.keyEnd()));
+        for (const QString &palabra : std::as_const(todas)) {
+            if (pegadas.contains(palabra))
+                continue;
+            if (b.value(palabra) < a.value(palabra) && !salen.contains(palabra))
+                mal(palabra, QStringLiteral("la quitó sin ser de su paso"));
+            else if (b.value(palabra) > a.value(palabra) && !entran.contains(palabra))
+                mal(palabra, QStringLiteral("la trajo sin ser de su paso"));
+            else if (salen.contains(palabra) && !entran.contains(palabra) && b.value(palabra) > 0)
+                mal(palabra, QStringLiteral("la dejó, y era de su paso"));
+        }
     }
 
     void actuar(int i)
     {
         EscritorAlAzar &escritor = lista[i];
         const int d = escritor.documento;
-        QJsonArray lineas = elementos(d);
         const QStringList antes = textos(d);
         std::optional<QString> u;
         // The word a cut and paste moved: its step took one out and put one in.
         QString movida;
         const int que = azar.bounded(20);
-        const auto texto = [&lineas](qsizetype k) {
-            return lineas.at(k)["texto"].toString();
-        };
-        const auto conTexto = [&lineas](qsizetype k, const QString &nuevo) {
-            QJsonObject e = lineas.at(k).toObject();
-            e.insert("texto", nuevo);
-            lineas.replace(k, e);
-        };
-        // A line under the heading, or 0 when there is none.
-        const qsizetype k = lineas.size() > 1 ? 1 + azar.bounded(int(lineas.size()) - 1) : 0;
-        if (que < 15 && k == 0) {
-            lineas.append(
-                linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
-                      palabraNueva(i) + u' '));
-            u = nucleo().editar(d, compacto(lineas));
-        } else if (que < 6) {
-            // A word typed at a word's start.
-            const QString viejo = texto(k);
-            const QList<qsizetype> lugares = inicios(viejo);
-            const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
-            const QString palabra
-                = (en == viejo.size() && en > 0 && viejo.back() != u' ' ? " " : "")
-                + palabraNueva(i) + u' ';
-            conTexto(k, viejo.left(en) + palabra + viejo.mid(en));
-            u = nucleo().editar(d, compacto(lineas),
-                                {{lineas.at(k)["id"].toString(), {{en, en + palabra.size(), 0}}}});
-        } else if (que < 9) {
-            // Enter at a word's start.
-            const QString viejo = texto(k);
-            const QList<qsizetype> lugares = inicios(viejo);
-            const qsizetype en = lugares.at(azar.bounded(int(lugares.size())));
-            conTexto(k, viejo.left(en));
-            QJsonObject nueva
-                = linea(qPrintable(QStringLiteral("n%1x%2x%3").arg(ronda).arg(i).arg(++cuenta)),
-                        viejo.mid(en));
-            lineas.insert(k + 1, nueva);
-            u = nucleo().editar(d, compacto(lineas),
-                                {{lineas.at(k)["id"].toString(), {{en, en, viejo.size() - en}}}});
-        } else if (que < 11) {
-            // The line joined to the one above.
-            if (k < 2)
+        if (que < 16) {
+            LineasDeVista vista(elementos(d));
+            if (!editarAlAzar(i, que, vista, movida))
                 return;
-            const QString arriba = texto(k - 1);
-            const QString abajo = texto(k);
-            conTexto(k - 1, arriba + abajo);
-            lineas.removeAt(k);
-            u = nucleo().editar(d, compacto(lineas),
-                                {{lineas.at(k - 1)["id"].toString(),
-                                  {{arriba.size(), arriba.size() + abajo.size(), 0}}}});
-        } else if (que < 13) {
-            // A word deleted.
-            const QString viejo = texto(k);
-            const QList<qsizetype> lugares = inicios(viejo);
-            if (lugares.size() < 2)
-                return;
-            const int w = azar.bounded(int(lugares.size()) - 1);
-            const qsizetype desde = lugares.at(w);
-            const qsizetype largo = lugares.at(w + 1) - desde;
-            conTexto(k, viejo.left(desde) + viejo.mid(desde + largo));
-            u = nucleo().editar(d, compacto(lineas),
-                                {{lineas.at(k)["id"].toString(), {{desde, desde, largo}}}});
-        } else if (que < 14) {
-            // A line deleted whole.
-            if (k == 0)
-                return;
-            lineas.removeAt(k);
-            u = nucleo().editar(d, compacto(lineas));
-        } else if (que < 16) {
-            // A word cut and pasted at a word's start in another line.
-            if (lineas.size() < 3)
-                return;
-            const QString viejo = texto(k);
-            const QList<qsizetype> lugares = inicios(viejo);
-            if (lugares.size() < 2)
-                return;
-            const int w = azar.bounded(int(lugares.size()) - 1);
-            const qsizetype desde = lugares.at(w);
-            QString cortado = viejo.mid(desde, lugares.at(w + 1) - desde);
-            movida = cortado.trimmed();
-            if (!cortado.endsWith(u' '))
-                cortado += u' ';
-            conTexto(k, viejo.left(desde) + viejo.mid(lugares.at(w + 1)));
-            qsizetype otra = 1 + azar.bounded(int(lineas.size()) - 1);
-            if (otra == k)
-                otra = otra == 1 ? 2 : 1;
-            const QString destino = texto(otra);
-            const QList<qsizetype> donde = inicios(destino);
-            const qsizetype en = donde.at(azar.bounded(int(donde.size())));
-            const QString pegado
-                = (en == destino.size() && en > 0 && destino.back() != u' ' ? " " : "") + cortado;
-            conTexto(otra, destino.left(en) + pegado + destino.mid(en));
-            u = nucleo().editar(d, compacto(lineas));
-        } else if (que < 18) {
-            u = nucleo().deshacer(d);
+            if (azar.bounded(8) > 0)
+                u = editarConEdiciones(nucleo(), d, vista);
+            else
+                u = nucleo().editar(d, vista.registros(),
+                                    azar.bounded(2) ? vista.zonas() : ZonasEditadas());
+            // The view showed the document as it stood: after the hand-back the document reads
+            // as the view does.
+            if (textos(d) != vista.textos())
+                errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
+                                   .arg(i)
+                                   .arg(QString::fromUtf8(vista.ediciones()))
+                                   .arg(textos(d).join(u'|'), vista.textos().join(u'|')));
         } else {
-            u = nucleo().rehacer(d);
+            const bool deshacer = que < 18;
+            const NucleoColaboracion::MarcasHistorial previas = nucleo().marcasHistorial(d);
+            u = deshacer ? nucleo().deshacer(d) : nucleo().rehacer(d);
+            const NucleoColaboracion::MarcasHistorial ahora = nucleo().marcasHistorial(d);
+            // The steps it moved from one list to the other.
+            QList<PasoPropio> movidos;
+            for (const qint64 marca : deshacer ? previas.deshacer : previas.rehacer) {
+                if ((deshacer ? ahora.rehacer : ahora.deshacer).contains(marca)
+                    && escritor.pasos.contains(marca))
+                    movidos.append(escritor.pasos.value(marca));
+            }
+            if (u && !movidos.isEmpty())
+                comprobarHistorial(i, movidos, deshacer, antes, textos(d));
         }
         if (!u)
             return;
@@ -978,16 +1364,13 @@ private:
         for (auto paso = escritor.pasos.begin(); paso != escritor.pasos.end(); ++paso) {
             if (marcas.rehacer.contains(paso.key()))
                 paso->deshecho = true;
-            else if (marcas.deshacer.contains(paso.key())) {
-                paso->rehecho = paso->rehecho || paso->deshecho;
+            else if (marcas.deshacer.contains(paso.key()))
                 paso->deshecho = false;
-            }
         }
         // A step of its own: what it put in and took out, by its mark.
-        const QStringList despues = textos(d);
         if (que < 16 && !marcas.deshacer.isEmpty()) {
-            const QHash<QString, int> a = cuentaPalabras(antes);
-            const QHash<QString, int> b = cuentaPalabras(despues);
+            const QHash<QString, int> a = palabras(antes);
+            const QHash<QString, int> b = palabras(textos(d));
             PasoPropio paso;
             for (auto p = b.cbegin(); p != b.cend(); ++p) {
                 if (p.value() > a.value(p.key()))
@@ -1012,6 +1395,7 @@ private:
 
 Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
 Q_DECLARE_METATYPE(QList<Paso>)
+Q_DECLARE_METATYPE(QList<PasoDeVista>)
 
 class tst_ColaboracionJs : public QObject
 {
@@ -1162,8 +1546,9 @@ private Q_SLOTS:
     // every writer reads the same, each document reads as its state opened afresh, and every
     // word is accounted for: none stands more often than the standing steps that put it in and
     // the undone steps that took it out allow, none that a standing step put in and nobody took
-    // out is missing, and a word deleted comes back only through an undo of a deletion or a redo
-    // of the step that typed it.
+    // out is missing, a word a standing step deleted does not come back, and two words stand
+    // glued only where a line break between them went while one of them was typed right there.
+    // Each undo takes back its writer's last step and nothing else, and each redo brings it again.
     // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run, DRAVELIN_PRIMERA_RONDA its first round;
     // every failing round is named.
     void nadieDoblaNiPierdePalabras_data()
@@ -1176,10 +1561,9 @@ private Q_SLOTS:
     void nadieDoblaNiPierdePalabras()
     {
         QFETCH(int, escritores);
-        // Every line ends in a space, the heading too: what another writer typed into the last line
-        // while a writer deleted it whole joins the end of the line above, and stays a word apart.
-        const QStringList iniciales {"s1 s2 s3 ", "s4 s5 ", "s6 s7 s8 s9 "};
-        QJsonArray inicio {linea("t", "INT. CASA - NOCHE ")};
+        // No line ends in a space, and one holds a single word.
+        const QStringList iniciales {"s1 s2 s3", "s4", "s5 s6", "s7 s8 s9"};
+        QJsonArray inicio {linea("t", "INT. CASA - NOCHE")};
         for (qsizetype i = 0; i < iniciales.size(); ++i)
             inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)), iniciales.at(i)));
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
@@ -1190,7 +1574,7 @@ private Q_SLOTS:
             const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
             QRandomGenerator azar(semillas);
             HistoriaAlAzar historia(azar, estado, escritores, ronda);
-            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE "} + iniciales);
+            historia.anotarIniciales(QStringList {"INT. CASA - NOCHE"} + iniciales);
             for (int paso = 0; paso < 12; ++paso)
                 historia.paso();
             historia.terminar();
@@ -1520,35 +1904,10 @@ private Q_SLOTS:
         QFETCH(QList<Paso>, pasos);
         QFETCH(QStringList, esperados);
         const QString estado = nucleo().semilla(listaDePaso(inicio), "[]");
-        // A document draws its writer's number when it opens: they open again until A's number
-        // is on the side the row asks for.
-        const bool aMenor = pasos.takeFirst().accion == "menor";
-        int a = -1;
-        int b = -1;
-        QString ua;
-        QString ub;
-        for (int vez = 0; vez < 64; ++vez) {
-            a = nucleo().abrir(estado, QStringList());
-            b = nucleo().abrir(estado, QStringList());
-            ua = nucleo().editar(a, listaDePaso(inicio + QStringList {"sa=a"})).value_or(QString());
-            ub = nucleo().editar(b, listaDePaso(inicio + QStringList {"sb=b"})).value_or(QString());
-            QVERIFY(!ua.isEmpty() && !ub.isEmpty());
-            if ((escritorDeActualizacion(ua) < escritorDeActualizacion(ub)) == aMenor)
-                break;
-            nucleo().cerrar(a);
-            nucleo().cerrar(b);
-        }
-        // Those probing lines go again, each writer merging the other's, before the story starts.
-        const auto sinA = nucleo().deshacer(a);
-        const auto sinB = nucleo().deshacer(b);
-        QVERIFY(sinA && sinB);
-        for (const QString &u : {ub, *sinB})
-            nucleo().aplicar(a, u);
-        for (const QString &u : {ua, *sinA})
-            nucleo().aplicar(b, u);
+        const auto abiertos = dosEnOrden(estado, pasos.takeFirst().accion == "menor");
+        QVERIFY(abiertos);
+        const auto [a, b] = *abiertos;
         QCOMPARE(textos(a), textos(b));
-        nucleo().olvidarHistorial(a);
-        nucleo().olvidarHistorial(b);
         QHash<QChar, int> documento {{'A', a}, {'B', b}};
         QHash<QChar, QStringList> porEntregar;
         QHash<QChar, QString> primera;
@@ -1589,6 +1948,339 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
         for (int d : {a, b, otra})
             nucleo().cerrar(d);
+    }
+
+    // Two writers edit the same lines at once, each handing its edits back once with the log its
+    // text view made of them, and then each merges the other's. With either writer's number the
+    // smaller, both read the same, and what they read is one of the readings that keep every
+    // character where its writer put it (`FusionEsperada`): no word lost, doubled or brought
+    // back, a typed word beside the text it was typed next to, and the two writers' texts glued
+    // only where both typed at the very same place.
+    void edicionesALaVezQuedanDondeSeHicieron_data()
+    {
+        QTest::addColumn<QStringList>("inicio");
+        QTest::addColumn<QList<Edicion>>("deA");
+        QTest::addColumn<QList<Edicion>>("deB");
+        QTest::addColumn<bool>("aConRegistro");
+        QTest::addColumn<bool>("aMenor");
+        const auto fila
+            = [](const QString &nombre, const QStringList &inicio, const QList<Edicion> &deA,
+                 const QList<Edicion> &deB, bool aConRegistro = true) {
+                  for (const bool aMenor : {true, false}) {
+                      QTest::addRow("%s, %s", qPrintable(nombre),
+                                    aMenor ? "A con el número menor" : "B con el número menor")
+                          << inicio << deA << deB << aConRegistro << aMenor;
+                  }
+              };
+        const QString t = QStringLiteral("t=INT. CASA - NOCHE");
+
+        // A line and a one-word line under it, joined with a space (Backspace at "b1", then the
+        // space) while the other writer edits the one-word line, or makes the same join.
+        const QStringList corta {t, "a=a1 a2", "b=b1"};
+        const QList<Edicion> unirConEspacio {{"a", 5, 1, ""}, {"a", 5, 0, " "}};
+        fila("A une con un espacio mientras B borra la línea de una palabra", corta, unirConEspacio,
+             {{"b", 0, 2, ""}});
+        fila("A une con un espacio mientras B escribe dentro de su palabra", corta, unirConEspacio,
+             {{"b", 1, 0, "X"}});
+        fila("A y B unen las mismas líneas con un espacio", corta, unirConEspacio, unirConEspacio);
+        // A selection from "a3" to "b1 " typed over.
+        const QStringList tres {t, "a=a1 a2 a3", "b=b1 b2 b3", "c=c1 c2 c3"};
+        const QList<Edicion> nuevaSobreElSalto {{"a", 6, 6, "NUEVA "}};
+        fila("A escribe sobre una selección de dos líneas mientras B escribe al final de la "
+             "segunda",
+             tres, nuevaSobreElSalto, {{"b", 8, 0, " BETO"}});
+        fila("A escribe sobre una selección de dos líneas mientras B borra una palabra de la "
+             "segunda",
+             tres, nuevaSobreElSalto, {{"b", 3, 3, ""}});
+        // Lines pasted right after a line's end while the other writer types at that end: the
+        // typed text stays on its line, however many lines the paste brings.
+        for (const int cuantas : {17, 40}) {
+            QString pegado;
+            QStringList nombres;
+            for (int k = 1; k <= cuantas; ++k) {
+                pegado += QStringLiteral("\nP%1").arg(k);
+                nombres.append(QStringLiteral("p%1").arg(k));
+            }
+            fila(QStringLiteral("A pega %1 líneas tras el final de una línea mientras B escribe "
+                                "ahí")
+                     .arg(cuantas),
+                 corta, {{"a", 5, 0, pegado, nombres}}, {{"a", 5, 0, " BETO"}});
+        }
+        // A's hand-back without a log (as a retry, or a caller with lines alone): the core
+        // compares lines, and a word changed in part keeps the letters that did not change.
+        fila("A cambia una letra sin registro mientras B escribe al final de la palabra",
+             {t, "l=la casa roja"}, {{"l", 4, 1, "o"}}, {{"l", 7, 0, "s"}}, false);
+
+        // One writer joins lines, types over or deletes a selection across a line break, pastes
+        // over it, or presses Enter and types, while the other types at the start, middle or end
+        // of those lines, deletes a word in them, joins them too or presses Enter there.
+        const QList<std::pair<const char *, QList<Edicion>>> deA {
+            {"une dos líneas", {{"a", 8, 1, ""}}},
+            {"une dos líneas con un espacio", {{"a", 8, 1, ""}, {"a", 8, 0, " "}}},
+            {"une dos líneas con una palabra", {{"a", 8, 1, ""}, {"a", 8, 0, " y "}}},
+            {"une tres líneas con espacios",
+             {{"a", 8, 1, ""}, {"a", 8, 0, " "}, {"a", 17, 1, ""}, {"a", 17, 0, " "}}},
+            {"escribe sobre una selección de dos líneas", {{"a", 6, 6, "NUEVA "}}},
+            {"borra una selección de dos líneas", {{"a", 6, 6, ""}}},
+            {"pega dos líneas sobre una selección de dos líneas", {{"a", 6, 6, "P1\nP2 ", {"p"}}}},
+            {"pulsa Enter y escribe", {{"b", 3, 0, "\n", {"n"}}, {"n", 0, 0, "NUEVO "}}},
+        };
+        const QList<std::pair<const char *, QList<Edicion>>> deB {
+            {"escribe al principio de la segunda", {{"b", 0, 0, "X "}}},
+            {"escribe en medio de la segunda", {{"b", 3, 0, "X "}}},
+            {"escribe al final de la segunda", {{"b", 8, 0, " X"}}},
+            {"escribe al final de la primera", {{"a", 8, 0, " X"}}},
+            {"borra una palabra de la segunda", {{"b", 3, 3, ""}}},
+            {"borra la primera palabra de la segunda", {{"b", 0, 3, ""}}},
+            {"borra la última palabra de la primera", {{"a", 6, 2, ""}}},
+            {"une las dos líneas con un espacio", {{"a", 8, 1, ""}, {"a", 8, 0, " "}}},
+            {"pulsa Enter al final de la primera", {{"a", 8, 0, "\n", {"m"}}}},
+            {"pulsa Enter en medio de la segunda", {{"b", 3, 0, "\n", {"m"}}}},
+        };
+        for (const auto &[queA, edicionesA] : deA) {
+            for (const auto &[queB, edicionesB] : deB)
+                fila(QStringLiteral("A %1 mientras B %2").arg(queA, queB), tres, edicionesA,
+                     edicionesB);
+            if (QByteArray(queA).startsWith("une"))
+                fila(QStringLiteral("A y B: %1").arg(queA), tres, edicionesA, edicionesA);
+        }
+    }
+
+    void edicionesALaVezQuedanDondeSeHicieron()
+    {
+        QFETCH(QStringList, inicio);
+        QFETCH(QList<Edicion>, deA);
+        QFETCH(QList<Edicion>, deB);
+        QFETCH(bool, aConRegistro);
+        QFETCH(bool, aMenor);
+        DosConVista dos(nucleo().semilla(listaDePaso(inicio), "[]"), aMenor);
+        QVERIFY(dos.abiertos());
+        const QList<QStringList> posibles
+            = FusionEsperada(elementos(dos.documento(u'A'))).posibles(deA, deB);
+        dos.vista(u'A').editar(deA);
+        dos.devolver(u'A', aConRegistro);
+        dos.dar({u'B', "", deB});
+        dos.entregarTodo();
+
+        const QString desacuerdo = dos.desacuerdo();
+        QVERIFY2(desacuerdo.isEmpty(), qPrintable(desacuerdo));
+        const QStringList leido = textos(dos.documento(u'A'));
+        QVERIFY2(posibles.contains(leido),
+                 qPrintable(QStringLiteral("se lee «%1»; se esperaba %2")
+                                .arg(leido.join(u'|'), leidas(posibles))));
+    }
+
+    // Stories of two writers told by their edits, with undo and redo, and hand-backs whose view
+    // had not yet shown what merged meanwhile. Every row, with either writer's number the
+    // smaller, ends with both reading one of `posibles`: an undo takes back only its writer's
+    // step (a word the other deleted inside text it brings back stays deleted, what the other
+    // typed in a line it takes away is kept on a line of its own or at the start of the next,
+    // never glued into the line above, and a line's end keeps what was typed there against lines
+    // that an undo and redo bring after it), and a hand-back older than the document never takes
+    // away what its writer did not.
+    void historiasConEdicionesTomanSoloLoPropio_data()
+    {
+        QTest::addColumn<QStringList>("inicio");
+        QTest::addColumn<QList<PasoDeVista>>("pasos");
+        QTest::addColumn<QList<QStringList>>("posibles");
+        QTest::addColumn<bool>("aMenor");
+        const auto fila = [](const char *nombre, const QStringList &inicio,
+                             const QList<PasoDeVista> &pasos, const QList<QStringList> &posibles) {
+            for (const bool aMenor : {true, false}) {
+                QTest::addRow("%s, %s", nombre,
+                              aMenor ? "A con el número menor" : "B con el número menor")
+                    << inicio << pasos << posibles << aMenor;
+            }
+        };
+        const QString t = QStringLiteral("t=INT. CASA - NOCHE");
+        const QString titulo = QStringLiteral("INT. CASA - NOCHE");
+        const QStringList tres {t, "a=a1 a2 a3", "b=b1 b2 b3", "c=c1 c2 c3"};
+        const PasoDeVista entregaA {u'A', "entregar"};
+        const PasoDeVista entregaB {u'B', "entregar"};
+        const PasoDeVista deshaceA {u'A', "deshacer"};
+        const PasoDeVista rehaceA {u'A', "rehacer"};
+        const PasoDeVista borraB2 {u'B', "", {{"b", 3, 3, ""}}};
+        // Line b deleted whole, from the end of line a.
+        const PasoDeVista borraLineaB {u'A', "", {{"a", 8, 9, ""}}};
+
+        fila("A borra una línea y deshace tras el borrado de una palabra de B", tres,
+             {borraLineaB, borraB2, entregaA, entregaB, deshaceA, entregaA},
+             {{titulo, "a1 a2 a3", "b1 b3", "c1 c2 c3"}});
+        fila("A borra una línea y deshace antes de que llegue el borrado de una palabra de B", tres,
+             {borraLineaB, deshaceA, borraB2, entregaA, entregaB},
+             {{titulo, "a1 a2 a3", "b1 b3", "c1 c2 c3"}});
+        fila("A borra un tramo de dos líneas y deshace tras el borrado de una palabra de B", tres,
+             {{u'A', "", {{"a", 6, 8, ""}}}, borraB2, entregaA, entregaB, deshaceA, entregaA},
+             {{titulo, "a1 a2 a3", "b1 b3", "c1 c2 c3"}});
+        fila("A rehace lo que escribió tras el borrado de una de sus palabras por B", tres,
+             {{u'A', "", {{"b", 8, 0, " x1 x2 x3"}}},
+              entregaA,
+              {u'B', "", {{"b", 11, 3, ""}}},
+              entregaB,
+              deshaceA,
+              rehaceA,
+              entregaA},
+             {{titulo, "a1 a2 a3", "b1 b2 b3 x1 x3", "c1 c2 c3"}});
+        // B presses Enter at the end of the heading and types in the new line, A types at that
+        // line's start, and B takes both steps back.
+        fila("B deshace su línea tras el encabezado después de que A escribiera en ella",
+             {t, "l=uno dos"},
+             {{u'B', "", {{"t", 17, 0, "\n", {"n"}}}},
+              {u'B', "", {{"n", 0, 0, "nuevo "}}},
+              entregaB,
+              {u'A', "", {{"n", 0, 0, "OCHO "}}},
+              entregaA,
+              {u'B', "deshacer"},
+              {u'B', "deshacer"},
+              entregaB},
+             {{titulo, "OCHO ", "uno dos"}, {titulo, "OCHO uno dos"}});
+        fila("A deshace su línea nueva después de que B escribiera en ella", tres,
+             {{u'A', "", {{"a", 8, 0, "\n", {"n"}}}},
+              {u'A', "", {{"n", 0, 0, "nueva"}}},
+              entregaA,
+              {u'B', "", {{"n", 0, 0, "X "}}},
+              entregaB,
+              deshaceA,
+              deshaceA,
+              entregaA},
+             {{titulo, "a1 a2 a3", "X ", "b1 b2 b3", "c1 c2 c3"},
+              {titulo, "a1 a2 a3", "X b1 b2 b3", "c1 c2 c3"}});
+        fila("A deshace y rehace un Enter al final de una línea mientras B escribe ahí", tres,
+             {{u'A', "", {{"a", 8, 0, "\n", {"n"}}, {"n", 0, 0, "nueva"}}},
+              deshaceA,
+              rehaceA,
+              {u'B', "", {{"a", 8, 0, " BETO"}}},
+              entregaA,
+              entregaB},
+             {{titulo, "a1 a2 a3 BETO", "nueva", "b1 b2 b3", "c1 c2 c3"}});
+        fila("A deshace y rehace un Enter al final de una línea tras escribir B ahí", tres,
+             {{u'A', "", {{"a", 8, 0, "\n", {"n"}}, {"n", 0, 0, "nueva"}}},
+              entregaA,
+              {u'B', "", {{"a", 8, 0, " BETO"}}},
+              deshaceA,
+              rehaceA,
+              entregaA,
+              entregaB},
+             {{titulo, "a1 a2 a3 BETO", "nueva", "b1 b2 b3", "c1 c2 c3"}});
+        // A presses Enter before "tres" and B before "seis"; B's Enter merges into A's document
+        // before A's view hands its Enter back (a retry after a failed hand-back): the lines A
+        // hands are older than its document. Then each types at the start of its new line.
+        const QStringList larga {t, "l=uno dos tres cuatro cinco seis siete"};
+        fila("A devuelve su Enter después de fusionar el Enter de B", larga,
+             {{u'A', "anotar", {{"l", 8, 0, "\n", {"na"}}}},
+              {u'B', "", {{"l", 26, 0, "\n", {"nb"}}}},
+              entregaB,
+              {u'A', "devolver"},
+              {u'A', "", {{"na", 0, 0, "A7 nueva "}}},
+              {u'B', "", {{"nb", 0, 0, "B7 nueva "}}},
+              entregaA,
+              entregaB},
+             {{titulo, "uno dos ", "A7 nueva tres cuatro cinco ", "B7 nueva seis siete"}});
+        fila("A devuelve lo escrito al final de una línea que el Enter de B partió", larga,
+             {{u'A', "anotar", {{"l", 36, 0, " ocho"}}},
+              {u'B', "", {{"l", 26, 0, "\n", {"nb"}}}},
+              entregaB,
+              {u'A', "devolver"},
+              entregaA},
+             {{titulo, "uno dos tres cuatro cinco ", "seis siete ocho"}});
+    }
+
+    void historiasConEdicionesTomanSoloLoPropio()
+    {
+        QFETCH(QStringList, inicio);
+        QFETCH(QList<PasoDeVista>, pasos);
+        QFETCH(QList<QStringList>, posibles);
+        QFETCH(bool, aMenor);
+        DosConVista dos(nucleo().semilla(listaDePaso(inicio), "[]"), aMenor);
+        QVERIFY(dos.abiertos());
+        for (const PasoDeVista &paso : std::as_const(pasos))
+            dos.dar(paso);
+        dos.entregarTodo();
+
+        const QString desacuerdo = dos.desacuerdo();
+        QVERIFY2(desacuerdo.isEmpty(), qPrintable(desacuerdo));
+        const QStringList leido = textos(dos.documento(u'A'));
+        QVERIFY2(posibles.contains(leido),
+                 qPrintable(QStringLiteral("se lee «%1»; se esperaba %2")
+                                .arg(leido.join(u'|'), leidas(posibles))));
+    }
+
+    // After an undo or a redo the core says where its change is, and the editor puts the caret
+    // there instead of guessing it from the texts: at the end of the text the step brought back,
+    // or where it took text away; nothing when the step changed no text. A writer types, pauses
+    // (a hand-back), types again, presses Left (the caret moves, nothing reaches the core) and
+    // Ctrl+Z (or Ctrl+Z and Ctrl+Shift+Z), then types "X" where the core said: `texto` is the
+    // line then.
+    void elLugarDelDeshacerEsElDeSuCambio_data()
+    {
+        QTest::addColumn<QStringList>("inicio");
+        QTest::addColumn<QList<PasoDeVista>>("pasos");
+        QTest::addColumn<QJsonValue>("lugar");
+        QTest::addColumn<QString>("texto");
+        const QString t = QStringLiteral("t=INT. CASA - NOCHE");
+        const auto lugar = [](const char *id, int desde) {
+            return QJsonValue(QJsonObject {{"id", id}, {"desde", desde}});
+        };
+        const PasoDeVista deshace {u'A', "deshacer"};
+        QTest::newRow("«Saludo36.», « Adios.», Izquierda y deshacer")
+            << QStringList {t, "l="}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 0, 0, "Saludo36."}}},
+                                   {u'A', "", {{"l", 9, 0, " Adios."}}},
+                                   deshace}
+            << lugar("l", 9) << "Saludo36.X";
+        QTest::newRow("«Hola37 amigo», « mio», Izquierda y deshacer")
+            << QStringList {t, "l="}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 0, 0, "Hola37 amigo"}}},
+                                   {u'A', "", {{"l", 12, 0, " mio"}}},
+                                   deshace}
+            << lugar("l", 12) << "Hola37 amigoX";
+        QTest::newRow("«Saludo36.», « Adios.», Izquierda, deshacer y rehacer")
+            << QStringList {t, "l="}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 0, 0, "Saludo36."}}},
+                                   {u'A', "", {{"l", 9, 0, " Adios."}}},
+                                   deshace,
+                                   {u'A', "rehacer"}}
+            << lugar("l", 16) << "Saludo36. Adios.X";
+        QTest::newRow("deshacer un borrado")
+            << QStringList {t, "l=uno dos tres"}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 4, 4, ""}}}, deshace} << lugar("l", 8)
+            << "uno dos Xtres";
+        // The other writer's words typed before A's in the same line count in the place.
+        QTest::newRow("deshacer tras lo que el otro escribió delante")
+            << QStringList {t, "l="}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 0, 0, "Saludo36."}}}, {u'A', "entregar"},
+                                   {u'B', "", {{"l", 0, 0, "Oye "}}},      {u'B', "entregar"},
+                                   {u'A', "", {{"l", 13, 0, " Adios."}}},  deshace}
+            << lugar("l", 13) << "Oye Saludo36.X";
+        QTest::newRow("deshacer un Enter")
+            << QStringList {t, "l=uno dos"}
+            << QList<PasoDeVista> {{u'A', "", {{"l", 4, 0, "\n", {"n"}}}}, deshace} << lugar("l", 4)
+            << "uno Xdos";
+        QTest::newRow("deshacer un cambio de tipo")
+            << QStringList {t, "l=uno dos"} << QList<PasoDeVista> {{u'A', "tipo", {}, "l"}, deshace}
+            << QJsonValue(QJsonValue::Null) << QString();
+    }
+
+    void elLugarDelDeshacerEsElDeSuCambio()
+    {
+        QFETCH(QStringList, inicio);
+        QFETCH(QList<PasoDeVista>, pasos);
+        QFETCH(QJsonValue, lugar);
+        QFETCH(QString, texto);
+        DosConVista dos(nucleo().semilla(listaDePaso(inicio), "[]"), true);
+        QVERIFY(dos.abiertos());
+        for (const PasoDeVista &paso : std::as_const(pasos))
+            dos.dar(paso);
+        const std::optional<QJsonValue> dicho = lugarHistorial(nucleo(), dos.documento(u'A'));
+        QVERIFY2(dicho, "el núcleo no dice dónde queda el cursor tras deshacer");
+        QCOMPARE(QJsonDocument(QJsonArray {*dicho}).toJson(QJsonDocument::Compact),
+                 QJsonDocument(QJsonArray {lugar}).toJson(QJsonDocument::Compact));
+        if (lugar.isNull())
+            return;
+        const QString id = lugar["id"].toString();
+        dos.dar({u'A', "", {{id, lugar["desde"].toInteger(), 0, "X"}}});
+        QCOMPARE(dos.vista(u'A').texto(id), texto);
+        QCOMPARE(textos(dos.documento(u'A')), dos.vista(u'A').textos());
     }
 
     // One writer splits a 10,000-character paragraph and joins it back 500 times; the other
@@ -1857,16 +2549,6 @@ private Q_SLOTS:
             QCOMPARE(textos(d), esperados);
             nucleo().cerrar(d);
         }
-    }
-
-    // An undo and a merge that move text on from a line that left the script look up the copies
-    // of only the characters they move: they read from the move record the entries they write or
-    // bring, as many after 400 Enter-and-join edits as after 4.
-    void lineaQuitadaLeeSoloLoQueTrae_data()
-    {
-        QTest::addColumn<QString>("caso");
-        QTest::newRow("deshacer una unión") << "deshacer";
-        QTest::newRow("palabra escrita en una línea que el otro unió") << "palabra";
     }
 
     // A document written before this build (a 30-line script after 280 Enter-and-join edits, its
