@@ -140,7 +140,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
         actualizacion = enPaso
             ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
-            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo);
+            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json());
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.

@@ -367,15 +367,15 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas,
-                                                  const EdicionesTexto &ediciones)
+                                                  const QByteArray &ediciones)
 {
     const QByteArray texto = comoTexto(elementos);
     std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto);
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
-    if (!zonas.isEmpty() || ediciones.conocidas())
+    if (!zonas.isEmpty() || !ediciones.isEmpty())
         argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
-    if (ediciones.conocidas())
-        argumentos.append(ediciones.json());
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
 
     const auto anteriores = d->dadas.constFind(documento);
     if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
@@ -442,18 +442,9 @@ std::optional<QString> NucleoColaboracion::rehacer(int documento)
     return textoOpcional("rehacer", {std::int64_t(documento)});
 }
 
-std::optional<NucleoColaboracion::LugarHistorial> NucleoColaboracion::lugarHistorial(int documento)
+QByteArray NucleoColaboracion::lugarHistorial(int documento)
 {
-    const QJsonValue lugar
-        = RespuestasNucleo::json(llamar("lugarHistorial", {std::int64_t(documento)}));
-    if (lugar.isNull())
-        return std::nullopt;
-    const QJsonObject objeto = RespuestasNucleo::objeto(lugar);
-    const QJsonValue id = objeto.value(QStringLiteral("id"));
-    const QJsonValue desde = objeto.value(QStringLiteral("desde"));
-    if (!id.isString() || !desde.isDouble() || desde.toDouble() < 0)
-        throw ErrorJS(QStringLiteral("El lugar del historial no es válido"));
-    return LugarHistorial {id.toString(), qsizetype(desde.toInteger())};
+    return llamar("lugarHistorial", {std::int64_t(documento)});
 }
 
 void NucleoColaboracion::olvidarHistorial(int documento)

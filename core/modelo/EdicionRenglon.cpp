@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
-QString EdicionesTexto::json() const
+QByteArray EdicionesTexto::json() const
 {
     if (!lista)
         return {};
@@ -16,7 +16,7 @@ QString EdicionesTexto::json() const
             entrada.append(QJsonArray::fromStringList(edicion.nuevas));
         entradas.append(entrada);
     }
-    return QString::fromUtf8(QJsonDocument(entradas).toJson(QJsonDocument::Compact));
+    return QJsonDocument(entradas).toJson(QJsonDocument::Compact);
 }
 
 EdicionesTexto EdicionesTexto::seguidaDe(const EdicionesTexto &despues) const

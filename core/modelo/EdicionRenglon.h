@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,7 +40,7 @@ struct EdicionesTexto
     bool conocidas() const { return lista.has_value(); }
     // As the collaboration core's `editar` takes it: a JSON array of
     // [id, desde, quitados, texto(, nuevas)]; "" when the edits are not known.
-    QString json() const;
+    QByteArray json() const;
     // `despues`, the next hand-back's edits, appended to these, for lines that never reached the
     // core with these: its lines named as these edits leave them. Unknown when either is.
     EdicionesTexto seguidaDe(const EdicionesTexto &despues) const;
