@@ -39,7 +39,8 @@ void CoordinadorEditor::vaciar()
     // 4-5.
     vista->editado = false;
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
-    sesion->editar(lineas, vista->tomarZonasEditadas());
+    const ZonasEditadas zonas = vista->tomarZonasEditadas();
+    sesion->editar(lineas, zonas, vista->tomarEdiciones());
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

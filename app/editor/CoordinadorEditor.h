@@ -23,6 +23,8 @@ class VistaGuion;
 class CoordinadorEditor : public QObject
 {
     Q_OBJECT
+    // Holds a hand-back back until another writer's change has come in.
+    friend class tst_DosVistasConcurrentes;
 
 public:
     static constexpr std::chrono::milliseconds espera {350};

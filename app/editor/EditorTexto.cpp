@@ -610,9 +610,13 @@ void EditorTexto::instalarLlamadas()
         const QList<Renglon> antes = sesion->renglones();
         const std::optional<QPair<QString, int>> caret = vista ? caretDe(*vista) : std::nullopt;
         sesion->cambiarHistorial(rehacer);
-        // The caret goes to what the history changed, however far away, and stays in
-        // view.
-        if (const auto donde = primerCambio(antes, sesion->renglones(), caret); donde && vista)
+        // The caret goes to what the history changed, however far away, and stays in view:
+        // where the core says its change is, or else where the texts differ.
+        if (!vista)
+            return;
+        if (const auto lugar = sesion->lugarHistorial())
+            vista->caretTras(lugar->first, lugar->second);
+        else if (const auto donde = primerCambio(antes, sesion->renglones(), caret))
             vista->caretTras(donde->first, donde->second);
     });
     connect(

@@ -3,6 +3,7 @@
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
+#include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
 #include "produccion/Disponibilidad.h"
@@ -19,6 +20,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -168,8 +170,11 @@ public:
 
     // Editing and sending (SesionGuionEnvio.cpp).
     // `zonas`: where the user typed in each changed line, when the text view knows it; the core
-    // then attaches the change there even when the line's text repeats.
-    void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {});
+    // then attaches the change there even when the line's text repeats. `ediciones`: the text
+    // view's edits since it last handed its lines back, when it knows them; the core then applies
+    // just those, and compares lines only where they do not lead to `lineas`.
+    void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
+                const EdicionesTexto &ediciones = {});
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);
@@ -265,6 +270,10 @@ public:
     // Undo (false) or redo (true) through the core's history; the result travels as an update.
     // `historialMovido` then names the steps it took back or put again.
     void cambiarHistorial(bool rehacer);
+    // Where the last `cambiarHistorial` changed the text, as the core tells it: a line's id and
+    // an offset in its text, at the end of what it brought back or where it took text away.
+    // Nothing when it changed no text, or the core could not tell.
+    const std::optional<QPair<QString, int>> &lugarHistorial() const { return m_lugarHistorial; }
     // The mark of the newest step of the own history that can be undone: read right after a
     // change, it names the step that change made (`NucleoColaboracion::marcasHistorial`). None
     // when there is nothing to undo or no document.
@@ -656,8 +665,9 @@ private:
 
     // Editing (SesionGuionEnvio.cpp).
     QByteArray elementosDe(const QList<Renglon> &renglones) const;
-    // Hands the current lines to the core and queues the update; false when the core failed.
-    // `enPaso`: the change joins the newest step of the own history instead of making its own.
+    // Hands the current lines to the core, with the edits that lead to them
+    // (`m_edicionesSinNucleo`), and queues the update; false when the core failed. `enPaso`: the
+    // change joins the newest step of the own history instead of making its own.
     bool entregarAlNucleo(const ZonasEditadas &zonas = {}, bool enPaso = false);
     // Queues the update the core's document made by itself while merging, when there is one.
     void enviarPropiasDelNucleo();
@@ -884,6 +894,10 @@ private:
     // The current lines are not in the core yet: the core failed to take the last edit. Until
     // it takes them, the session offers them again.
     bool m_edicionSinNucleo = false;
+    // The text view's edits that lead from the core's lines to the current ones, until the core
+    // takes them: a retry offers them again, with what was typed since appended.
+    EdicionesTexto m_edicionesSinNucleo;
+    std::optional<QPair<QString, int>> m_lugarHistorial;
     QString m_falloEdicion;
     QTimer *m_reintentoEdicion;
     EsperasSondeo m_esperas;

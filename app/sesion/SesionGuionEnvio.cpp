@@ -71,13 +71,16 @@ bool SesionGuion::soloPdfPorMarca() const
     return ColaColaboracion::soloPdfPorMarca(m_datosConfiguracion, m_rol);
 }
 
-void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
+void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
+                         const EdicionesTexto &ediciones)
 {
     NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
                                NumeracionEscenas::mostrados(m_renglones));
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
+    // A commenter's text edits do not go in: only the lines tell what does.
+    EdicionesTexto hechas = m_soloLectura ? EdicionesTexto() : ediciones;
     if (m_soloLectura) {
         // A commenter changes notes and proposals only. Whatever else the text view let through
         // goes back to the script as it is.
@@ -92,9 +95,13 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
     // Only a commenter is read-only here: a reader returned above.
     if (m_soloLectura)
         anotarNotasComentador(m_renglones, lineas);
+    // After a failed hand-back the core still holds the lines before it: these edits go after
+    // those it did not take, and the stretches, placed in lines the core never had, go.
+    const bool trasFallo = m_edicionSinNucleo;
+    m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
     setRenglones(std::move(lineas));
     absorberEnPausa();
-    entregarAlNucleo(zonas);
+    entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas);
 }
 
 QList<Renglon> SesionGuion::soloComentarios(const QList<Renglon> &lineas) const
@@ -124,14 +131,16 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     m_reintentoEdicion->stop();
     if (!m_documento || m_regenerado) {
         m_edicionSinNucleo = false;
+        m_edicionesSinNucleo = {};
         return true;
     }
 
     std::optional<QString> actualizacion;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        actualizacion = enPaso ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
-                               : n.editar(*m_documento, elementosDe(m_renglones), zonas);
+        actualizacion = enPaso
+            ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
+            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json());
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.
@@ -144,6 +153,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     if (m_edicionSinNucleo && m_aviso == m_falloEdicion)
         setAviso(std::nullopt);
     m_edicionSinNucleo = false;
+    m_edicionesSinNucleo = {};
     if (!actualizacion)
         return true;
 

@@ -3,13 +3,16 @@
 
 #include "SesionGuion.h"
 
+#include "colaboracion/ErrorJSON.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "colaboracion/RespuestasNucleo.h"
 #include "modelo/NumeracionEscenas.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 namespace {
@@ -18,6 +21,19 @@ QString avisoRevision()
 {
     return QCoreApplication::translate("SesionGuion",
                                        "No se pudo cargar esa revisión. Intenta de nuevo.");
+}
+
+// The core's word on where an undo or redo changed the text: {"id", "desde"}, or null.
+std::optional<QPair<QString, int>> lugarDe(const QByteArray &json)
+{
+    const QJsonValue lugar = RespuestasNucleo::json(json);
+    if (lugar.isNull())
+        return std::nullopt;
+    const QJsonValue id = lugar.toObject().value(QStringLiteral("id"));
+    const QJsonValue desde = lugar.toObject().value(QStringLiteral("desde"));
+    if (!id.isString() || !desde.isDouble() || desde.toDouble() < 0)
+        throw ErrorJSON(QStringLiteral("El lugar del historial no es válido"));
+    return QPair<QString, int>(id.toString(), desde.toInt());
 }
 
 } // namespace
@@ -34,6 +50,7 @@ void SesionGuion::encolarYEnviar(const QString &actualizacion)
 
 void SesionGuion::cambiarHistorial(bool rehacer)
 {
+    m_lugarHistorial.reset();
     if (m_soloLectura || m_regenerado || !m_documento)
         return;
     NucleoColaboracion *n = nullptr;
@@ -61,6 +78,11 @@ void SesionGuion::cambiarHistorial(bool rehacer)
     if (!actualizacion) {
         Q_EMIT textoAjenoEntrado();
         return;
+    }
+    try {
+        m_lugarHistorial = lugarDe(n->lugarHistorial(*m_documento));
+    } catch (const Error &) {
+        // The step went through; whoever puts the caret after it finds the place by itself.
     }
 
     // The core has moved either way: its update goes to the service even when the lines could

@@ -522,6 +522,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
     n.olvidarHistorial(documento);
     // The import replaced whatever the text view had left for the core to take.
     m_edicionSinNucleo = false;
+    m_edicionesSinNucleo = {};
     m_reintentoEdicion->stop();
     if (actualizacion) {
         m_cola.encolar(*actualizacion);

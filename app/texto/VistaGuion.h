@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Paginacion.h"
+#include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
 #include "produccion/Desglose.h"
@@ -121,6 +122,11 @@ public:
     // spanned lines. Lines whose places were lost (the text known before an edit no longer
     // matching the document, an id met twice) are left out. The call forgets them.
     ZonasEditadas tomarZonasEditadas();
+    // The edits made since the last call (or since `mostrar`), oldest first, in line terms (see
+    // `EdicionRenglon`); not known once an edit no longer matched the text known before it. The
+    // call forgets them and from then on names each line by its paragraph's id, as the lines read
+    // back carry them: take them right after `leerRenglones`.
+    EdicionesTexto tomarEdiciones();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
     void refrescarTodo();
@@ -686,7 +692,13 @@ private:
     QList<Rango> m_omitidas;
     QSet<int> m_ocultos;
     // Edit positions (contents changes) gathered until the next hand-back (VistaGuionZonas.cpp).
+    struct LineaConocida;
     void anotarCambio(int posicion, int quitados, int agregados);
+    // The same change as an entry of the edit log: the known lines [i0, i1] became `nuevas`,
+    // alike before `inicio` of the first and after `resto` (old) and `fin` (new) of the last.
+    void anotarEdicion(qsizetype i0, qsizetype inicio, qsizetype i1, qsizetype resto,
+                       QList<LineaConocida> &nuevas, qsizetype fin);
+    QString nombreNuevo();
     void anotarLinea(const QString &id, const QString &antes, const QString &despues,
                      qsizetype fijoAlInicio, qsizetype fijoAlFinal);
     // Takes what the text holds now as known, line by line.
@@ -699,8 +711,15 @@ private:
     {
         QString id;
         QString texto;
+        // What the edit log calls the line: its id as last shown or handed back, or the name
+        // the log gave it when a break made it since.
+        QString nombre;
     };
     QList<LineaConocida> m_conocidas;
+    // The edits since the last hand-back (or `mostrar`), in line terms; nothing once lost.
+    std::optional<QList<EdicionRenglon>> m_ediciones = QList<EdicionRenglon>();
+    // Names given to new lines, never twice in a view.
+    quint64 m_nombresDados = 0;
     // Lines are being shown: nobody's typing.
     bool m_mostrando = false;
     // The lines the text shows, as last shown or read back; forgotten at the first change of the

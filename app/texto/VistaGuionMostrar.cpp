@@ -652,5 +652,6 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     seleccionCambiada(true);
     asegurarCursorVisible();
     m_zonasEditadas.clear();
+    m_ediciones = QList<EdicionRenglon>();
     conocerTexto();
 }

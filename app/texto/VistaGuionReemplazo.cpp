@@ -41,9 +41,9 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
         return false;
 
     // Last range first, so the earlier ones stay where they were; pagination's splits move with
-    // each range as it is replaced.
-    QTextCursor edicion(m_documento);
-    edicion.beginEditBlock();
+    // each range as it is replaced. Each range is a change of its own, not one edit block: the
+    // edits are logged as the document reports them, and a block would report its union, the
+    // text between the ranges with it.
     for (const Rango &rango : std::as_const(aceptados)) {
         correrCortes(rango.inicio, rango.largo, texto);
         QTextCursor primero(m_documento);
@@ -55,7 +55,6 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
         tramo.setPosition(rango.inicio + rango.largo, QTextCursor::KeepAnchor);
         tramo.insertText(texto, formato);
     }
-    edicion.endEditBlock();
 
     // The change is one edit of the text; autocompletion does not open for it.
     aceptando = true;

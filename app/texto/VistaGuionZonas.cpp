@@ -6,6 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <tuple>
+#include <utility>
+
 // Where the user's edits lie in each line, gathered from the document's contents changes until
 // the next hand-back (see `Zonas::anotar`). A change comes as a range of the document: from a
 // position, so many characters removed and so many added. That range may cover several lines (a
@@ -14,6 +17,12 @@
 // replaced. So each line the range touches is compared before and after, its characters outside
 // the range and those equal at both ends of it are kept, and only the stretch that really changed
 // is noted, by the line's id. The removed characters come from the text known before the change.
+//
+// The same change goes into the edit log (`EdicionRenglon`), in the order the changes came: the
+// range's old and new text, trimmed of what is equal at both ends, at the line where what is left
+// starts. The log names lines as the view's list of known lines does: by their ids as last shown
+// or handed back, and a line that a break made since by a name of its own, given at once, so that
+// later entries can name it even where its paragraph shares an id with another.
 
 namespace {
 
@@ -28,6 +37,23 @@ bool partePar(const QString &texto, qsizetype i)
 
 } // namespace
 
+EdicionesTexto VistaGuion::tomarEdiciones()
+{
+    EdicionesTexto ediciones {std::exchange(m_ediciones, QList<EdicionRenglon>()), {}};
+    // From now on the core knows the lines by the ids they are handed back with.
+    for (LineaConocida &linea : m_conocidas) {
+        if (linea.nombre != linea.id)
+            ediciones.nombres.insert(linea.id, std::exchange(linea.nombre, linea.id));
+    }
+    return ediciones;
+}
+
+QString VistaGuion::nombreNuevo()
+{
+    // No id the view or the core gives starts with "+".
+    return QStringLiteral("+%1").arg(++m_nombresDados);
+}
+
 ZonasEditadas VistaGuion::tomarZonasEditadas()
 {
     ZonasEditadas zonas = std::exchange(m_zonasEditadas, {});
@@ -39,8 +65,10 @@ void VistaGuion::conocerTexto()
 {
     m_conocidas.clear();
     m_conocidas.reserve(m_documento->blockCount());
-    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next())
-        m_conocidas.append({textoDe(bloque.blockFormat(), renglonId), bloque.text()});
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const QString id = textoDe(bloque.blockFormat(), renglonId);
+        m_conocidas.append({id, bloque.text(), id});
+    }
 }
 
 void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
@@ -90,9 +118,11 @@ void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
             if (!linea.id.isEmpty())
                 m_zonasEditadas.insert(linea.id, {});
         }
+        m_ediciones.reset();
         conocerTexto();
         return;
     }
+    anotarEdicion(i0, inicio, i1, resto, nuevas, fin);
 
     // Line by line, by id: a line the range starts in keeps its text before the range, one it
     // ends in keeps its text after it. An id that appears once on each side is the same line; an
@@ -134,6 +164,105 @@ void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
     m_conocidas.remove(i0, i1 - i0 + 1);
     for (qsizetype j = 0; j < nuevas.size(); ++j)
         m_conocidas.insert(i0 + j, nuevas.at(j));
+}
+
+void VistaGuion::anotarEdicion(qsizetype i0, qsizetype inicio, qsizetype i1, qsizetype resto,
+                               QList<LineaConocida> &nuevas, qsizetype fin)
+{
+    // The range's text before and after the change, its lines parted by "\n".
+    QString quitado;
+    for (qsizetype k = i0; k <= i1; ++k) {
+        const QString &texto = m_conocidas.at(k).texto;
+        const qsizetype desde = k == i0 ? inicio : 0;
+        const qsizetype hasta = k == i1 ? resto : texto.size();
+        if (k > i0)
+            quitado.append(u'\n');
+        quitado.append(QStringView(texto).mid(desde, hasta - desde));
+    }
+    QString puesto;
+    for (qsizetype j = 0; j < nuevas.size(); ++j) {
+        const QString &texto = nuevas.at(j).texto;
+        const qsizetype desde = j == 0 ? inicio : 0;
+        const qsizetype hasta = j == nuevas.size() - 1 ? fin : texto.size();
+        if (j > 0)
+            puesto.append(u'\n');
+        puesto.append(QStringView(texto).mid(desde, hasta - desde));
+    }
+
+    // What is equal at both ends did not change: a change of format reports its characters as
+    // replaced (a line's format from the break before it), and an edit block the union of its
+    // steps. Where equal characters leave the place open (a break put in or taken out beside
+    // another), text put in goes to the earliest place and text taken out to the latest: Enter
+    // at a line's end opens a line after it, not one before the next line's text, and Backspace
+    // under an empty line takes that line's own end, so what another writer typed on it stays at
+    // the start of the line below rather than at the end of the line above.
+    const auto recortar = [&](bool inicioPrimero) {
+        const qsizetype menor = std::min(quitado.size(), puesto.size());
+        qsizetype prefijo = 0;
+        qsizetype sufijo = 0;
+        const auto alInicio = [&] {
+            while (prefijo < menor - sufijo && quitado.at(prefijo) == puesto.at(prefijo))
+                ++prefijo;
+            if (partePar(quitado, prefijo) || partePar(puesto, prefijo))
+                --prefijo;
+        };
+        const auto alFinal = [&] {
+            while (sufijo < menor - prefijo
+                   && quitado.at(quitado.size() - 1 - sufijo)
+                       == puesto.at(puesto.size() - 1 - sufijo))
+                ++sufijo;
+            if (partePar(quitado, quitado.size() - sufijo)
+                || partePar(puesto, puesto.size() - sufijo))
+                --sufijo;
+        };
+        if (inicioPrimero) {
+            alInicio();
+            alFinal();
+        } else {
+            alFinal();
+            alInicio();
+        }
+        return std::pair(prefijo, sufijo);
+    };
+    auto [prefijo, sufijo] = recortar(false);
+    if (puesto.size() == prefijo + sufijo && quitado.size() > prefijo + sufijo)
+        std::tie(prefijo, sufijo) = recortar(true);
+
+    // Where what changed starts, in the lines known before it.
+    qsizetype linea = i0;
+    qsizetype desde = inicio;
+    for (qsizetype c = 0; c < prefijo; ++c) {
+        if (quitado.at(c) == u'\n') {
+            ++linea;
+            desde = 0;
+        } else {
+            ++desde;
+        }
+    }
+    const QStringView quitados
+        = QStringView(quitado).mid(prefijo, quitado.size() - prefijo - sufijo);
+    const QString texto = puesto.mid(prefijo, puesto.size() - prefijo - sufijo);
+
+    // The lines' names after it: the line it starts in keeps its name, each break it put in
+    // begins a line with a new name, and the lines whose breaks it took out go.
+    QStringList nombres;
+    for (const QChar c : texto) {
+        if (c == u'\n')
+            nombres.append(nombreNuevo());
+    }
+    const qsizetype ultima = linea + quitados.count(u'\n');
+    for (qsizetype j = 0; j < nuevas.size(); ++j) {
+        const qsizetype antes = i0 + j;
+        if (antes <= linea)
+            nuevas[j].nombre = m_conocidas.at(antes).nombre;
+        else if (j - (linea - i0) <= nombres.size())
+            nuevas[j].nombre = nombres.at(j - (linea - i0) - 1);
+        else
+            nuevas[j].nombre = m_conocidas.at(ultima + j - (linea - i0) - nombres.size()).nombre;
+    }
+
+    if (m_ediciones && (!quitados.isEmpty() || !texto.isEmpty()))
+        m_ediciones->append({m_conocidas.at(linea).nombre, desde, quitados.size(), texto, nombres});
 }
 
 // One line's change from `antes` to `despues`, whose first `fijoAlInicio` and last `fijoAlFinal`

@@ -352,7 +352,7 @@ const QString sinListaDada
 
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
 {
-    return editar(documento, elementos, {});
+    return editar(documento, elementos, {}, {});
 }
 
 // A keystroke changes one line of thousands: when the core still holds the list this host last
@@ -362,11 +362,20 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas)
 {
+    return editar(documento, elementos, zonas, {});
+}
+
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
+                                                  const ZonasEditadas &zonas,
+                                                  const QByteArray &ediciones)
+{
     const QByteArray texto = comoTexto(elementos);
     std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto);
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
-    if (!zonas.isEmpty())
-        argumentos.append(zonasJson(zonas));
+    if (!zonas.isEmpty() || !ediciones.isEmpty())
+        argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
 
     const auto anteriores = d->dadas.constFind(documento);
     if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
@@ -431,6 +440,11 @@ std::optional<QString> NucleoColaboracion::deshacer(int documento)
 std::optional<QString> NucleoColaboracion::rehacer(int documento)
 {
     return textoOpcional("rehacer", {std::int64_t(documento)});
+}
+
+QByteArray NucleoColaboracion::lugarHistorial(int documento)
+{
+    return llamar("lugarHistorial", {std::int64_t(documento)});
 }
 
 void NucleoColaboracion::olvidarHistorial(int documento)

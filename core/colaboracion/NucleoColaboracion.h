@@ -88,11 +88,20 @@ public:
     // without one, and an empty map, keep the plain difference).
     std::optional<QString> editar(int documento, const QByteArray &elementos,
                                   const ZonasEditadas &zonas);
+    // As above; `ediciones` are the text view's edits that lead to `elementos`, as JSON (see
+    // `EdicionesTexto::json`), "" when it does not know them: the core applies them as they are
+    // and compares lines only where they do not lead there.
+    std::optional<QString> editar(int documento, const QByteArray &elementos,
+                                  const ZonasEditadas &zonas, const QByteArray &ediciones);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
     // a step of its own when the history has none.
     std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
+    // Where the caret goes after the last `deshacer` or `rehacer`, as the core says it: JSON
+    // {"id": line id, "desde": UTF-16 offset in its text}, at the end of the text that step
+    // brought back or where it took text away; "null" when the step changed no text.
+    QByteArray lugarHistorial(int documento);
     // Empties the document's own history: nothing before this point can be undone or redone.
     void olvidarHistorial(int documento);
     // The marks of the own history's steps, oldest first: those that can be undone and those that

@@ -324,13 +324,14 @@ private Q_SLOTS:
 
     // Ctrl+Z of typed words puts the caret where the words were, and Ctrl+Shift+Z just after
     // what it puts back, even where the words end as the text before them does (" Adios." after
-    // "Saludo36." reads as ". Adios" after "Saludo36" too); the next key goes there. Each burst of
-    // typing is handed back on its own, as after a pause, and so is one step of the history.
+    // "Saludo36." reads as ". Adios" after "Saludo36" too) and wherever the caret stood before
+    // the key; the next key goes there. Each burst of typing is handed back on its own, as after
+    // a pause, and so is one step of the history.
     void deshacerDejaElCaretDondeEstabaElCambio_data()
     {
         // The new line's text ("|" where the caret then stands), the bursts typed there, the
-        // steps ("d" Ctrl+Z, "r" Ctrl+Shift+Z) with the line and its caret after each, and the
-        // line once "X" is typed.
+        // steps ("d" Ctrl+Z, "r" Ctrl+Shift+Z, "i" Left) with the line and its caret after each,
+        // and the line once "X" is typed.
         QTest::addColumn<QString>("inicio");
         QTest::addColumn<QStringList>("rafagas");
         QTest::addColumn<QString>("pasos");
@@ -352,6 +353,16 @@ private Q_SLOTS:
         QTest::newRow("un final distinto del texto de antes")
             << "|" << QStringList {"Casa40.", " Verde!"} << "dr"
             << QStringList {"Casa40.|", "Casa40. Verde!|"} << "Casa40. Verde!X";
+        // The caret moved before Ctrl+Z: the place is the step's, wherever the caret stood.
+        QTest::newRow("el punto repetido, con el caret a la izquierda")
+            << "|" << QStringList {"Saludo36.", " Adios."} << "id"
+            << QStringList {"Saludo36. Adios|.", "Saludo36.|"} << "Saludo36.X";
+        QTest::newRow("la letra repetida, con el caret a la izquierda")
+            << "|" << QStringList {"Hola37 amigo", " mio"} << "id"
+            << QStringList {"Hola37 amigo mi|o", "Hola37 amigo|"} << "Hola37 amigoX";
+        QTest::newRow("rehacer con el caret a la izquierda")
+            << "|" << QStringList {"Casa40.", " Verde!"} << "dir"
+            << QStringList {"Casa40.|", "Casa40|.", "Casa40. Verde!|"} << "Casa40. Verde!X";
     }
     void deshacerDejaElCaretDondeEstabaElCambio()
     {
@@ -389,6 +400,11 @@ private Q_SLOTS:
             QVERIFY(escribirYEsperar(rafaga));
 
         for (qsizetype i = 0; i < pasos.size(); ++i) {
+            if (pasos.at(i) == QLatin1Char('i')) {
+                QTest::keyClick(teclas, Qt::Key_Left);
+                QCOMPARE(lineaConCaret(), tras.at(i));
+                continue;
+            }
             const bool rehacer = pasos.at(i) == QLatin1Char('r');
             QTest::keyClick(teclas, Qt::Key_Z,
                             rehacer ? Qt::ControlModifier | Qt::ShiftModifier

@@ -1,12 +1,13 @@
 // Three writers type in the real script text view with real keys, each on a document of the
-// real collaboration core, and hand their lines back with the stretches the view noted; their
-// updates reach the others late, out of order and sometimes twice, and a writer now and then
-// works offline for a while. Whatever the keys (words typed at a word's start, words deleted,
-// Enter inside a line or after a word typed at its end, lines joined by Backspace at their start
-// or Delete at the end of the line above, lines deleted whole, lines pasted, a word typed between
-// two equal ones, a change of type then typing) and the undos between them, every word typed and
-// not deleted in its own writer's view is there exactly once on every writer, the writers hold
-// the same lines, and after every merge each writer's document reads as its state opened afresh.
+// real collaboration core, and hand their lines back with the stretches and the edits the view
+// noted; their updates reach the others late, out of order and sometimes twice, and a writer now
+// and then works offline for a while. Whatever the keys (words typed at a word's start, words
+// deleted, Enter inside a line or after a word typed at its end, lines joined by Backspace at their
+// start or Delete at the end of the line above, lines deleted whole, lines pasted, a word typed
+// between two equal ones, a change of type then typing) and the undos between them, every word
+// typed and not deleted in its own writer's view is there exactly once on every writer, the
+// writers hold the same lines, and after every merge each writer's document reads as its state
+// opened afresh.
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "comun/Error.h"
@@ -496,8 +497,10 @@ private:
     {
         EscritorVista &escritor = m_escritores[m_escritor];
         const QList<Renglon> leidas = m_vista.leerRenglones(escritor.mostrados);
-        const std::optional<QString> u = nucleoConcurrente().editar(
-            escritor.documento, registrosConcurrentes(leidas), m_vista.tomarZonasEditadas());
+        const ZonasEditadas zonas = m_vista.tomarZonasEditadas();
+        const std::optional<QString> u
+            = nucleoConcurrente().editar(escritor.documento, registrosConcurrentes(leidas), zonas,
+                                         m_vista.tomarEdiciones().json());
         m_vista.editado = false;
         escritor.mostrados = leidas;
         const QStringList tecleadas = std::exchange(m_tecleadas, {});

@@ -1,0 +1,391 @@
+// Two writers edit the same lines at once, each in a real script text view with real keys, over
+// documents of the real collaboration core, handing back their lines with the edits their views
+// logged: joins, selections across a line break, pastes, Enters and undos at one writer while the
+// other types, deletes a word, joins or presses Enter in those lines. Every row runs with each
+// writer's number the smaller, since yjs orders what two writers insert at one place by them; the
+// writers end equal, with no word lost, doubled, brought back or glued to another, except where
+// both typed at the very same place.
+#include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
+
+#include "DosEscritores.h"
+#include "EntornoSesion.h"
+
+#include "comun/Azar.h"
+
+#include "EscritorDeActualizacion.h"
+#include "RegistroPruebas.h"
+
+#include <QHBoxLayout>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace DosEscritores;
+
+namespace {
+
+const QString encabezado = QStringLiteral("INT. CASA - NOCHE");
+
+// The writer's number behind a writer's document, as its own edit names it.
+quint64 numeroDe(Escritor &escritor)
+{
+    QList<Renglon> lineas = escritor.mostrados;
+    lineas[0].tramos = {Tramo {QStringLiteral("PRUEBA"), {}}};
+    const std::optional<QString> actualizacion
+        = nucleo().editar(escritor.documento, registros(lineas));
+    return actualizacion ? escritorDeActualizacion(*actualizacion) : 0;
+}
+
+} // namespace
+
+class tst_DosVistasConcurrentes : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    // Seeds under which a pair opens with Ana's number the smaller (first) and the larger.
+    quint32 m_semillas[2] = {0, 0};
+
+    // A pair on `lineas` whose writers' numbers come in the row's order.
+    std::unique_ptr<Pareja> pareja(const QStringList &lineas, bool anaMenor)
+    {
+        Azar::sembrar({m_semillas[anaMenor ? 0 : 1]});
+        return std::make_unique<Pareja>(lineas);
+    }
+
+    // Runs the steps ("A ...", "B ..." for `Escritor::hacer`; "A>" and "B>": that writer hands
+    // its typing to the other, who first hands back its own), then lets each hand the other what
+    // is left. Both views and both documents must read one of `esperados`, the same.
+    void jugar(const QStringList &lineas, const QStringList &pasos,
+               const QList<QStringList> &esperados, bool anaMenor)
+    {
+        std::unique_ptr<Pareja> par = pareja(lineas, anaMenor);
+        QVERIFY(QTest::qWaitForWindowActive(&par->ventana));
+        Escritor &ana = *par->ana;
+        Escritor &beto = *par->beto;
+        for (const QString &paso : pasos) {
+            Escritor &quien = paso.startsWith(u'A') ? ana : beto;
+            Escritor &otro = paso.startsWith(u'A') ? beto : ana;
+            if (paso.size() == 2 && paso.at(1) == u'>') {
+                otro.pendientes = otro.entregar();
+                quien.entregarA(otro);
+            } else {
+                quien.hacer({paso.mid(2)});
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+        ana.entregarA(beto);
+        beto.entregarA(ana);
+        ana.entregarA(beto);
+
+        // The row ran in the order it names, as far as both wrote something.
+        if (ana.primera && beto.primera) {
+            QCOMPARE(escritorDeActualizacion(*ana.primera) < escritorDeActualizacion(*beto.primera),
+                     anaMenor);
+        }
+        const QStringList final = textosDe(ana.documento);
+        QCOMPARE(final.value(0), encabezado);
+        QCOMPARE(textosDe(beto.documento), final);
+        QCOMPARE(parrafos(*ana.vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QVERIFY2(esperados.contains(final.mid(1)), qPrintable(final.mid(1).join(u" | ")));
+    }
+
+    // Each row of `filas` twice: with Ana's number the smaller and the larger.
+    static void enAmbosOrdenes(
+        const QList<std::tuple<const char *, QStringList, QStringList, QList<QStringList>>> &filas)
+    {
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QList<QStringList>>("esperados");
+        QTest::addColumn<bool>("anaMenor");
+        for (const auto &[nombre, lineas, pasos, esperados] : filas) {
+            for (const bool anaMenor : {true, false}) {
+                QTest::addRow("%s, %s", nombre, anaMenor ? "Ana menor" : "Beto menor")
+                    << lineas << pasos << esperados << anaMenor;
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_entorno.iniciar("tst_DosVistasConcurrentes").isEmpty(), "entorno");
+        // A pair's writers draw their numbers when they open: the first seeds that give each
+        // order.
+        for (quint32 semilla = 1; semilla < 200 && (!m_semillas[0] || !m_semillas[1]); ++semilla) {
+            Azar::sembrar({semilla});
+            Pareja prueba(QStringList {QStringLiteral("uno")});
+            const bool anaMenor = numeroDe(*prueba.ana) < numeroDe(*prueba.beto);
+            quint32 &cual = m_semillas[anaMenor ? 0 : 1];
+            if (!cual)
+                cual = semilla;
+        }
+        QVERIFY(m_semillas[0] && m_semillas[1]);
+    }
+    void cleanup() { Azar::usarSistema(); }
+    void init() { m_entorno.reiniciar(); }
+
+    // One writer joins lines, with nothing, a space or a word, once or twice; replaces, deletes
+    // or pastes over a selection across a line break; or presses Enter and types. Meanwhile the
+    // other types at the start, inside or at the end of those lines, deletes a word in them,
+    // makes the same join or presses Enter there.
+    void unaEdicionEntreLineasMientrasElOtroEscribe_data()
+    {
+        const QStringList lineas {"a1 a2 a3", "b1 b2 b3", "c1 c2 c3"};
+        const QString c = QStringLiteral("c1 c2 c3");
+        const QStringList unir {"A @2:0", "A <Backspace>"};
+        const QStringList unirEspacio {"A @2:0", "A <Backspace>", "A  "};
+        const QStringList unirPalabra {"A @2:0", "A <Backspace>", "A  UNO "};
+        const QStringList dosUniones {"A @3:0", "A <Backspace>", "A  ",
+                                      "A @2:0", "A <Backspace>", "A  "};
+        const QStringList reemplazar {"A sel:1:6:2:3", "A NUEVA "};
+        const QStringList borrar {"A sel:1:6:2:3", "A <Backspace>"};
+        const QStringList pegar {"A <portapapeles:P1>", "A sel:1:6:2:2", "A <Ctrl+V>"};
+        const QStringList enter {"A @2:3", "A <Enter>", "A NUEVO "};
+        const QStringList alInicio {"B @2:0", "B BETO "};
+        const QStringList enMedio {"B @2:3", "B BETO "};
+        const QStringList alFinal {"B @2:-1", "B  BETO"};
+        const QStringList alFinalArriba {"B @1:-1", "B  BETO"};
+        const QStringList borraPalabra {"B sel:2:3:6", "B <Backspace>"};
+        const QStringList enterAntesDeB3 {"B @2:6", "B <Enter>"};
+        const QStringList fin {"A>", "B>"};
+        using Fila = std::tuple<const char *, QStringList, QStringList, QList<QStringList>>;
+        const auto fila = [&](const char *nombre, const QStringList &deAna,
+                              const QStringList &deBeto, const QList<QStringList> &esperados) {
+            return Fila {nombre, lineas, deAna + deBeto + fin, esperados};
+        };
+        enAmbosOrdenes({
+            fila("unir; escribir al inicio", unir, alInicio, {{"a1 a2 a3BETO b1 b2 b3", c}}),
+            fila("unir; escribir en medio", unir, enMedio, {{"a1 a2 a3b1 BETO b2 b3", c}}),
+            fila("unir; escribir al final", unir, alFinal, {{"a1 a2 a3b1 b2 b3 BETO", c}}),
+            fila("unir; escribir al final de arriba", unir, alFinalArriba,
+                 {{"a1 a2 a3 BETOb1 b2 b3", c}}),
+            fila("unir; borrar una palabra", unir, borraPalabra, {{"a1 a2 a3b1 b3", c}}),
+            fila("unir; Enter", unir, enterAntesDeB3, {{"a1 a2 a3b1 b2 ", "b3", c}}),
+            fila("unir; la misma unión", unir, {"B @2:0", "B <Backspace>"},
+                 {{"a1 a2 a3b1 b2 b3", c}}),
+            // What one writer types where the break was and the other at the start of the line
+            // it joins stand at one place: either goes first.
+            fila("unir con espacio; escribir al inicio", unirEspacio, alInicio,
+                 {{"a1 a2 a3 BETO b1 b2 b3", c}, {"a1 a2 a3BETO  b1 b2 b3", c}}),
+            fila("unir con espacio; escribir en medio", unirEspacio, enMedio,
+                 {{"a1 a2 a3 b1 BETO b2 b3", c}}),
+            fila("unir con espacio; escribir al final", unirEspacio, alFinal,
+                 {{"a1 a2 a3 b1 b2 b3 BETO", c}}),
+            // Both typed where the break was: either goes first.
+            fila("unir con espacio; escribir al final de arriba", unirEspacio, alFinalArriba,
+                 {{"a1 a2 a3 BETO b1 b2 b3", c}, {"a1 a2 a3  BETOb1 b2 b3", c}}),
+            fila("unir con espacio; borrar una palabra", unirEspacio, borraPalabra,
+                 {{"a1 a2 a3 b1 b3", c}}),
+            fila("unir con espacio; Enter", unirEspacio, enterAntesDeB3,
+                 {{"a1 a2 a3 b1 b2 ", "b3", c}}),
+            fila("unir con espacio; la misma unión", unirEspacio,
+                 {"B @2:0", "B <Backspace>", "B  "}, {{"a1 a2 a3  b1 b2 b3", c}}),
+            fila("unir con una palabra; escribir al inicio", unirPalabra, alInicio,
+                 {{"a1 a2 a3 UNO BETO b1 b2 b3", c}, {"a1 a2 a3BETO  UNO b1 b2 b3", c}}),
+            fila("unir con una palabra; escribir en medio", unirPalabra, enMedio,
+                 {{"a1 a2 a3 UNO b1 BETO b2 b3", c}}),
+            fila("unir con una palabra; borrar una palabra", unirPalabra, borraPalabra,
+                 {{"a1 a2 a3 UNO b1 b3", c}}),
+            fila("dos uniones; escribir al inicio", dosUniones, alInicio,
+                 {{"a1 a2 a3 BETO b1 b2 b3 c1 c2 c3"}, {"a1 a2 a3BETO  b1 b2 b3 c1 c2 c3"}}),
+            fila("dos uniones; escribir en medio", dosUniones, enMedio,
+                 {{"a1 a2 a3 b1 BETO b2 b3 c1 c2 c3"}}),
+            fila("dos uniones; borrar una palabra", dosUniones, borraPalabra,
+                 {{"a1 a2 a3 b1 b3 c1 c2 c3"}}),
+            fila("dos uniones; Enter", dosUniones, enterAntesDeB3,
+                 {{"a1 a2 a3 b1 b2 ", "b3 c1 c2 c3"}}),
+            // Typed between two characters the other replaced: beside the replacing text, on
+            // either side.
+            fila("reemplazar entre líneas; escribir al inicio", reemplazar, alInicio,
+                 {{"a1 a2 NUEVA BETO b2 b3", c}, {"a1 a2 BETO NUEVA b2 b3", c}}),
+            fila("reemplazar entre líneas; escribir en medio", reemplazar, enMedio,
+                 {{"a1 a2 NUEVA BETO b2 b3", c}, {"a1 a2 BETO NUEVA b2 b3", c}}),
+            fila("reemplazar entre líneas; escribir al final", reemplazar, alFinal,
+                 {{"a1 a2 NUEVA b2 b3 BETO", c}}),
+            fila("reemplazar entre líneas; borrar una palabra", reemplazar, borraPalabra,
+                 {{"a1 a2 NUEVA b3", c}}),
+            fila("reemplazar entre líneas; Enter", reemplazar, enterAntesDeB3,
+                 {{"a1 a2 NUEVA b2 ", "b3", c}}),
+            fila("borrar entre líneas; escribir en medio", borrar, enMedio,
+                 {{"a1 a2 BETO b2 b3", c}}),
+            fila("borrar entre líneas; escribir al final", borrar, alFinal,
+                 {{"a1 a2 b2 b3 BETO", c}}),
+            fila("borrar entre líneas; borrar una palabra", borrar, borraPalabra,
+                 {{"a1 a2 b3", c}}),
+            fila("borrar entre líneas; escribir al inicio de arriba", borrar, {"B @1:0", "B BETO "},
+                 {{"BETO a1 a2 b2 b3", c}}),
+            fila("pegar entre líneas; escribir al final", pegar, alFinal,
+                 {{"a1 a2 P1 b2 b3 BETO", c}}),
+            fila("pegar entre líneas; borrar una palabra", pegar, borraPalabra,
+                 {{"a1 a2 P1 b3", c}}),
+            fila("Enter y escribir; escribir al inicio", enter, alInicio,
+                 {{"a1 a2 a3", "BETO b1 ", "NUEVO b2 b3", c}}),
+            fila("Enter y escribir; escribir al final", enter, alFinal,
+                 {{"a1 a2 a3", "b1 ", "NUEVO b2 b3 BETO", c}}),
+            fila("Enter y escribir; borrar una palabra", enter, borraPalabra,
+                 {{"a1 a2 a3", "b1 ", "NUEVO b3", c}}),
+            fila("Enter y escribir; otro Enter", enter, enterAntesDeB3,
+                 {{"a1 a2 a3", "b1 ", "NUEVO b2 ", "b3", c}}),
+            // Both at the very same place: either goes first.
+            fila("Enter y escribir; escribir en el mismo sitio", enter, enMedio,
+                 {{"a1 a2 a3", "b1 BETO ", "NUEVO b2 b3", c},
+                  {"a1 a2 a3", "b1 ", "NUEVO BETO b2 b3", c}}),
+            fila("Enter y escribir; Enter en el mismo sitio", enter, {"B @2:3", "B <Enter>"},
+                 {{"a1 a2 a3", "b1 ", "", "NUEVO b2 b3", c},
+                  {"a1 a2 a3", "b1 ", "NUEVO ", "b2 b3", c}}),
+        });
+    }
+    void unaEdicionEntreLineasMientrasElOtroEscribe()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, esperados);
+        QFETCH(bool, anaMenor);
+        jugar(lineas, pasos, esperados, anaMenor);
+    }
+
+    // A writer's undo takes back its own step and nothing of the other's: a word the other
+    // deleted inside the undone text stays deleted, text the other typed into a line the undo
+    // takes away stays a line of its own or at the start of the next line, and text typed at a
+    // line's end stays there when the other pastes many lines right after it.
+    void loDelOtroSobreviveAlDeshacerYAlPegar_data()
+    {
+        const QStringList lineas {"a1 a2 a3", "b1 b2 b3", "c1 c2 c3"};
+        const QString a = QStringLiteral("a1 a2 a3");
+        const QString c = QStringLiteral("c1 c2 c3");
+        QStringList pegadas;
+        for (int i = 1; i <= 40; ++i)
+            pegadas.append(QStringLiteral("P%1 pegada.").arg(i));
+        using Fila = std::tuple<const char *, QStringList, QStringList, QList<QStringList>>;
+        enAmbosOrdenes({
+            Fila {"deshacer lo escrito después de que el otro borró una palabra dentro",
+                  lineas,
+                  {"A @2:-1", "A  uno dos tres", "A>", "B sel:2:12:16", "B <Backspace>",
+                   "A <Deshacer>", "A>", "B>"},
+                  {{a, "b1 b2 b3", c}}},
+            Fila {"deshacer un renglón borrado mientras el otro borra una palabra en él",
+                  lineas,
+                  {"A sel:2:0:3:0", "A <Delete>", "B sel:2:3:6", "B <Backspace>", "A>",
+                   "A <Deshacer>", "A>", "B>"},
+                  {{a, "b1 b3", c}}},
+            Fila {"deshacer un renglón borrado después de que el otro borró una palabra en él",
+                  lineas,
+                  {"A sel:2:0:3:0", "A <Delete>", "B sel:2:3:6", "B <Backspace>", "A>", "B>",
+                   "A <Deshacer>", "A>", "B>"},
+                  {{a, "b1 b3", c}}},
+            Fila {"deshacer un Enter y un renglón en el que el otro escribió",
+                  lineas,
+                  {"B @0:-1", "B <Enter>", "B>", "B Nuevo ", "B>", "A @1:0", "A OCHO ", "A>",
+                   "B <Deshacer>", "B <Deshacer>", "B>", "A>"},
+                  {{"OCHO ", a, "b1 b2 b3", c}, {"OCHO a1 a2 a3", "b1 b2 b3", c}}},
+            Fila {"pegar 40 renglones tras el final de uno mientras el otro escribe ahí",
+                  lineas,
+                  {"A <portapapeles:\\n" + pegadas.join(QLatin1String("\\n")) + u'>', "A @1:-1",
+                   "A <Ctrl+V>", "B @1:-1", "B  BETO", "A>", "B>"},
+                  {QStringList {"a1 a2 a3 BETO"} + pegadas + QStringList {"b1 b2 b3", c}}},
+        });
+    }
+    void loDelOtroSobreviveAlDeshacerYAlPegar()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, esperados);
+        QFETCH(bool, anaMenor);
+        jugar(lineas, pasos, esperados, anaMenor);
+    }
+
+    // Two editors, each on its own session of the script on the stand-in service: Ana and Beto
+    // press Enter in one line at once, Ana before "tres" and Beto before "seis"; Beto's Enter
+    // reaches Ana's session before her editor hands hers back, and each then types at the start
+    // of the line their Enter made: Ana before the merge comes in, while it comes in (her keys
+    // reach the editor before the pass that shows it) or after it is shown, and her editor hands
+    // back on its own or when asked. Fifty times: neither app ever takes back a step its own
+    // writer made, and both editors, both sessions and the service read the same.
+    void dosEnterALaVezConUnaFusionAntesDeEntregar()
+    {
+        const QStringList inicio {"INT. CASA - DIA",
+                                  "Enter7 uno dos tres cuatro cinco seis siete ocho."};
+        const QStringList final {"INT. CASA - DIA", "Enter7 uno dos ",
+                                 "A7 nueva tres cuatro cinco ", "B7 nueva seis siete ocho."};
+        const QString deAna = QStringLiteral("A7 nueva ");
+        for (int vez = 0; vez < 50; ++vez) {
+            const QString codigo = m_entorno.crearGuion(inicio);
+            std::unique_ptr<SesionGuion> sesionAna
+                = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+            std::unique_ptr<SesionGuion> sesionBeto
+                = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+            ControlEditor controlAna;
+            ControlEditor controlBeto;
+            // Side by side in one window, so the keyboard goes to either without activating.
+            QWidget ventana;
+            auto *ana = new EditorTexto(*sesionAna, controlAna);
+            auto *beto = new EditorTexto(*sesionBeto, controlBeto);
+            auto *fila = new QHBoxLayout(&ventana);
+            fila->addWidget(ana);
+            fila->addWidget(beto);
+            ventana.resize(1800, 700);
+            ventana.show();
+            ventana.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&ventana));
+            QTRY_COMPARE(parrafos(ana->vista()), inicio);
+            QTRY_COMPARE(parrafos(beto->vista()), inicio);
+            const auto teclear = [](EditorTexto *editor, const QString &texto) {
+                editor->vista().setFocus();
+                escribirEn(editor->vista().viewport(), texto);
+            };
+
+            ana->vista().setFocus();
+            ana->vista().ponerCursor(cursorEn(ana->vista(), 1, 15));
+            QTest::keyClick(ana->vista().viewport(), Qt::Key_Return);
+            const int cuando = vez % 3;
+            if (cuando == 0)
+                teclear(ana, deAna);
+            // However long the merge takes to come, her editor's own pause does not end first.
+            ana->coordinador().pendiente_.stop();
+            QMetaObject::Connection alEntrar;
+            if (cuando == 1) {
+                alEntrar = connect(sesionAna.get(), &SesionGuion::textoAjenoEntrado, ana, [&, ana] {
+                    QObject::disconnect(alEntrar);
+                    teclear(ana, deAna);
+                });
+            }
+            beto->vista().setFocus();
+            beto->vista().ponerCursor(cursorEn(beto->vista(), 1, 33));
+            QTest::keyClick(beto->vista().viewport(), Qt::Key_Return);
+            beto->coordinador().vaciar();
+            // Beto's Enter merges into Ana's session while her own still waits in her editor.
+            QVERIFY(ana->vista().editado);
+            QTRY_COMPARE_WITH_TIMEOUT(EntornoSesion::textos(sesionAna->renglones()).size(), 4,
+                                      10000);
+            QObject::disconnect(alEntrar);
+            if (cuando == 2) {
+                QTRY_COMPARE(parrafos(ana->vista()).size(), 4);
+                teclear(ana, deAna);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()).size(), 4, 10000);
+            teclear(beto, QStringLiteral("B7 nueva "));
+            if (vez % 5 != 0) {
+                ana->coordinador().vaciar();
+                beto->coordinador().vaciar();
+            }
+
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()), final, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), final, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                EntornoSesion::quieta(*sesionAna) && EntornoSesion::quieta(*sesionBeto), 10000);
+            QCOMPARE(EntornoSesion::textos(sesionAna->renglones()), final);
+            QCOMPARE(EntornoSesion::textos(sesionBeto->renglones()), final);
+            QCOMPARE(m_entorno.textosDelServicio(codigo), final);
+            sesionAna->cerrar();
+            sesionBeto->cerrar();
+        }
+    }
+};
+
+REGISTRAR_PRUEBA(tst_DosVistasConcurrentes)
+#include "tst_DosVistasConcurrentes.moc"
