@@ -687,6 +687,16 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
                 nucleo().aplicar(a, u);
             for (const QString &u : {*ua, *sinA})
                 nucleo().aplicar(b, u);
+            // What either merge made of its own reaches the other.
+            for (bool quedan = true; quedan;) {
+                const std::optional<QString> deA = nucleo().propiasPendientes(a);
+                const std::optional<QString> deB = nucleo().propiasPendientes(b);
+                if (deA)
+                    nucleo().aplicar(b, *deA);
+                if (deB)
+                    nucleo().aplicar(a, *deB);
+                quedan = deA || deB;
+            }
             nucleo().olvidarHistorial(a);
             nucleo().olvidarHistorial(b);
             return std::pair {a, b};
@@ -697,11 +707,11 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
     return std::nullopt;
 }
 
-// One step of a story told by edits (`historiasConEdiciones`): writer `quien` makes `ediciones`
-// in its view and hands them back (`accion` ""), or only makes them ("anotar"); makes `linea` a
-// dialogue line and hands that back ("tipo"); hands back what its view holds ("devolver"); undoes
-// or redoes its last step ("deshacer", "rehacer"); or hands the other writer every update it made
-// since it last did ("entregar").
+// One step of a story told by edits (`historiasConEdicionesTomanSoloLoPropio`): writer `quien`
+// makes `ediciones` in its view and hands them back (`accion` ""), or only makes them ("anotar");
+// makes `linea` a dialogue line and hands that back ("tipo"); hands back what its view holds
+// ("devolver"); undoes or redoes its last step ("deshacer", "rehacer"); or hands the other writer
+// every update it made since it last did ("entregar").
 struct PasoDeVista
 {
     QChar quien;
