@@ -2267,7 +2267,12 @@ private Q_SLOTS:
         QVERIFY(dos.abiertos());
         for (const PasoDeVista &paso : std::as_const(pasos))
             dos.dar(paso);
-        const QJsonValue dicho = lugarHistorial(dos.documento(u'A'));
+        QJsonValue dicho;
+        try {
+            dicho = lugarHistorial(dos.documento(u'A'));
+        } catch (const ErrorJS &error) {
+            QFAIL(qPrintable(error.mensaje()));
+        }
         QCOMPARE(QJsonDocument(QJsonArray {dicho}).toJson(QJsonDocument::Compact),
                  QJsonDocument(QJsonArray {lugar}).toJson(QJsonDocument::Compact));
         if (lugar.isNull())
