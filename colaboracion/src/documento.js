@@ -968,13 +968,16 @@ export class Documento {
     return ordenarRangos(escritos).map(([d, h]) => [d - inicio, h - inicio])
   }
 
-  // Where the text view's place `lugar` falls in the shared text as it is now, and the stretches
-  // (place, length) that hold what the view sees of [lugar, lugar + quitados) and are still there.
+  // Where the text view's place `lugar` falls in the shared text as it is now (and the id of the
+  // view's character before it), and the stretches (place, length) that hold what the view sees
+  // of [lugar, lugar + quitados) and are still there.
   lugarDeLaVista(acuerdo, lugar, quitados) {
     const propios = this.numerosPropios()
     let vista = 0
     let real = 0
     let indice = lugar === 0 ? 0 : null
+    // The view's character right before `lugar` (null at the text's start).
+    let antes = null
     const borrar = []
     const fin = lugar + quitados
     for (let it = this.guion._start; it !== null && (indice === null || vista < fin); it = it.right) {
@@ -984,18 +987,24 @@ export class Documento {
       for (const [d, h] of this.vistoPorLaVista(acuerdo, it, propios)) {
         if (vivo) real += d - pasado
         const largo = h - d
-        if (indice === null && lugar < vista + largo) indice = vivo ? real + (lugar - vista) : real
+        if (indice === null && lugar < vista + largo) {
+          indice = vivo ? real + (lugar - vista) : real
+          antes = Y.createID(it.id.client, it.id.clock + d + (lugar - vista) - 1)
+        }
         const x0 = Math.max(lugar, vista)
         const x1 = Math.min(fin, vista + largo)
         if (vivo && x1 > x0) borrar.push([real + (x0 - vista), x1 - x0])
         vista += largo
         if (vivo) real += largo
         pasado = h
-        if (indice === null && vista === lugar) indice = real
+        if (indice === null && vista === lugar) {
+          indice = real
+          antes = Y.createID(it.id.client, it.id.clock + h - 1)
+        }
       }
       if (vivo) real += it.length - pasado
     }
-    return { indice: indice ?? real, borrar }
+    return { indice: indice ?? real, antes, borrar }
   }
 
   // Where line `i` of the reading the view agreed with began in the shared text as it was then.
@@ -1231,21 +1240,19 @@ export class Documento {
     }
     const marcadores = new Map()
     for (const paso of pasos) {
-      const { indice, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
+      const { antes, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
       for (let b = borrar.length - 1; b >= 0; b--) this.guion.delete(borrar[b][0], borrar[b][1])
-      let p = indice
+      // The new text goes right after the view's character before it, as `escribirPaso` writes.
+      const tr = this.doc._transaction
+      let izquierda = antes === null ? null : Y.getItemCleanEnd(tr, this.doc.store, antes)
       paso.partes.forEach((parte, k) => {
         if (k > 0) {
-          const mapa = new Y.Map()
-          this.insertarMarcador(p, mapa)
-          marcadores.set(paso.nombresNuevos[k - 1], mapa._item)
-          p += 1
+          izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
+          marcadores.set(paso.nombresNuevos[k - 1], izquierda)
         }
-        if (parte !== '') {
-          this.guion.insert(p, parte)
-          p += parte.length
-        }
+        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
       })
+      if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
     }
     this.refrescar()
     const escritas = new Map()
