@@ -36,11 +36,13 @@ void CoordinadorEditor::vaciar()
         return;
     if (control && control->vistaRevision.value())
         return;
-    // 4-5.
+    // 4-5. The session's lines changed under the view (a merge, an undo) and the view has not
+    // shown them yet: its lines are older than the document, and only its edits may go in.
     vista->editado = false;
+    const bool atrasadas = sesion->versionRemota() != versionMostrada;
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
     const ZonasEditadas zonas = vista->tomarZonasEditadas();
-    sesion->editar(lineas, zonas, vista->tomarEdiciones());
+    sesion->editar(lineas, zonas, vista->tomarEdiciones(), atrasadas);
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

@@ -752,7 +752,10 @@ void EditorTexto::actualizar()
     }
 
     // 9. A previous revision on screen holds the version back, so what arrived meanwhile is
-    // shown once the viewing ends.
+    // shown once the viewing ends. What the view holds that was not handed back yet (an edit made
+    // by a command, not a key, before this pass) goes first: showing would overwrite it.
+    if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision && m_vista->editado)
+        m_coordinador->vaciar();
     if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
         m_coordinador->versionMostrada = sesion.versionRemota();
         m_vista->mostrar(sesion.renglones());

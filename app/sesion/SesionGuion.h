@@ -172,9 +172,13 @@ public:
     // `zonas`: where the user typed in each changed line, when the text view knows it; the core
     // then attaches the change there even when the line's text repeats. `ediciones`: the text
     // view's edits since it last handed its lines back, when it knows them; the core then applies
-    // just those, and compares lines only where they do not lead to `lineas`.
+    // just those, and compares lines only where they do not lead to `lineas`. `atrasadas`: the
+    // view has not shown the session's lines since they last changed by other means (a merge, an
+    // undo): `lineas` are older than the document, so the core writes only the view's edits, and
+    // the session then takes its lines from the core and raises `versionRemota`, for the view to
+    // show them.
     void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
-                const EdicionesTexto &ediciones = {});
+                const EdicionesTexto &ediciones = {}, bool atrasadas = false);
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);

@@ -72,7 +72,7 @@ bool SesionGuion::soloPdfPorMarca() const
 }
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
-                         const EdicionesTexto &ediciones)
+                         const EdicionesTexto &ediciones, bool atrasadas)
 {
     NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
                                NumeracionEscenas::mostrados(m_renglones));
@@ -101,7 +101,16 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
     setRenglones(std::move(lineas));
     absorberEnPausa();
-    entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas);
+    if (!entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas) || !atrasadas)
+        return;
+    // What the lines lack, the document has: the core's reading, with the view's edits in it, is
+    // the script now.
+    try {
+        leerContenido();
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+    }
+    subirVersionRemota();
 }
 
 QList<Renglon> SesionGuion::soloComentarios(const QList<Renglon> &lineas) const

@@ -13,10 +13,13 @@
 #include "EntornoSesion.h"
 
 #include "comun/Azar.h"
+#include "editor/Busqueda.h"
+#include "ventana/AccionesEditor.h"
 
 #include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QStandardPaths>
 #include <QTest>
@@ -384,6 +387,109 @@ private Q_SLOTS:
             sesionAna->cerrar();
             sesionBeto->cerrar();
         }
+    }
+
+    // A change of the text that comes by a command, not a key (the find bar's "Todo", the dual
+    // dialogue command, a forced page break), made after another writer's word merged into the
+    // session but before the editor's update pass showed it; then either the editor hands back
+    // before that pass, as any operation of the session or a further merge makes it do, or the
+    // pass comes first. Neither the other writer's word nor the command's change is lost, and
+    // both writers end with the same lines.
+    void unCambioSinTeclasAntesDeMostrarUnaFusion_data()
+    {
+        // The command, whether the hand-back comes before the update pass, the lines after the
+        // heading at the end, and the key the command leaves on which line (none: "").
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<bool>("entregaAntes");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<int>("conClave");
+        const QStringList conBeto {"ANA", "Hola.", "LUIS", "Adiós.", "Ana mira. Beto5."};
+        QStringList reemplazadas = conBeto;
+        reemplazadas[1] = QStringLiteral("Buenas.");
+        for (const bool antes : {true, false}) {
+            const char *cuando = antes ? "entrega antes de mostrar" : "muestra antes de entregar";
+            QTest::addRow("reemplazar todo, %s", cuando)
+                << "todo" << antes << reemplazadas << QString() << 0;
+            QTest::addRow("diálogo dual, %s", cuando)
+                << "dialogoDual" << antes << conBeto << "grupoDialogoDual" << 1;
+            QTest::addRow("salto de página, %s", cuando)
+                << "saltoDePagina" << antes << conBeto << "saltoPaginaForzado" << 5;
+        }
+    }
+    void unCambioSinTeclasAntesDeMostrarUnaFusion()
+    {
+        QFETCH(QString, comando);
+        QFETCH(bool, entregaAntes);
+        QFETCH(QStringList, esperados);
+        QFETCH(QString, clave);
+        QFETCH(int, conClave);
+        const QStringList tipos {"scene_heading", "character", "dialogue",
+                                 "character",     "dialogue",  "action"};
+        const QStringList textos {"INT. CASA - DIA", "ANA", "Hola.", "LUIS", "Adiós.", "Ana mira."};
+        QJsonArray contenido;
+        for (qsizetype i = 0; i < textos.size(); ++i) {
+            contenido.append(QJsonObject {{"id", QStringLiteral("e%1").arg(i)},
+                                          {"tipo", tipos.at(i)},
+                                          {"texto", textos.at(i)}});
+        }
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Prueba"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), textos);
+        vista.ponerCursor(cursorEn(vista, comando == u"saltoDePagina" ? 5 : 1, 0));
+
+        // The other writer, on a copy of the session's document, adds a word to the last line.
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        beto.hacer({"@5:-1", " Beto5."});
+        QList<ActualizacionRemota> cambios;
+        for (const QString &actualizacion : beto.entregar())
+            cambios.append(remota(actualizacion));
+        QVERIFY(!cambios.isEmpty());
+
+        // The word merges; before the event loop runs the editor's pass, the command.
+        sesion->aplicar(cambios);
+        if (comando == u"todo") {
+            Busqueda &busqueda = *control.busqueda;
+            busqueda.abrir();
+            busqueda.ponerMostrarReemplazo(true);
+            busqueda.ponerTexto(QStringLiteral("Hola"));
+            busqueda.ponerReemplazo(QStringLiteral("Buenas"));
+            busqueda.reemplazarTodo();
+            busqueda.cerrar();
+        } else {
+            control.acciones().accion(comando)->trigger();
+        }
+        QVERIFY(vista.editado);
+        if (entregaAntes)
+            sesion->vaciarEditorSiHay();
+
+        const QStringList final = QStringList {textos.first()} + esperados;
+        QTRY_COMPARE(parrafos(vista), final);
+        editor.coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), final);
+        QCOMPARE(textosDe(*sesion->documento()), final);
+        if (!clave.isEmpty()) {
+            QVERIFY(sesion->renglones().at(conClave).resto.contains(clave));
+            QVERIFY(renglonesDe(*sesion->documento()).at(conClave).resto.contains(clave));
+        }
+        beto.recibir(nucleo().estado(*sesion->documento()));
+        QCOMPARE(parrafos(*beto.vista), final);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
     }
 };
 
