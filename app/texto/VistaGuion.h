@@ -242,8 +242,11 @@ public:
     // take, else the value just before it. Null when there is none.
     QVariant atributo(int clave, const Rango &parrafo) const;
     // Gives the paragraph a type and an id: the type's paragraph format and its bold, keeping
-    // every other format. On an empty paragraph this is what typing there will take.
-    void aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo);
+    // every other format. On an empty paragraph this is what typing there will take. Text that
+    // only moved into the line (by Enter, say) gives `escritoEn`, the type its runs were written
+    // in: each run then keeps its own format, bold included, as it reads in the new type.
+    void aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo,
+                     const std::optional<QString> &escritoEn = std::nullopt);
     // Changes the type of the caret's line as an edit of the user (refused in suggestion mode).
     void cambiarTipo(const QString &tipo);
     // Keeps `parrafoAntesDelFinal` current.

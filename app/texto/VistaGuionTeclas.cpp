@@ -50,6 +50,37 @@ void ponerNegrita(QTextCursor rango, bool gruesa)
     rango.mergeCharFormat(peso);
 }
 
+// The runs of [desde, hasta), written in a line of type `antes`, in a line of type `ahora`: each
+// keeps its own format (a bold run stays bold, plain text takes no bold the new type lacks), read
+// as the run's CSS-like format is. The runs are collected first, as a change can merge fragments.
+void llevarTramos(QTextDocument &documento, int desde, int hasta, const QString &antes,
+                  const QString &ahora)
+{
+    struct Pedazo
+    {
+        int inicio;
+        int fin;
+        QTextCharFormat caracter;
+    };
+    QList<Pedazo> pedazos;
+    for (QTextBlock bloque = documento.findBlock(desde);
+         bloque.isValid() && bloque.position() < hasta; bloque = bloque.next()) {
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            const int inicio = std::max(pedazo.position(), desde);
+            const int fin = std::min(pedazo.position() + pedazo.length(), hasta);
+            if (inicio < fin)
+                pedazos.append({inicio, fin, pedazo.charFormat()});
+        }
+    }
+    QTextCursor escritor(&documento);
+    for (const Pedazo &pedazo : std::as_const(pedazos)) {
+        escritor.setPosition(pedazo.inicio);
+        escritor.setPosition(pedazo.fin, QTextCursor::KeepAnchor);
+        escritor.setCharFormat(conAspecto(pedazo.caracter, formato(pedazo.caracter, antes), ahora));
+    }
+}
+
 // A line that Enter opens starts no sheet and hides no scene: those marks stay with the line that
 // keeps the id.
 void quitarMarcas(const QTextBlock &bloque)
@@ -106,7 +137,8 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
     return antes.charFormat().property(clave);
 }
 
-void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo)
+void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo,
+                             const std::optional<QString> &escritoEn)
 {
     // The empty last paragraph is a block like any other: its format is the empty last line.
     const QTextBlock bloque
@@ -123,10 +155,13 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
     QTextCursor escritor(bloque);
     escritor.beginEditBlock();
     escritor.setBlockFormat(formato);
-    if (tieneTexto(bloque)) {
+    if (tieneTexto(bloque) && !escritoEn) {
         QTextCursor texto(bloque);
         texto.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         ponerNegrita(texto, gruesa);
+    } else if (tieneTexto(bloque) && *escritoEn != tipo) {
+        llevarTramos(*m_documento, bloque.position(), bloque.position() + bloque.length() - 1,
+                     *escritoEn, tipo);
     }
 
     // What typing on an empty line takes: the script font, bold in a bold type.
@@ -278,14 +313,14 @@ bool VistaGuion::enter()
             const QTextBlock vacia = cursor.block().previous();
             aplicarTipo(tipo, Renglon::nuevoId(), parrafoEn(vacia.position()));
             quitarMarcas(vacia);
-            aplicarTipo(tipo, id, parrafoEn(cursor.position()));
+            aplicarTipo(tipo, id, parrafoEn(cursor.position()), tipo);
             return;
         }
         // The lower half is a new line of the type that follows.
         QString nuevo = Renglon::siguienteAlEnter().value(tipo, accionTeclas);
         if (lado == izquierdaTeclas && !esDeDialogoTeclas(nuevo))
             nuevo = dialogo;
-        aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()), tipo);
         quitarMarcas(cursor.block());
         // A line that is no speech leaves the dual dialogue.
         if (enDual && !esDeDialogoTeclas(nuevo))
@@ -351,7 +386,7 @@ void VistaGuion::insertarParentetico()
         return;
     // A plain paragraph break, without Enter's rules; moving the caret tells the new type.
     const bool hecho = editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
-        aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()), dialogo);
         quitarMarcas(cursor.block());
     });
     // A new, empty parenthetical opens inside its parentheses, as it is shown and printed.
@@ -452,16 +487,11 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
     const int fin = junto.position() + junto.length() - 1;
     const bool conTextoDeAbajo = cursor.position() < fin;
 
-    // The upper line's format over the whole line, and its type's bold over the lower text.
+    // The upper line's format over the whole line; the lower text's runs keep their formats as
+    // they read in the upper line's type.
     cursor.setBlockFormat(arriba);
-    const bool gruesaArriba = negrita().contains(tipoArriba);
-    if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
-        && gruesaArriba != negrita().contains(tipoAbajo)) {
-        QTextCursor resto(m_documento);
-        resto.setPosition(cursor.position());
-        resto.setPosition(fin, QTextCursor::KeepAnchor);
-        ponerNegrita(resto, gruesaArriba);
-    }
+    if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba)
+        llevarTramos(*m_documento, cursor.position(), fin, tipoAbajo, tipoArriba);
     // The edit that joined the lines tells the rest of the editor.
 }
 

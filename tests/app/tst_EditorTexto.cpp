@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include <QTextDocument>
 
 using E = EntornoSesion;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
@@ -72,6 +75,96 @@ struct Paginas
     }
 };
 
+// A line's runs as one text: each run between «» with its format's keys after it, so that a
+// difference of format reads as plainly as one of text.
+QString descritos(const QList<Tramo> &tramos)
+{
+    QString texto;
+    for (const Tramo &tramo : Renglon::fusionar(tramos)) {
+        QStringList claves;
+        for (auto it = tramo.formato.cbegin(); it != tramo.formato.cend(); ++it)
+            claves.append(it.key() + u':' + it.value());
+        texto += QStringLiteral("«%1»{%2}").arg(tramo.texto, claves.join(u';'));
+    }
+    return texto;
+}
+
+// The runs from `desde` to `hasta` of a line's runs.
+QList<Tramo> cortados(const QList<Tramo> &tramos, qsizetype desde, qsizetype hasta)
+{
+    QList<Tramo> resultado;
+    qsizetype inicio = 0;
+    for (const Tramo &tramo : tramos) {
+        const qsizetype fin = inicio + tramo.texto.size();
+        const qsizetype a = std::max(inicio, desde);
+        const qsizetype b = std::min(fin, hasta);
+        if (a < b)
+            resultado.append(Tramo {tramo.texto.mid(a - inicio, b - a), tramo.formato});
+        inicio = fin;
+    }
+    return resultado;
+}
+
+// Each paragraph's runs as the text view shows them: its fragments' formats read back as a
+// run's format is.
+QStringList tramosDeLaVista(const VistaGuion &vista)
+{
+    QStringList lineas;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+        const QString tipo = EstiloGuion::textoDe(b.blockFormat(), EstiloGuion::renglonTipo);
+        QList<Tramo> tramos;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            tramos.append(Tramo {it.fragment().text(),
+                                 EstiloGuion::formato(it.fragment().charFormat(), tipo)});
+        lineas.append(descritos(tramos));
+    }
+    return lineas;
+}
+
+// A line's HTML as runs, read by the collaboration core.
+std::optional<QList<Tramo>> tramosDeHtml(const QString &html)
+{
+    const std::optional<QByteArray> json
+        = NucleoColaboracion::compartido()->tramos(Renglon::saltosAntesDeLeer(html));
+    if (!json)
+        return std::nullopt;
+    return Tramo::lista(QJsonDocument::fromJson(*json).array());
+}
+
+// Each line's runs of a script's contents as the core writes them ({"elementos": [...]}).
+QStringList tramosDelContenido(const QByteArray &contenido)
+{
+    QStringList lineas;
+    for (const QJsonValue &elemento :
+         QJsonDocument::fromJson(contenido).object().value("elementos").toArray())
+        lineas.append(descritos(Renglon(elemento.toObject(), tramosDeHtml).tramos));
+    return lineas;
+}
+
+// Each line's runs as a ".guion" file writes them: its HTML, or its plain text without one.
+QStringList tramosDelArchivo(const QByteArray &guion)
+{
+    QStringList lineas;
+    const LectorGuion::Nodo raiz = LectorGuion::raiz(guion);
+    const LectorGuion::Nodo *contenido = raiz.hijo(u"Contenido");
+    for (const LectorGuion::Nodo *elemento :
+         contenido ? contenido->hijos(u"Elemento") : QList<const LectorGuion::Nodo *>()) {
+        const LectorGuion::Nodo *html = elemento->hijo(u"Html");
+        const LectorGuion::Nodo *texto = elemento->hijo(u"Texto");
+        lineas.append(
+            descritos(html ? tramosDeHtml(html->texto()).value_or(QList<Tramo>())
+                           : QList<Tramo> {Tramo {texto ? texto->texto() : QString(), {}}}));
+    }
+    return lineas;
+}
+
+QStringList tramosDeLineas(const QList<Renglon> &renglones)
+{
+    QStringList lineas;
+    for (const Renglon &renglon : renglones)
+        lineas.append(descritos(renglon.tramos));
+    return lineas;
+}
 } // namespace
 
 // The bridge between the text view and the script session, on a real session over the real
@@ -320,6 +413,135 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(0), esperado, 10000);
+    }
+
+    // Enter anywhere in a line with formatted runs (before, inside or after a run, in an action
+    // or a speech) leaves every run with its format on the line it lands on, and Backspace at the
+    // start of the lower line joins them back as they were: in the view, in the session, in the
+    // file a local script is saved to, and for a cloud script in its offline copy, on the service
+    // and in another writer's window.
+    void enterYLaUnionConservanElFormatoDeCadaTramo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("columna"); // where Enter goes
+        QTest::addColumn<bool>("local");
+        const QString negrita = u"w00109 <span style=\"font-weight: bold\">w00110 w00111 "
+                                u"w00112</span> w00113"_s;
+        const QString mezcla
+            = u"w00150 <span style=\"font-style: italic\">w00155</span> w00156 w00157 w00158 "
+              u"<span style=\"font-weight: bold\">w00160</span> w00161"_s;
+        const QString subrayado
+            = u"w00170 <span style=\"text-decoration: underline\">w00171 w00172</span> "
+              u"<span style=\"font-style: italic\">w00173</span>"_s;
+        QTest::newRow("diálogo, dentro de la negrita") << u"dialogue"_s << negrita << 13 << false;
+        QTest::newRow("acción, dentro de la negrita") << u"action"_s << negrita << 13 << false;
+        QTest::newRow("acción, negrita en medio de lo movido")
+            << u"action"_s << mezcla << 27 << false;
+        QTest::newRow("diálogo, negrita en medio de lo movido")
+            << u"dialogue"_s << mezcla << 27 << false;
+        QTest::newRow("acción, antes de un tramo") << u"action"_s << subrayado << 7 << false;
+        QTest::newRow("diálogo, antes de un tramo") << u"dialogue"_s << negrita << 7 << false;
+        QTest::newRow("diálogo, tras un tramo") << u"dialogue"_s << negrita << 27 << false;
+        QTest::newRow("acción, tras el subrayado") << u"action"_s << subrayado << 20 << false;
+        QTest::newRow("acción, al inicio") << u"action"_s << subrayado << 0 << false;
+        QTest::newRow("diálogo, al inicio") << u"dialogue"_s << negrita << 0 << false;
+        QTest::newRow("diálogo, dentro de la cursiva") << u"dialogue"_s << mezcla << 10 << false;
+        QTest::newRow("diálogo, dentro del subrayado") << u"dialogue"_s << subrayado << 14 << false;
+        QTest::newRow("archivo local, diálogo, dentro de la negrita")
+            << u"dialogue"_s << negrita << 13 << true;
+        QTest::newRow("archivo local, acción, dentro del subrayado")
+            << u"action"_s << subrayado << 14 << true;
+    }
+    void enterYLaUnionConservanElFormatoDeCadaTramo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, html);
+        QFETCH(int, columna);
+        QFETCH(bool, local);
+        NucleoColaboracion &nucleo = *NucleoColaboracion::compartido();
+        const QList<Tramo> tramos
+            = *Tramo::lista(QJsonDocument::fromJson(*nucleo.tramos(html)).array());
+        const QString texto = Renglon(u"e1"_s, tipo, tramos).texto();
+        QVERIFY(columna <= texto.size());
+
+        QString codigo;
+        if (local) {
+            codigo = GuardadoLocal::nuevo(QString(), u"Formatos"_s);
+            QFile archivo(codigo.mid(u"archivo:"_s.size()));
+            QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                          u"<Contenido><Elemento tipo=\"scene_heading\"><Texto>INT. CASA - DIA"
+                          u"</Texto></Elemento><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3"
+                          u"</Html></Elemento><Elemento tipo=\"action\"><Texto>Ana sale.</Texto>"
+                          u"</Elemento></Contenido>\n</Guion>\n"_s
+                              .arg(tipo, texto.toHtmlEscaped(), html.toHtmlEscaped())
+                              .toUtf8());
+        } else {
+            QJsonArray contenido
+                = EntornoSesion::elementos({u"INT. CASA - DIA"_s, texto, u"Ana sale."_s});
+            contenido[1]
+                = QJsonObject {{"id", "e1"}, {"tipo", tipo}, {"texto", texto}, {"html", html}};
+            codigo = m_entorno.servicio
+                         .gancho("POST", "guiones",
+                                 QJsonObject {{"dueno", m_entorno.ana.id},
+                                              {"titulo", "Formatos"},
+                                              {"contenido", contenido}})
+                         .toObject()
+                         .value("codigo")
+                         .toString();
+        }
+        Paginas paginas(E::abrir(codigo));
+        std::unique_ptr<Paginas> otra;
+        if (!local)
+            otra = std::make_unique<Paginas>(E::abrir(codigo, E::rapidas));
+        const QString encabezado = descritos({Tramo {u"INT. CASA - DIA"_s, {}}});
+        const QString ultima = descritos({Tramo {u"Ana sale."_s, {}}});
+        const QStringList alAbrir {encabezado, descritos(tramos), ultima};
+        QCOMPARE(tramosDeLaVista(paginas.vista()), alAbrir);
+
+        // Every place the lines reach, once handed back.
+        const auto comprobar = [&](const QStringList &esperadas) {
+            QCOMPARE(tramosDeLaVista(paginas.vista()), esperadas);
+            paginas.editor->coordinador().vaciar();
+            QCOMPARE(tramosDeLaVista(paginas.vista()), esperadas);
+            QCOMPARE(tramosDeLineas(paginas.sesion->renglones()), esperadas);
+            if (local) {
+                Tareas::esperar(paginas.sesion->guardar());
+                QFile archivo(codigo.mid(u"archivo:"_s.size()));
+                QVERIFY(archivo.open(QIODevice::ReadOnly));
+                QCOMPARE(tramosDelArchivo(archivo.readAll()), esperadas);
+                return;
+            }
+            // The offline copy is written a short wait after the change.
+            const auto deLaCopia = [&] {
+                const std::optional<CopiaLocal> copia
+                    = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+                return copia
+                    ? tramosDelContenido(nucleo.contenido(copia->estado, copia->pendientes))
+                    : QStringList();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(deLaCopia(), esperadas, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(tramosDeLaVista(otra->vista()), esperadas, 10000);
+            QCOMPARE(tramosDeLineas(otra->sesion->renglones()), esperadas);
+        };
+
+        QVERIFY(paginas.enfocar());
+        QWidget *teclas = paginas.vista().viewport();
+        paginas.cursorEn(1, columna);
+        QTest::keyClick(teclas, Qt::Key_Return);
+        QCOMPARE(paginas.parrafos().value(1), texto.left(columna));
+        comprobar({encabezado, descritos(cortados(tramos, 0, columna)),
+                   descritos(cortados(tramos, columna, texto.size())), ultima});
+        if (QTest::currentTestFailed())
+            return;
+
+        // Backspace at the start of the lower line joins the two.
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(2, 0);
+        QTest::keyClick(teclas, Qt::Key_Backspace);
+        QCOMPARE(paginas.parrafos().value(1), texto);
+        comprobar(alAbrir);
     }
 
     // Ctrl+Z of typed words puts the caret where the words were, and Ctrl+Shift+Z just after
