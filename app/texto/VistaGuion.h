@@ -24,6 +24,7 @@
 class CajaSugerencias;
 class DisposicionGuion;
 class QKeyEvent;
+class QMimeData;
 class QMenu;
 class Lienzo;
 class QTextDocument;
@@ -431,6 +432,26 @@ public:
     void escribir(QTextCursor rango, const QString &texto);
     // Pastes at the selection: several paragraphs become lines of the types their shape asks for.
     void pegarTexto(const QString &texto);
+    // What the view copies goes on the clipboard twice: as plain text, for every program, and as
+    // this type, for the view itself: the copied stretch of each line it touches, a JSON array of
+    // records {"tipo", "tramos"} in text order (the first and the last only the part selected).
+    static const QString tipoMimeRenglones;
+    struct RenglonCopiado
+    {
+        QString tipo;
+        QList<Tramo> tramos;
+
+        bool operator==(const RenglonCopiado &) const = default;
+    };
+    // The copied lines of clipboard data that carries them and whose plain text is theirs; nothing
+    // for text from anywhere else.
+    static std::optional<QList<RenglonCopiado>> renglonesCopiados(const QMimeData &datos);
+    // Pastes copied lines at the selection: the lines between the first and the last come back
+    // whole with their types and runs. The first joins the text before the selection, the last
+    // the text after it; a joined line keeps the type of the script's text in it, and takes the
+    // pasted line's only where that text is blank. The caret line's id stays with its own text.
+    // In suggestion mode, and for several lines in a dual dialogue, the plain text is pasted.
+    void pegarRenglones(const QList<RenglonCopiado> &renglones);
     static QList<ParrafoPegado> parrafosPegados(const QString &texto);
     static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
 
@@ -626,9 +647,16 @@ private:
     // with the cursor standing after the new text.
     bool editar(QTextCursor rango, const QString &texto,
                 const std::function<void(QTextCursor &)> &ajustar);
-    // After a join: the line keeps the upper line's format and the bold of its type.
+    // After a join: the line keeps the upper line's format, and the lower text's runs their own
+    // formats as they read in the upper line's type.
     void unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
                          const QString &tipoAbajo);
+    // The runs of [desde, hasta), written in a line of type `antes`, put in a line of type
+    // `ahora`: each keeps its CSS-like format (a bold run stays bold; plain text takes no bold
+    // that only the old type gave it).
+    void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
+    // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
+    QList<RenglonCopiado> copiados(int inicio, int fin) const;
     std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
     int m_inicioParrafoCursor = -1;
 

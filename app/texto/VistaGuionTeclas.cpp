@@ -50,37 +50,6 @@ void ponerNegrita(QTextCursor rango, bool gruesa)
     rango.mergeCharFormat(peso);
 }
 
-// The runs of [desde, hasta), written in a line of type `antes`, in a line of type `ahora`: each
-// keeps its own format (a bold run stays bold, plain text takes no bold the new type lacks), read
-// as the run's CSS-like format is. The runs are collected first, as a change can merge fragments.
-void llevarTramos(QTextDocument &documento, int desde, int hasta, const QString &antes,
-                  const QString &ahora)
-{
-    struct Pedazo
-    {
-        int inicio;
-        int fin;
-        QTextCharFormat caracter;
-    };
-    QList<Pedazo> pedazos;
-    for (QTextBlock bloque = documento.findBlock(desde);
-         bloque.isValid() && bloque.position() < hasta; bloque = bloque.next()) {
-        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
-            const QTextFragment pedazo = it.fragment();
-            const int inicio = std::max(pedazo.position(), desde);
-            const int fin = std::min(pedazo.position() + pedazo.length(), hasta);
-            if (inicio < fin)
-                pedazos.append({inicio, fin, pedazo.charFormat()});
-        }
-    }
-    QTextCursor escritor(&documento);
-    for (const Pedazo &pedazo : std::as_const(pedazos)) {
-        escritor.setPosition(pedazo.inicio);
-        escritor.setPosition(pedazo.fin, QTextCursor::KeepAnchor);
-        escritor.setCharFormat(conAspecto(pedazo.caracter, formato(pedazo.caracter, antes), ahora));
-    }
-}
-
 // A line that Enter opens starts no sheet and hides no scene: those marks stay with the line that
 // keeps the id.
 void quitarMarcas(const QTextBlock &bloque)
@@ -160,8 +129,7 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
         texto.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         ponerNegrita(texto, gruesa);
     } else if (tieneTexto(bloque) && *escritoEn != tipo) {
-        llevarTramos(*m_documento, bloque.position(), bloque.position() + bloque.length() - 1,
-                     *escritoEn, tipo);
+        llevarTramos(bloque.position(), bloque.position() + bloque.length() - 1, *escritoEn, tipo);
     }
 
     // What typing on an empty line takes: the script font, bold in a bold type.
@@ -491,8 +459,36 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
     // they read in the upper line's type.
     cursor.setBlockFormat(arriba);
     if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba)
-        llevarTramos(*m_documento, cursor.position(), fin, tipoAbajo, tipoArriba);
+        llevarTramos(cursor.position(), fin, tipoAbajo, tipoArriba);
     // The edit that joined the lines tells the rest of the editor.
+}
+
+void VistaGuion::llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora)
+{
+    // The runs are collected first, as a change can merge the document's fragments.
+    struct Pedazo
+    {
+        int inicio;
+        int fin;
+        QTextCharFormat caracter;
+    };
+    QList<Pedazo> pedazos;
+    for (QTextBlock bloque = m_documento->findBlock(desde);
+         bloque.isValid() && bloque.position() < hasta; bloque = bloque.next()) {
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            const int inicio = std::max(pedazo.position(), desde);
+            const int fin = std::min(pedazo.position() + pedazo.length(), hasta);
+            if (inicio < fin)
+                pedazos.append({inicio, fin, pedazo.charFormat()});
+        }
+    }
+    QTextCursor escritor(m_documento);
+    for (const Pedazo &pedazo : std::as_const(pedazos)) {
+        escritor.setPosition(pedazo.inicio);
+        escritor.setPosition(pedazo.fin, QTextCursor::KeepAnchor);
+        escritor.setCharFormat(conAspecto(pedazo.caracter, formato(pedazo.caracter, antes), ahora));
+    }
 }
 
 void VistaGuion::borrarAdelante()

@@ -121,6 +121,29 @@ QStringList tramosDeLaVista(const VistaGuion &vista)
     return lineas;
 }
 
+// Each paragraph's type, as the text view holds it.
+QStringList tiposDeLaVista(const VistaGuion &vista)
+{
+    QStringList tipos;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        tipos.append(EstiloGuion::textoDe(b.blockFormat(), EstiloGuion::renglonTipo));
+    return tipos;
+}
+
+// Each line's type in a ".guion" file.
+QStringList tiposDelArchivo(const QByteArray &guion)
+{
+    QStringList tipos;
+    const LectorGuion::Nodo raiz = LectorGuion::raiz(guion);
+    const LectorGuion::Nodo *contenido = raiz.hijo(u"Contenido");
+    for (const LectorGuion::Nodo *elemento :
+         contenido ? contenido->hijos(u"Elemento") : QList<const LectorGuion::Nodo *>()) {
+        const QString *tipo = elemento->atributo(u"tipo");
+        tipos.append(tipo ? *tipo : QString());
+    }
+    return tipos;
+}
+
 // A line's HTML as runs, read by the collaboration core.
 std::optional<QList<Tramo>> tramosDeHtml(const QString &html)
 {
@@ -156,6 +179,42 @@ QStringList tramosDelArchivo(const QByteArray &guion)
                            : QList<Tramo> {Tramo {texto ? texto->texto() : QString(), {}}}));
     }
     return lineas;
+}
+
+// A local script of these lines, each a type and its text as HTML; its code.
+QString guionLocal(const QList<std::pair<QString, QString>> &lineas)
+{
+    const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Local"));
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion "
+                                 "version=\"1\">\n<Contenido>\n");
+    for (const auto &[tipo, html] : lineas) {
+        const QString texto
+            = Renglon(QString(), tipo, tramosDeHtml(html).value_or(QList<Tramo>())).texto();
+        xml += QStringLiteral("<Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html></Elemento>\n")
+                   .arg(tipo, texto.toHtmlEscaped(), html.toHtmlEscaped());
+    }
+    xml += QStringLiteral("</Contenido>\n</Guion>\n");
+    QFile archivo(codigo.mid(QStringLiteral("archivo:").size()));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    archivo.write(xml.toUtf8());
+    return codigo;
+}
+
+// A scene between two others, with a character's speeches and formatted runs: "type|HTML".
+QStringList guionDePegado()
+{
+    return {u"scene_heading|INT. CASA - DÍA"_s,
+            u"action|Ana entra."_s,
+            u"scene_heading|INT. CALLE MAYOR - MÁS TARDE"_s,
+            u"action|Tomás camina <span style=\"font-weight: bold\">deprisa</span>."_s,
+            u"character|TOMÁS"_s,
+            u"parenthetical|(en voz baja)"_s,
+            u"dialogue|w10057 <span style=\"font-style: italic\">w10058</span> w10059"_s,
+            u"character|LUCÍA"_s,
+            u"dialogue|Ya voy."_s,
+            u"scene_heading|EXT. PLAZA - NOCHE"_s,
+            u"action|Llueve."_s};
 }
 
 QStringList tramosDeLineas(const QList<Renglon> &renglones)
@@ -542,6 +601,107 @@ private Q_SLOTS:
         QTest::keyClick(teclas, Qt::Key_Backspace);
         QCOMPARE(paginas.parrafos().value(1), texto);
         comprobar(alAbrir);
+    }
+
+    // What the window cuts or copies pastes back in it with every line's type and runs, the
+    // lines between the first and the last whole, the first and the last joined to the text
+    // around the caret; the clipboard keeps the plain text for other programs, and text from
+    // another program pastes by its shape, as ever. In the view, the session and the saved file.
+    void cortarYPegarConservaTiposYFormatos_data()
+    {
+        QTest::addColumn<bool>("cortar");
+        QTest::addColumn<QList<int>>("seleccion"); // first paragraph and column, last ones
+        QTest::addColumn<QString>("ajeno"); // another program's text in place of a copy
+        QTest::addColumn<QList<int>>("destino");
+        QTest::addColumn<QStringList>("esperadas"); // "type|HTML"
+
+        const QStringList guion = guionDePegado();
+        const auto lineas = [&guion](const QList<int> &indices) {
+            QStringList lista;
+            for (const int i : indices)
+                lista.append(guion.at(i));
+            return lista;
+        };
+        QTest::newRow("cortar la escena y pegarla antes de la primera")
+            << true << QList<int> {2, 0, 9, 0} << QString() << QList<int> {0, 0}
+            << lineas({2, 3, 4, 5, 6, 7, 8, 0, 1, 9, 10});
+        QTest::newRow("cortar la escena y pegarla en su sitio")
+            << true << QList<int> {2, 0, 9, 0} << QString() << QList<int> {2, 0}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QTest::newRow("copiar de media acción a medio diálogo, pegar al final de una acción")
+            << false << QList<int> {3, 6, 6, 6} << QString() << QList<int> {10, 7}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+                + QStringList {u"action|Llueve.camina <span style=\"font-weight: bold\">"
+                               u"deprisa</span>."_s,
+                               u"character|TOMÁS"_s, u"parenthetical|(en voz baja)"_s,
+                               u"dialogue|w10057"_s};
+        QTest::newRow("copiar dentro de un diálogo, pegar en medio de una acción")
+            << false << QList<int> {6, 3, 6, 13} << QString() << QList<int> {1, 4}
+            << lineas({0})
+                + QStringList {u"action|Ana 057 <span style=\"font-style: italic\">w10058"
+                               u"</span>entra."_s}
+                + lineas({2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QTest::newRow("texto de otro programa")
+            << false << QList<int>() << u"EXT. RÍO - DÍA\n\nPEDRO\nHola.\n"_s << QList<int> {9, 0}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8})
+                + QStringList {u"scene_heading|EXT. RÍO - DÍA"_s, u"character|PEDRO"_s,
+                               u"dialogue|Hola."_s}
+                + lineas({9, 10});
+    }
+    void cortarYPegarConservaTiposYFormatos()
+    {
+        QFETCH(bool, cortar);
+        QFETCH(QList<int>, seleccion);
+        QFETCH(QString, ajeno);
+        QFETCH(QList<int>, destino);
+        QFETCH(QStringList, esperadas);
+        QList<std::pair<QString, QString>> lineas;
+        for (const QString &linea : guionDePegado())
+            lineas.append({linea.section(u'|', 0, 0), linea.section(u'|', 1)});
+        const QString codigo = guionLocal(lineas);
+        QVERIFY(!codigo.isEmpty());
+        QStringList tipos;
+        QStringList tramos;
+        for (const QString &linea : esperadas) {
+            tipos.append(linea.section(u'|', 0, 0));
+            tramos.append(descritos(tramosDeHtml(linea.section(u'|', 1)).value_or(QList<Tramo>())));
+        }
+
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        QWidget *teclas = paginas.vista().viewport();
+        if (ajeno.isEmpty()) {
+            QTextCursor marcado(paginas.vista().documento()->findBlockByNumber(seleccion.at(0)));
+            marcado.setPosition(marcado.position() + seleccion.at(1));
+            const QTextBlock ultimo
+                = paginas.vista().documento()->findBlockByNumber(seleccion.at(2));
+            marcado.setPosition(ultimo.position() + seleccion.at(3), QTextCursor::KeepAnchor);
+            paginas.vista().ponerCursor(marcado);
+            QString plano = marcado.selectedText();
+            plano.replace(QChar::ParagraphSeparator, u'\n');
+            QTest::keyClick(teclas, cortar ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+            // Other programs get the plain text.
+            QCOMPARE(QApplication::clipboard()->text(), plano);
+        } else {
+            QApplication::clipboard()->setText(ajeno);
+        }
+        paginas.cursorEn(destino.at(0), destino.at(1));
+        QTest::keyClick(teclas, Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(tiposDeLaVista(paginas.vista()), tipos);
+        QCOMPARE(tramosDeLaVista(paginas.vista()), tramos);
+        paginas.editor->coordinador().vaciar();
+        QStringList tiposSesion;
+        for (const Renglon &renglon : paginas.sesion->renglones())
+            tiposSesion.append(renglon.tipo);
+        QCOMPARE(tiposSesion, tipos);
+        QCOMPARE(tramosDeLineas(paginas.sesion->renglones()), tramos);
+        Tareas::esperar(paginas.sesion->guardar());
+        QFile archivo(codigo.mid(u"archivo:"_s.size()));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray guardado = archivo.readAll();
+        QCOMPARE(tiposDelArchivo(guardado), tipos);
+        QCOMPARE(tramosDelArchivo(guardado), tramos);
     }
 
     // Ctrl+Z of typed words puts the caret where the words were, and Ctrl+Shift+Z just after
