@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -464,6 +465,13 @@ std::optional<VistaGuion::Escena> VistaGuion::escenaEnCursor() const
         return Escena {id, bloque == delCursor};
     }
     return std::nullopt;
+}
+
+void VistaGuion::marcasCambiadas()
+{
+    cerrarCaja();
+    const QScopedValueRollback<bool> sinEvaluar(m_evaluacionAplazada, true);
+    textoCambiado();
 }
 
 void VistaGuion::textoCambiado()

@@ -349,6 +349,10 @@ public:
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
+    // The same for a change of a line's marks that nothing typed (a scene omitted or restored, a
+    // forced page break, a pair of speeches): the list of suggestions follows typing, so this
+    // closes it instead of opening one.
+    void marcasCambiadas();
     // The system beep of a refusal (`pitidoPedido` instead, while someone listens).
     void sonarPitido();
     // The modal alert (`alertaPedida` instead, while someone listens).
@@ -679,7 +683,8 @@ private:
     void mostrarSugerencias(const QStringList &entradas,
                             const std::function<QString(const QString &)> &aceptacion);
     CajaSugerencias *m_cajaSugerencias = nullptr;
-    // Set while a change of type tells its change: it evaluates the popup itself, once.
+    // Set while a change tells itself without evaluating the popup: a change of type, which
+    // evaluates it itself once, and a change of marks, which closes it.
     bool m_evaluacionAplazada = false;
 
     // Decorations, private part (VistaGuionFondo.cpp).

@@ -209,7 +209,7 @@ void VistaGuion::insertarSaltoDePagina()
     QTextCursor(bloque).mergeBlockFormat(marca);
 
     // A change of formats only, but an edit of the script: the read-back takes the mark along.
-    textoCambiado();
+    marcasCambiadas();
 }
 
 bool VistaGuion::editar(QTextCursor rango, const QString &texto,
