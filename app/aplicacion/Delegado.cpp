@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <cstdio>
 #include <exception>
 
 Delegado::Delegado(SesionesAbiertas &sesiones, QObject *parent)
@@ -90,6 +91,30 @@ QCoro::Task<> Delegado::negociar()
         co_return;
     m_negociando = false;
     responder(aceptada);
+}
+
+void Delegado::terminar(int senal)
+{
+    // Whichever signal it was, the end is the same.
+    Q_UNUSED(senal);
+    if (m_terminando)
+        return;
+    m_terminando = true;
+    // Nothing launches again after an end the desktop asked for.
+    m_reiniciar = false;
+    terminarSinPreguntar();
+}
+
+QCoro::Task<> Delegado::terminarSinPreguntar()
+{
+    const QPointer<Delegado> yo(this);
+    const QStringList fallos = co_await m_sesiones.terminar();
+    // Nobody may be at the window any more: the desktop's log keeps the standard error.
+    for (const QString &fallo : fallos)
+        std::fprintf(stderr, "Tavorline Dravelin: %s\n", qUtf8Printable(fallo));
+    if (!yo)
+        co_return;
+    Q_EMIT terminada(fallos.isEmpty() ? 0 : 1);
 }
 
 void Delegado::responder(bool salir)

@@ -41,6 +41,15 @@ public:
     void reiniciar();
     bool reiniciarAlTerminar() const { return m_reiniciar; }
 
+    // The end the desktop asks for with a signal (`SenalesTerminacion`): a logout or a shutdown
+    // sends SIGTERM and waits a short while, with nobody at the window to answer. Every open
+    // script keeps its work without asking, as quitting keeps it (what was typed handed back,
+    // a local file written, a cloud script's sends given their short time and its offline copy
+    // written), then `terminada` tells the application to end, with status 0, or 1 when a script
+    // could not keep its work: each of those is said on the standard error. Nothing is thrown
+    // away. A request while one is under way joins it.
+    void terminar(int senal);
+
 Q_SIGNALS:
     // The application should come to the front (after the browser, say).
     void activacionPedida();
@@ -50,12 +59,16 @@ Q_SIGNALS:
     void salidaAceptada();
     // An open script refused; nothing was closed.
     void salidaCancelada();
+    // The end without asking has kept what it could: the application should end with `estado`.
+    void terminada(int estado);
 
 private:
     QCoro::Task<> negociar();
     void responder(bool salir);
+    QCoro::Task<> terminarSinPreguntar();
 
     SesionesAbiertas &m_sesiones;
     bool m_negociando = false;
     bool m_reiniciar = false;
+    bool m_terminando = false;
 };

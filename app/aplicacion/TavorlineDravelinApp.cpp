@@ -11,6 +11,7 @@
 #include "menus/Comandos.h"
 #include "plataforma/Colocacion.h"
 #include "plataforma/ModuloWeb.h"
+#include "plataforma/SenalesTerminacion.h"
 #include "sesion/SesionesAbiertas.h"
 
 #include <QApplication>
@@ -62,6 +63,9 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
     connect(
         m_delegado, &Delegado::salidaAceptada, qApp, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+    connect(
+        m_delegado, &Delegado::terminada, qApp, [](int estado) { QCoreApplication::exit(estado); },
+        Qt::QueuedConnection);
 }
 
 TavorlineDravelinApp::~TavorlineDravelinApp()
@@ -73,6 +77,10 @@ TavorlineDravelinApp::~TavorlineDravelinApp()
 
 int TavorlineDravelinApp::ejecutar(const QStringList &direcciones)
 {
+    // While the loop runs, the desktop's signals to end (a logout's SIGTERM) end the application
+    // as quitting does, without the questions nobody is there to answer.
+    SenalesTerminacion senales;
+    connect(&senales, &SenalesTerminacion::terminacionPedida, m_delegado, &Delegado::terminar);
     m_principal->show();
     m_delegado->alTerminarDeLanzar();
     for (const QString &direccion : direcciones) {

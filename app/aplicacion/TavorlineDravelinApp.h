@@ -29,6 +29,8 @@ public:
 
     // Shows the main window, finishes launching and runs the event loop until the application
     // ends; `direcciones` are addresses this launch was given, opened once launching finished.
+    // Meanwhile SIGTERM, SIGHUP and SIGINT end it through `Delegado::terminar`; the result is the
+    // status the application ends with.
     int ejecutar(const QStringList &direcciones = {});
 
     // "principal", "reportar-problema" or a UUID (a web window).

@@ -443,9 +443,10 @@ double PanelIndiceEscenas::anchoMostrado() const
     // Wide enough for every column whole beside the scene column's heading...
     const double enteras = std::max(limitado, double(anchoColumnas(m_anchos, 0)));
     // ...unless the pages would lose their edge: they come first. Where the scene column is left
-    // less than its minimum the time and INT/EXT columns give way to it (see
-    // `ColumnasEscenas::repartidas`); only the panel's own minimum, or a scene column under its
-    // minimum even with those two given way, takes more than the pages leave.
+    // less than its minimum (the letters that tell the sets apart) the time column gives way to
+    // it (see `ColumnasEscenas::repartidas`); only the panel's own minimum, or a scene column
+    // under its minimum even with the time column given way, takes more than the pages leave:
+    // the sets, INT/EXT and the times all still read apart, and the pages scroll.
     const double estrecho = anchoColumnas(m_anchos.masEstrechas(), m_anchos.minimoLocacion());
     return std::max({std::min(enteras, anchoLibre()), anchoMinimo, estrecho});
 }

@@ -48,8 +48,9 @@ public:
     // The width shown: the user's width, or until there is one the width the columns need,
     // within the editor's share; never narrower than every column whole beside the scene column's
     // heading, but never wider than the pages leave it (`VentanaEditor::anchoLibreIndice`), where
-    // the time and INT/EXT columns give way to the scene column. Never narrower than
-    // `anchoMinimo`, nor than the scene column's minimum with those two given way.
+    // the time column gives way to the scene column. Never narrower than `anchoMinimo`, nor than
+    // the scene column's minimum (the letters that tell the sets apart) with the time column
+    // given way and the INT/EXT column whole.
     double anchoMostrado() const;
     // The width limited to the editor's share, and the table height for a body height.
     static double anchoLimitado(double ancho, double anchoEditor);

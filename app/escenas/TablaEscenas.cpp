@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,20 +51,30 @@ int anchoPrimeras(const QFontMetricsF &medidas, const QString &texto, qsizetype 
     return ancho;
 }
 
-// How many letters show each of `textos` apart from the others: one past the longest start that
-// two of them share, and never fewer than `minimo`.
-qsizetype letrasQueDistinguen(QStringList textos, qsizetype minimo)
+// How many letters show each of `textos` apart from every other: one past the longest start it
+// shares with another, and never fewer than `minimo` (a text shorter than that shows whole).
+QHash<QString, qsizetype> letrasQueDistinguen(QStringList textos, qsizetype minimo)
 {
     textos.sort();
     textos.removeDuplicates();
-    qsizetype letras = minimo;
-    for (qsizetype i = 1; i < textos.size(); ++i) {
-        const QStringView antes = textos.at(i - 1);
-        const QStringView despues = textos.at(i);
-        qsizetype comun = 0;
-        while (comun < antes.size() && comun < despues.size() && antes[comun] == despues[comun])
-            ++comun;
-        letras = std::max(letras, Grafemas::contar(antes.first(comun)) + 1);
+    // In sorted order the longest start a text shares with another is the one it shares with a
+    // neighbour.
+    const auto comun = [&textos](qsizetype a, qsizetype b) {
+        const QStringView uno = textos.at(a);
+        const QStringView otro = textos.at(b);
+        qsizetype largo = 0;
+        while (largo < uno.size() && largo < otro.size() && uno[largo] == otro[largo])
+            ++largo;
+        return Grafemas::contar(uno.first(largo));
+    };
+    QHash<QString, qsizetype> letras;
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        qsizetype compartidas = 0;
+        if (i > 0)
+            compartidas = std::max(compartidas, comun(i, i - 1));
+        if (i + 1 < textos.size())
+            compartidas = std::max(compartidas, comun(i, i + 1));
+        letras.insert(textos.at(i), std::max(minimo, compartidas + 1));
     }
     return letras;
 }
@@ -154,12 +165,11 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
     ColumnasEscenas columnas;
     QStringList prefijos;
     QStringList tiempos;
+    QStringList sets;
     for (const FilaEscena &fila : filas) {
         columnas.numero = std::max(columnas.numero, anchoDe(negrita, fila.numero) + holgura);
         columnas.prefijo = std::max(columnas.prefijo, anchoDe(normal, fila.prefijo) + holgura);
         columnas.locacion = std::max(columnas.locacion, anchoDe(normal, fila.locacion) + holgura);
-        columnas.setMinimo = std::max(columnas.setMinimo,
-                                      anchoPrimeras(normal, fila.locacion, letrasSet) + holgura);
         columnas.tiempo = std::max(columnas.tiempo, anchoDe(normal, fila.tiempo) + holgura);
         columnas.pagina = std::max(
             columnas.pagina, anchoDe(normal, QString::number(fila.pagina)) + separacionNumeros);
@@ -167,14 +177,23 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
                                     anchoDe(normal, IndiceEscenas::octavosTexto(fila.octavos)));
         prefijos.append(fila.prefijo);
         tiempos.append(fila.tiempo);
+        sets.append(fila.locacion);
     }
-    const qsizetype letrasPrefijo = letrasQueDistinguen(prefijos, letrasLegibles);
-    const qsizetype letrasTiempo = letrasQueDistinguen(tiempos, letrasLegibles);
+    const QHash<QString, qsizetype> letrasPrefijo = letrasQueDistinguen(prefijos, letrasLegibles);
+    const QHash<QString, qsizetype> letrasTiempo = letrasQueDistinguen(tiempos, letrasLegibles);
+    const QHash<QString, qsizetype> letrasSet = letrasQueDistinguen(sets, letrasSetMinimo);
     for (const FilaEscena &fila : filas) {
+        columnas.setMinimo
+            = std::max(columnas.setMinimo,
+                       anchoPrimeras(normal, fila.locacion,
+                                     std::min(letrasSet.value(fila.locacion), letrasSetMaximo))
+                           + holgura);
         columnas.prefijoLegible = std::max(
-            columnas.prefijoLegible, anchoPrimeras(normal, fila.prefijo, letrasPrefijo) + holgura);
+            columnas.prefijoLegible,
+            anchoPrimeras(normal, fila.prefijo, letrasPrefijo.value(fila.prefijo)) + holgura);
         columnas.tiempoLegible = std::max(
-            columnas.tiempoLegible, anchoPrimeras(normal, fila.tiempo, letrasTiempo) + holgura);
+            columnas.tiempoLegible,
+            anchoPrimeras(normal, fila.tiempo, letrasTiempo.value(fila.tiempo)) + holgura);
     }
     return columnas;
 }
@@ -215,7 +234,6 @@ ColumnasEscenas ColumnasEscenas::masEstrechas() const
 {
     ColumnasEscenas columnas = *this;
     columnas.tiempo = std::min(tiempo, std::max(tiempoLegible, minimoCedido()));
-    columnas.prefijo = std::min(prefijo, std::max(prefijoLegible, minimoCedido()));
     return columnas;
 }
 

@@ -57,8 +57,8 @@ struct ColumnasEscenas
     // What the scene column needs to show its widest location whole; in the columns that
     // `repartidas` gives, what it has of the row.
     int locacion = 0;
-    // What the scene column needs to show the first `letrasSet` letters of every location, with
-    // the ellipsis of one cut after them.
+    // What the scene column needs to show of every location the letters that tell the script's
+    // sets apart (see `letrasSetMinimo`), with the ellipsis of one cut after them.
     int setMinimo = 0;
     // What the time and INT/EXT columns need to tell their texts apart: the first letters of
     // each, as many as it takes for no two to read alike ("AT…" and "AM…", "INT." and "INT./…"),
@@ -67,10 +67,13 @@ struct ColumnasEscenas
     int prefijoLegible = 0;
 
     // Letters of every set the scene column keeps while the time and INT/EXT columns can give
-    // way. The set gives way first, down to these: its first letters still point at it, while an
+    // way. The set gives way first, down to as many letters as tell the script's sets apart ("CASA
+    // DE A…" from "CASA DE L…"), as the time and INT/EXT columns keep theirs, but never fewer than
+    // the least and never more than the most: its first letters still point at it, while an
     // INT/EXT or a time cut short reads as another (sets are written in capitals, far wider than
     // the font's average letter).
-    static constexpr qsizetype letrasSet = 4;
+    static constexpr qsizetype letrasSetMinimo = 4;
+    static constexpr qsizetype letrasSetMaximo = 10;
     // Letters a time or a prefix keeps at the least when its column gives way: one letter ("A…")
     // does not tell ATARDECER from AMANECER, two do. The column keeps more whenever the row has
     // room: it gives way only as far as the set needs.
@@ -94,8 +97,9 @@ struct ColumnasEscenas
     // the times apart, then the INT/EXT column down to what tells the prefixes apart, and only
     // then both down to `minimoCedido` (their texts are then cut short).
     ColumnasEscenas repartidas(int ancho) const;
-    // These columns with the time and INT/EXT columns given way as far as they still tell their
-    // texts apart.
+    // These columns with the time column given way as far as it still tells the times apart:
+    // the narrowest the panel's rows take. The INT/EXT column keeps its whole width there, and
+    // gives way only in a row held narrower still.
     ColumnasEscenas masEstrechas() const;
     // The width of a row without its scene column: the chip, the other columns and the clear
     // space at the end.

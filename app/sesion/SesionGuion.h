@@ -264,6 +264,11 @@ public:
     QCoro::Task<> volcar();
     // This session's part of quitting: true agrees to quit, false stops it.
     QCoro::Task<bool> alSalir();
+    // This session's part of ending the application without asking (the desktop's logout): as
+    // quitting, though nobody is there to answer, so a local script's changes are written as
+    // with automatic saving on and a failure is told, not shown. Nothing when the work is kept,
+    // otherwise why not, naming the script.
+    QCoro::Task<std::optional<QString>> alTerminar();
     // This session's part of leaving its script while the application goes on (for the library,
     // or for another script in its window): the editor hands over its text and what leaving
     // would lose is written at once, as quitting writes it, though nothing is asked or sent.
@@ -697,8 +702,14 @@ private:
     void usarEsperaCopia(Temporizador *espera);
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes (private part).
-    // The quit question of the session, which the quit registry holds weakly.
+    // The quit question of the session, which the quit registry holds weakly, and its part of an
+    // end without asking.
     static QCoro::Task<bool> alSalirDe(QPointer<SesionGuion> sesion);
+    static QCoro::Task<std::optional<QString>> alTerminarDe(QPointer<SesionGuion> sesion);
+    // What quitting keeps once any question is answered: a local script's changes written, a
+    // cloud script's offline copy written, its pending sends given a short time, and the copy
+    // written again. The failure, in the saved state's words, when the changes stay only here.
+    QCoro::Task<std::optional<QString>> conservarAlSalir();
     void registrarSalida();
     // From opening a cloud script until its last copy write, the sync engine leaves its offline
     // copy alone.

@@ -231,10 +231,18 @@ QCoro::Task<bool> SesionGuion::alSalirDe(QPointer<SesionGuion> sesion)
     co_return co_await sesion->alSalir();
 }
 
+QCoro::Task<std::optional<QString>> SesionGuion::alTerminarDe(QPointer<SesionGuion> sesion)
+{
+    if (!sesion)
+        co_return std::nullopt;
+    co_return co_await sesion->alTerminar();
+}
+
 void SesionGuion::registrarSalida()
 {
     SesionesAbiertas::shared().registrar(
-        this, [sesion = QPointer<SesionGuion>(this)] { return alSalirDe(sesion); });
+        this, [sesion = QPointer<SesionGuion>(this)] { return alSalirDe(sesion); },
+        [sesion = QPointer<SesionGuion>(this)] { return alTerminarDe(sesion); });
 }
 
 void SesionGuion::tomarRegistroCopia()
@@ -253,31 +261,46 @@ QCoro::Task<bool> SesionGuion::alSalir()
 {
     vaciarEditorSiHay();
 
+    if (esLocal() && m_cambiosLocales && !m_configuracion.autoguardado) {
+        const RespuestaSalida respuesta
+            = m_preguntaSalida ? m_preguntaSalida(m_titulo) : preguntaModal(m_titulo);
+        if (respuesta == RespuestaSalida::noGuardar) {
+            m_cambiosLocales = false;
+            co_return true;
+        }
+        if (respuesta != RespuestaSalida::guardar)
+            co_return false;
+    }
+    // Quitting now would lose the changes: the application stays open and says why, in this one
+    // alert. (Only a session still there comes back with a failure.)
+    if (const std::optional<QString> fallo = co_await conservarAlSalir()) {
+        alertaSalida(m_alertaSalida, *fallo);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> SesionGuion::alTerminar()
+{
+    vaciarEditorSiHay();
+    const QString titulo = m_titulo;
+    const std::optional<QString> fallo = co_await conservarAlSalir();
+    if (!fallo)
+        co_return std::nullopt;
+    co_return QStringLiteral("«%1»: %2").arg(titulo, *fallo);
+}
+
+QCoro::Task<std::optional<QString>> SesionGuion::conservarAlSalir()
+{
     if (esLocal()) {
         if (!m_cambiosLocales)
-            co_return true;
-        if (!m_configuracion.autoguardado) {
-            const RespuestaSalida respuesta
-                = m_preguntaSalida ? m_preguntaSalida(m_titulo) : preguntaModal(m_titulo);
-            if (respuesta == RespuestaSalida::noGuardar) {
-                m_cambiosLocales = false;
-                co_return true;
-            }
-            if (respuesta != RespuestaSalida::guardar)
-                co_return false;
-        }
-        // Quitting now would lose the changes: the application stays open and says why, in
-        // this one alert.
-        if (const std::optional<QString> fallo = conservarCambios()) {
-            alertaSalida(m_alertaSalida, *fallo);
-            co_return false;
-        }
-        co_return true;
+            co_return std::nullopt;
+        co_return conservarCambios();
     }
 
     guardarLocal(true);
     if (m_cola.vacia())
-        co_return true;
+        co_return std::nullopt;
 
     // A send loop already running is not waited for: its update in flight is still queued, so
     // the copy holds it.
@@ -291,15 +314,12 @@ QCoro::Task<bool> SesionGuion::alSalir()
             co_await esperarEnvio(yo, graciaCancelacion);
         }
     }
-    // Whatever is still unsent stays in the copy's "pendientes".
+    // Whatever is still unsent stays in the copy's "pendientes"; a session that went meanwhile
+    // wrote its copy as it closed.
     if (!yo)
-        co_return true;
+        co_return std::nullopt;
     // Neither on the service nor on disk: quitting now would lose those edits.
-    if (const std::optional<QString> fallo = conservarCambios()) {
-        alertaSalida(m_alertaSalida, *fallo);
-        co_return false;
-    }
-    co_return true;
+    co_return conservarCambios();
 }
 
 bool SesionGuion::alDejar()

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <exception>
+
 SesionesAbiertas::SesionesAbiertas(QObject *parent)
     : QObject(parent)
 { }
@@ -16,7 +18,7 @@ SesionesAbiertas &SesionesAbiertas::shared()
     return *registro;
 }
 
-void SesionesAbiertas::registrar(QObject *sesion, AlSalir alSalir)
+void SesionesAbiertas::registrar(QObject *sesion, AlSalir alSalir, AlTerminar alTerminar)
 {
     if (!sesion || !alSalir)
         return;
@@ -24,10 +26,11 @@ void SesionesAbiertas::registrar(QObject *sesion, AlSalir alSalir)
     for (Participante &participante : m_participantes) {
         if (participante.sesion == sesion) {
             participante.alSalir = std::move(alSalir);
+            participante.alTerminar = std::move(alTerminar);
             return;
         }
     }
-    m_participantes.append({QPointer<QObject>(sesion), std::move(alSalir)});
+    m_participantes.append({QPointer<QObject>(sesion), std::move(alSalir), std::move(alTerminar)});
 }
 
 void SesionesAbiertas::quitar(QObject *sesion)
@@ -62,6 +65,26 @@ QCoro::Task<bool> SesionesAbiertas::negociarSalida()
             co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<QStringList> SesionesAbiertas::terminar()
+{
+    // A copy, as for quitting: only the sessions open now, and only while they are alive.
+    olvidarMuertas();
+    const QList<Participante> terminados = m_participantes;
+    QStringList fallos;
+    for (const Participante &participante : terminados) {
+        if (!participante.sesion || !participante.alTerminar)
+            continue;
+        const AlTerminar alTerminar = participante.alTerminar;
+        try {
+            if (const std::optional<QString> fallo = co_await alTerminar())
+                fallos.append(*fallo);
+        } catch (const std::exception &error) {
+            fallos.append(QString::fromUtf8(error.what()));
+        }
+    }
+    co_return fallos;
 }
 
 void SesionesAbiertas::olvidarMuertas()

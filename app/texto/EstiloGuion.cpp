@@ -373,6 +373,23 @@ QMap<QString, QString> formato(const QTextCharFormat &caracter, const QString &t
     return resultado;
 }
 
+QTextCharFormat conAspecto(QTextCharFormat caracter, const QMap<QString, QString> &formato,
+                           const QString &tipo)
+{
+    const QMap<int, QVariant> propiedades = caracter.properties();
+    for (auto it = propiedades.cbegin(); it != propiedades.cend(); ++it) {
+        const int clave = it.key();
+        if (clave >= QTextFormat::FirstFontProperty && clave <= QTextFormat::LastFontProperty)
+            caracter.clearProperty(clave);
+    }
+    for (const int clave :
+         {int(QTextFormat::TextUnderlineStyle), int(QTextFormat::TextUnderlineColor),
+          int(QTextFormat::ForegroundBrush), int(QTextFormat::BackgroundBrush), int(formatoWeb)})
+        caracter.clearProperty(clave);
+    caracter.merge(formatoDeTramo(formato, tipo));
+    return caracter;
+}
+
 // fontconfig answers every family request with some face, so "exists" means: the request
 // resolves to something other than what a made-up name resolves to. That keeps metric aliases
 // ("Courier New" served by Liberation Mono, "Courier" by Nimbus Mono PS) counting as present.

@@ -145,5 +145,10 @@ Atributos atributos(const Tramo &tramo, const QString &tipo, const QString &id, 
 
 // A run's CSS-like `formato` read back from its character format.
 QMap<QString, QString> formato(const QTextCharFormat &caracter, const QString &tipo);
+// A run's character format with its look rebuilt from a CSS-like `formato` in a line of `tipo`:
+// the formats `atributos` makes replace every look it had, and anything else it carries (a
+// proposal mark) stays.
+QTextCharFormat conAspecto(QTextCharFormat caracter, const QMap<QString, QString> &formato,
+                           const QString &tipo);
 
 } // namespace EstiloGuion

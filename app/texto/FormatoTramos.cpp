@@ -28,23 +28,6 @@ QTextCharFormat formatoEn(const QTextDocument &documento, int posicion)
     return bloque.charFormat();
 }
 
-// What a run's look is made of: the formats rebuilt from its CSS-like format replace all of it,
-// and anything else it carries (a proposal mark) stays.
-QTextCharFormat sinAspecto(QTextCharFormat caracter)
-{
-    const QMap<int, QVariant> propiedades = caracter.properties();
-    for (auto it = propiedades.cbegin(); it != propiedades.cend(); ++it) {
-        const int clave = it.key();
-        if (clave >= QTextFormat::FirstFontProperty && clave <= QTextFormat::LastFontProperty)
-            caracter.clearProperty(clave);
-    }
-    for (const int clave :
-         {int(QTextFormat::TextUnderlineStyle), int(QTextFormat::TextUnderlineColor),
-          int(QTextFormat::ForegroundBrush), int(QTextFormat::BackgroundBrush), int(formatoWeb)})
-        caracter.clearProperty(clave);
-    return caracter;
-}
-
 void cambiarFormato(VistaGuion &vista, const std::function<void(Formato &)> &cambio)
 {
     // 1-3. Suggestion mode only proposes text; a read-only view, nothing selected or a gate that
@@ -73,21 +56,19 @@ void cambiarFormato(VistaGuion &vista, const std::function<void(Formato &)> &cam
         int hasta;
         QTextCharFormat caracter;
         QString tipo;
-        QString id;
     };
     QList<Pedazo> pedazos;
     for (QTextBlock bloque = documento.findBlock(inicio);
          bloque.isValid() && bloque.position() < fin; bloque = bloque.next()) {
         const QString tipo = textoDe(bloque.blockFormat(), renglonTipo);
-        const QString id = textoDe(bloque.blockFormat(), renglonId);
-        if (tipo.isEmpty() || id.isEmpty())
+        if (tipo.isEmpty() || textoDe(bloque.blockFormat(), renglonId).isEmpty())
             continue;
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {
             const QTextFragment pedazo = it.fragment();
             const int desde = std::max(pedazo.position(), inicio);
             const int hasta = std::min(pedazo.position() + pedazo.length(), fin);
             if (desde < hasta)
-                pedazos.append({desde, hasta, pedazo.charFormat(), tipo, id});
+                pedazos.append({desde, hasta, pedazo.charFormat(), tipo});
         }
     }
     QTextCursor escritor(&documento);
@@ -98,11 +79,9 @@ void cambiarFormato(VistaGuion &vista, const std::function<void(Formato &)> &cam
         // "normal" only means something where the type itself is bold.
         if (nuevo.value(pesoFuente) == QLatin1String("normal") && !negrita().contains(pedazo.tipo))
             nuevo.remove(pesoFuente);
-        QTextCharFormat caracter = sinAspecto(pedazo.caracter);
-        caracter.merge(atributos(Tramo {QString(), nuevo}, pedazo.tipo, pedazo.id, false).caracter);
         escritor.setPosition(pedazo.desde);
         escritor.setPosition(pedazo.hasta, QTextCursor::KeepAnchor);
-        escritor.setCharFormat(caracter);
+        escritor.setCharFormat(conAspecto(pedazo.caracter, nuevo, pedazo.tipo));
     }
     escritor.endEditBlock();
 

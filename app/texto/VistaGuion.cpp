@@ -10,6 +10,10 @@
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -463,6 +467,13 @@ std::optional<VistaGuion::Escena> VistaGuion::escenaEnCursor() const
     return std::nullopt;
 }
 
+void VistaGuion::marcasCambiadas()
+{
+    cerrarCaja();
+    const QScopedValueRollback<bool> sinEvaluar(m_evaluacionAplazada, true);
+    textoCambiado();
+}
+
 void VistaGuion::textoCambiado()
 {
     actualizarOmitidas();
@@ -517,8 +528,18 @@ void VistaGuion::copiar(QClipboard::Mode modo)
     QString texto = seleccion.selectedText();
     texto.replace(QChar::ParagraphSeparator, u'\n');
     texto.replace(QChar::LineSeparator, u'\n');
-    // Plain text only: the formats are this view's business.
-    QApplication::clipboard()->setText(texto, modo);
+    // Plain text for other programs; the lines with their types and runs for this view, which a
+    // paste could not tell from the plain text alone (a name in capitals is a cue only after a
+    // blank line).
+    QJsonArray renglones;
+    for (const RenglonCopiado &renglon :
+         copiados(seleccion.selectionStart(), seleccion.selectionEnd()))
+        renglones.append(QJsonObject {{QStringLiteral("tipo"), renglon.tipo},
+                                      {QStringLiteral("tramos"), Tramo::json(renglon.tramos)}});
+    auto datos = std::make_unique<QMimeData>();
+    datos->setText(texto);
+    datos->setData(tipoMimeRenglones, QJsonDocument(renglones).toJson(QJsonDocument::Compact));
+    QApplication::clipboard()->setMimeData(datos.release(), modo);
 }
 
 void VistaGuion::cortar()

@@ -25,6 +25,7 @@
 class CajaSugerencias;
 class DisposicionGuion;
 class QKeyEvent;
+class QMimeData;
 class QMenu;
 class Lienzo;
 class QTextDocument;
@@ -248,8 +249,11 @@ public:
     // take, else the value just before it. Null when there is none.
     QVariant atributo(int clave, const Rango &parrafo) const;
     // Gives the paragraph a type and an id: the type's paragraph format and its bold, keeping
-    // every other format. On an empty paragraph this is what typing there will take.
-    void aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo);
+    // every other format. On an empty paragraph this is what typing there will take. Text that
+    // only moved into the line (by Enter, say) gives `escritoEn`, the type its runs were written
+    // in: each run then keeps its own format, bold included, as it reads in the new type.
+    void aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo,
+                     const std::optional<QString> &escritoEn = std::nullopt);
     // Changes the type of the caret's line as an edit of the user (refused in suggestion mode).
     void cambiarTipo(const QString &tipo);
     // Keeps `parrafoAntesDelFinal` current.
@@ -351,6 +355,10 @@ public:
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
+    // The same for a change of a line's marks that nothing typed (a scene omitted or restored, a
+    // forced page break, a pair of speeches): the list of suggestions follows typing, so this
+    // closes it instead of opening one.
+    void marcasCambiadas();
     // The system beep of a refusal (`pitidoPedido` instead, while someone listens).
     void sonarPitido();
     // The modal alert (`alertaPedida` instead, while someone listens).
@@ -434,6 +442,26 @@ public:
     void escribir(QTextCursor rango, const QString &texto);
     // Pastes at the selection: several paragraphs become lines of the types their shape asks for.
     void pegarTexto(const QString &texto);
+    // What the view copies goes on the clipboard twice: as plain text, for every program, and as
+    // this type, for the view itself: the copied stretch of each line it touches, a JSON array of
+    // records {"tipo", "tramos"} in text order (the first and the last only the part selected).
+    static const QString tipoMimeRenglones;
+    struct RenglonCopiado
+    {
+        QString tipo;
+        QList<Tramo> tramos;
+
+        bool operator==(const RenglonCopiado &) const = default;
+    };
+    // The copied lines of clipboard data that carries them and whose plain text is theirs; nothing
+    // for text from anywhere else.
+    static std::optional<QList<RenglonCopiado>> renglonesCopiados(const QMimeData &datos);
+    // Pastes copied lines at the selection: the lines between the first and the last come back
+    // whole with their types and runs. The first joins the text before the selection, the last
+    // the text after it; a joined line keeps the type of the script's text in it, and takes the
+    // pasted line's only where that text is blank. The caret line's id stays with its own text.
+    // In suggestion mode, and for several lines in a dual dialogue, the plain text is pasted.
+    void pegarRenglones(const QList<RenglonCopiado> &renglones);
     static QList<ParrafoPegado> parrafosPegados(const QString &texto);
     static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
 
@@ -629,9 +657,16 @@ private:
     // with the cursor standing after the new text.
     bool editar(QTextCursor rango, const QString &texto,
                 const std::function<void(QTextCursor &)> &ajustar);
-    // After a join: the line keeps the upper line's format and the bold of its type.
+    // After a join: the line keeps the upper line's format, and the lower text's runs their own
+    // formats as they read in the upper line's type.
     void unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
                          const QString &tipoAbajo);
+    // The runs of [desde, hasta), written in a line of type `antes`, put in a line of type
+    // `ahora`: each keeps its CSS-like format (a bold run stays bold; plain text takes no bold
+    // that only the old type gave it).
+    void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
+    // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
+    QList<RenglonCopiado> copiados(int inicio, int fin) const;
     std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
     int m_inicioParrafoCursor = -1;
 
@@ -654,7 +689,8 @@ private:
     void mostrarSugerencias(const QStringList &entradas,
                             const std::function<QString(const QString &)> &aceptacion);
     CajaSugerencias *m_cajaSugerencias = nullptr;
-    // Set while a change of type tells its change: it evaluates the popup itself, once.
+    // Set while a change tells itself without evaluating the popup: a change of type, which
+    // evaluates it itself once, and a change of marks, which closes it.
     bool m_evaluacionAplazada = false;
 
     // Decorations, private part (VistaGuionFondo.cpp).

@@ -166,7 +166,7 @@ void VistaGuion::cambiarDual(const QList<CambioDual> &cambios)
     }
     escritor.endEditBlock();
     // The next repagination lays the pair out in columns.
-    textoCambiado();
+    marcasCambiadas();
 }
 
 QMap<int, Paginacion::BloqueDual> VistaGuion::bloquesDuales() const

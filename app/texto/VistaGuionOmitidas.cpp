@@ -85,7 +85,7 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
     QTextCursor cursor(m_documento);
     cursor.setPosition(omitir ? inicio : inicio + titulo.length() - 1);
     ponerCursor(cursor);
-    textoCambiado(); // which recomputes the omitted scenes
+    marcasCambiadas(); // which recomputes the omitted scenes
     programarPaginacion();
 }
 

@@ -6,7 +6,11 @@
 #include "comun/ValorAjuste.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -124,19 +128,34 @@ int contarPalabras(const QString &texto)
 
 // Paste and drop share the road: a long paste is announced before and after, so the bridge can
 // keep the pasted words out of the writing count.
-void pegarEnVista(VistaGuion &vista, const QString &texto)
+void pegarEnVista(VistaGuion &vista, const QString &texto,
+                  const std::function<void(VistaGuion &)> &pegado)
 {
     if (contarPalabras(texto) <= palabrasDePegadoLargo) {
-        vista.pegarTexto(texto);
+        pegado(vista);
         return;
     }
     const QPointer<VistaGuion> debil(&vista);
     Q_EMIT vista.pegadoLargoEmpieza();
     if (!debil)
         return;
-    vista.pegarTexto(texto);
+    pegado(vista);
     if (debil)
         Q_EMIT vista.pegadoLargoTermina();
+}
+
+void pegarEnVista(VistaGuion &vista, const QString &texto)
+{
+    pegarEnVista(vista, texto, [&texto](VistaGuion &destino) { destino.pegarTexto(texto); });
+}
+
+// The copied lines' text as the plain text beside them reads it.
+QString textoCopiado(const QList<VistaGuion::RenglonCopiado> &renglones)
+{
+    QStringList lineas;
+    for (const VistaGuion::RenglonCopiado &renglon : renglones)
+        lineas.append(Renglon(QString(), renglon.tipo, renglon.tramos).texto());
+    return lineas.join(u'\n');
 }
 
 } // namespace
@@ -213,14 +232,78 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
     reemplazar(rango, conMayuscula(texto, antes).value_or(texto));
 }
 
+const QString VistaGuion::tipoMimeRenglones = QStringLiteral("application/x-tavorline-renglones");
+
+QList<VistaGuion::RenglonCopiado> VistaGuion::copiados(int inicio, int fin) const
+{
+    QList<RenglonCopiado> renglones;
+    for (QTextBlock bloque = m_documento->findBlock(inicio); bloque.isValid();
+         bloque = bloque.next()) {
+        const int desde = std::max(inicio, bloque.position());
+        const int hasta = std::min(fin, bloque.position() + bloque.length() - 1);
+        RenglonCopiado renglon;
+        renglon.tipo = textoDe(bloque.blockFormat(), renglonTipo);
+        if (renglon.tipo.isEmpty())
+            renglon.tipo = accionPegado;
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            const int a = std::max(desde, pedazo.position());
+            const int b = std::min(hasta, pedazo.position() + pedazo.length());
+            if (a >= b)
+                continue;
+            QString texto = pedazo.text().mid(a - pedazo.position(), b - a);
+            texto.replace(QChar::LineSeparator, u'\n');
+            renglon.tramos.append(Tramo {texto, formato(pedazo.charFormat(), renglon.tipo)});
+        }
+        renglon.tramos = Renglon::fusionar(renglon.tramos);
+        renglones.append(renglon);
+        if (bloque.position() + bloque.length() > fin)
+            break;
+    }
+    return renglones;
+}
+
+std::optional<QList<VistaGuion::RenglonCopiado>>
+VistaGuion::renglonesCopiados(const QMimeData &datos)
+{
+    if (!datos.hasFormat(tipoMimeRenglones))
+        return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(datos.data(tipoMimeRenglones));
+    if (!json.isArray() || json.array().isEmpty())
+        return std::nullopt;
+    QList<RenglonCopiado> renglones;
+    for (const QJsonValue &valor : json.array()) {
+        const QJsonObject registro = valor.toObject();
+        const QString tipo = registro.value(QStringLiteral("tipo")).toString();
+        const std::optional<QList<Tramo>> tramos
+            = Tramo::lista(registro.value(QStringLiteral("tramos")).toArray());
+        if (!Renglon::tipos().contains(tipo) || !tramos)
+            return std::nullopt;
+        renglones.append({tipo, Renglon::fusionar(*tramos)});
+    }
+    // Another program may have put its own text over ours and left our lines behind.
+    if (textoCopiado(renglones) != datos.text())
+        return std::nullopt;
+    return renglones;
+}
+
 void VistaGuion::pegar(QClipboard::Mode modo)
 {
     if (!m_editable)
         return;
-    const QString texto = QApplication::clipboard()->text(modo);
+    const QMimeData *datos = QApplication::clipboard()->mimeData(modo);
+    if (!datos)
+        return;
+    const QString texto = datos->text();
     if (texto.isEmpty())
         return;
-    pegarEnVista(*this, texto);
+    const std::optional<QList<RenglonCopiado>> renglones = renglonesCopiados(*datos);
+    if (!renglones) {
+        pegarEnVista(*this, texto);
+        return;
+    }
+    pegarEnVista(*this, texto,
+                 [&renglones](VistaGuion &vista) { vista.pegarRenglones(*renglones); });
 }
 
 void VistaGuion::soltar(const QString &texto, int posicion)
@@ -338,7 +421,121 @@ void VistaGuion::pegarTexto(const QString &texto)
     }
     if (saltoFinal && actual.isValid()) {
         sinMarcasDeRenglon(actual);
-        aplicarTipo(tipoResto, idResto, parrafoEn(actual.position()));
+        // It holds only the text after the selection, which keeps its runs.
+        aplicarTipo(tipoResto, idResto, parrafoEn(actual.position()), tipoResto);
+    }
+    escritor.endEditBlock();
+
+    QTextCursor despues(m_documento);
+    despues.setPosition(std::min(inicio + int(junto.size()), m_documento->characterCount() - 1));
+    ponerCursor(despues);
+    revisarFinalVacio();
+    textoCambiado();
+    programarPaginacion();
+}
+
+void VistaGuion::pegarRenglones(const QList<RenglonCopiado> &renglones)
+{
+    const QString texto = textoCopiado(renglones);
+    const QTextBlock bloque = m_documento->findBlock(posicionCursor());
+    // A proposal is text only, and a dual dialogue takes a single paragraph: both take the lines
+    // as any pasted text.
+    if (sugiriendo || (renglones.size() > 1 && bloque.blockFormat().hasProperty(grupoDual))) {
+        pegarTexto(texto);
+        return;
+    }
+
+    // The text before the selection in its line and after it in its own.
+    const QTextCursor rango = cursor();
+    const int inicio = rango.selectionStart();
+    const int fin = rango.selectionEnd();
+    const QTextBlock ultimo = m_documento->findBlock(fin);
+    const auto tipoDe = [](const QTextBlock &renglon) {
+        const QString tipo = textoDe(renglon.blockFormat(), renglonTipo);
+        return tipo.isEmpty() ? accionPegado : tipo;
+    };
+    const auto idDe = [](const QTextBlock &renglon) {
+        const QString id = textoDe(renglon.blockFormat(), renglonId);
+        return id.isEmpty() ? Renglon::nuevoId() : id;
+    };
+    const QString tipoAntes = tipoDe(bloque);
+    const QString tipoDespues = tipoDe(ultimo);
+    const QString idAntes = idDe(bloque);
+    const QString idDespues = idDe(ultimo);
+    const QTextBlockFormat formatoDespues = ultimo.blockFormat();
+    const bool conAntes = !esBlanco(bloque.text().left(inicio - bloque.position()));
+    const bool conDespues = !esBlanco(ultimo.text().mid(fin - ultimo.position()));
+    const qsizetype n = renglones.size() - 1;
+
+    // Each line's type and id. A joined line keeps the type of the script's text in it and is
+    // the pasted line's only where that text is blank; the caret line's id stays with its text.
+    QStringList tipos;
+    QStringList textos;
+    for (const RenglonCopiado &renglon : renglones) {
+        tipos.append(renglon.tipo);
+        textos.append(Renglon(QString(), renglon.tipo, renglon.tramos).texto());
+    }
+    if (n == 0) {
+        tipos[0] = conAntes || conDespues || textos.first().isEmpty() ? tipoAntes : tipos.first();
+    } else {
+        if (conAntes || textos.first().isEmpty())
+            tipos[0] = tipoAntes;
+        if (conDespues || textos.last().isEmpty())
+            tipos[n] = tipoDespues;
+    }
+    QStringList ids;
+    for (qsizetype i = 0; i <= n; ++i)
+        ids.append(Renglon::nuevoId());
+    const bool restoAparte = n > 0 && ultimo == bloque && !conAntes && conDespues;
+    ids[0] = restoAparte ? ids.first() : idAntes;
+    if (restoAparte)
+        ids[n] = idAntes;
+    else if (n > 0 && ultimo != bloque && conDespues)
+        ids[n] = idDespues;
+
+    QString junto;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i > 0)
+            junto += u'\n';
+        junto += QString(textos.at(i)).replace(u'\n', QChar::LineSeparator);
+    }
+    if (!permitirCambio(inicio, fin - inicio, junto))
+        return;
+
+    QTextCursor escritor = rango;
+    escritor.beginEditBlock();
+    // A paragraph break copies the block format: every pasted line starts as the caret's line.
+    escritor.insertText(junto);
+    int desde = inicio;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QTextBlock renglon = m_documento->findBlock(desde);
+        const bool propio = ids.at(i) == idAntes || ids.at(i) == idDespues;
+        // The line the text after the selection came from keeps its flags along with its id.
+        if (i == n && n > 0 && ids.at(i) == idDespues && ultimo != bloque)
+            QTextCursor(renglon).setBlockFormat(formatoDespues);
+        if (!propio) {
+            QTextBlockFormat formato = renglon.blockFormat();
+            for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
+                formato.clearProperty(clave);
+            QTextCursor(renglon).setBlockFormat(formato);
+        }
+        aplicarTipo(tipos.at(i), ids.at(i), parrafoEn(desde), tipos.at(i));
+        // The text that was there before keeps its runs, as they read in the line's type...
+        if (i == 0 && tipos.at(i) != tipoAntes)
+            llevarTramos(renglon.position(), inicio, tipoAntes, tipos.at(i));
+        const int final = desde + int(textos.at(i).size());
+        if (i == n && tipos.at(i) != tipoDespues)
+            llevarTramos(final, renglon.position() + renglon.length() - 1, tipoDespues,
+                         tipos.at(i));
+        // ...and the pasted runs their own.
+        int posicion = desde;
+        for (const Tramo &tramo : renglones.at(i).tramos) {
+            escritor.setPosition(posicion);
+            posicion += int(tramo.texto.size());
+            escritor.setPosition(posicion, QTextCursor::KeepAnchor);
+            escritor.setCharFormat(atributos(tramo, tipos.at(i), ids.at(i), false).caracter);
+        }
+        desde = final + 1;
     }
     escritor.endEditBlock();
 

@@ -106,7 +106,8 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
     return antes.charFormat().property(clave);
 }
 
-void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo)
+void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo,
+                             const std::optional<QString> &escritoEn)
 {
     // The empty last paragraph is a block like any other: its format is the empty last line.
     const QTextBlock bloque
@@ -123,10 +124,12 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
     QTextCursor escritor(bloque);
     escritor.beginEditBlock();
     escritor.setBlockFormat(formato);
-    if (tieneTexto(bloque)) {
+    if (tieneTexto(bloque) && !escritoEn) {
         QTextCursor texto(bloque);
         texto.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         ponerNegrita(texto, gruesa);
+    } else if (tieneTexto(bloque) && *escritoEn != tipo) {
+        llevarTramos(bloque.position(), bloque.position() + bloque.length() - 1, *escritoEn, tipo);
     }
 
     // What typing on an empty line takes: the script font, bold in a bold type.
@@ -206,7 +209,7 @@ void VistaGuion::insertarSaltoDePagina()
     QTextCursor(bloque).mergeBlockFormat(marca);
 
     // A change of formats only, but an edit of the script: the read-back takes the mark along.
-    textoCambiado();
+    marcasCambiadas();
 }
 
 bool VistaGuion::editar(QTextCursor rango, const QString &texto,
@@ -278,14 +281,14 @@ bool VistaGuion::enter()
             const QTextBlock vacia = cursor.block().previous();
             aplicarTipo(tipo, Renglon::nuevoId(), parrafoEn(vacia.position()));
             quitarMarcas(vacia);
-            aplicarTipo(tipo, id, parrafoEn(cursor.position()));
+            aplicarTipo(tipo, id, parrafoEn(cursor.position()), tipo);
             return;
         }
         // The lower half is a new line of the type that follows.
         QString nuevo = Renglon::siguienteAlEnter().value(tipo, accionTeclas);
         if (lado == izquierdaTeclas && !esDeDialogoTeclas(nuevo))
             nuevo = dialogo;
-        aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()), tipo);
         quitarMarcas(cursor.block());
         // A line that is no speech leaves the dual dialogue.
         if (enDual && !esDeDialogoTeclas(nuevo))
@@ -351,7 +354,7 @@ void VistaGuion::insertarParentetico()
         return;
     // A plain paragraph break, without Enter's rules; moving the caret tells the new type.
     const bool hecho = editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
-        aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()), dialogo);
         quitarMarcas(cursor.block());
     });
     // A new, empty parenthetical opens inside its parentheses, as it is shown and printed.
@@ -452,17 +455,40 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
     const int fin = junto.position() + junto.length() - 1;
     const bool conTextoDeAbajo = cursor.position() < fin;
 
-    // The upper line's format over the whole line, and its type's bold over the lower text.
+    // The upper line's format over the whole line; the lower text's runs keep their formats as
+    // they read in the upper line's type.
     cursor.setBlockFormat(arriba);
-    const bool gruesaArriba = negrita().contains(tipoArriba);
-    if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
-        && gruesaArriba != negrita().contains(tipoAbajo)) {
-        QTextCursor resto(m_documento);
-        resto.setPosition(cursor.position());
-        resto.setPosition(fin, QTextCursor::KeepAnchor);
-        ponerNegrita(resto, gruesaArriba);
-    }
+    if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba)
+        llevarTramos(cursor.position(), fin, tipoAbajo, tipoArriba);
     // The edit that joined the lines tells the rest of the editor.
+}
+
+void VistaGuion::llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora)
+{
+    // The runs are collected first, as a change can merge the document's fragments.
+    struct Pedazo
+    {
+        int inicio;
+        int fin;
+        QTextCharFormat caracter;
+    };
+    QList<Pedazo> pedazos;
+    for (QTextBlock bloque = m_documento->findBlock(desde);
+         bloque.isValid() && bloque.position() < hasta; bloque = bloque.next()) {
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            const int inicio = std::max(pedazo.position(), desde);
+            const int fin = std::min(pedazo.position() + pedazo.length(), hasta);
+            if (inicio < fin)
+                pedazos.append({inicio, fin, pedazo.charFormat()});
+        }
+    }
+    QTextCursor escritor(m_documento);
+    for (const Pedazo &pedazo : std::as_const(pedazos)) {
+        escritor.setPosition(pedazo.inicio);
+        escritor.setPosition(pedazo.fin, QTextCursor::KeepAnchor);
+        escritor.setCharFormat(conAspecto(pedazo.caracter, formato(pedazo.caracter, antes), ahora));
+    }
 }
 
 void VistaGuion::borrarAdelante()

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include <QTextDocument>
 
 using E = EntornoSesion;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
@@ -72,6 +75,155 @@ struct Paginas
     }
 };
 
+// A line's runs as one text: each run between «» with its format's keys after it, so that a
+// difference of format reads as plainly as one of text.
+QString descritos(const QList<Tramo> &tramos)
+{
+    QString texto;
+    for (const Tramo &tramo : Renglon::fusionar(tramos)) {
+        QStringList claves;
+        for (auto it = tramo.formato.cbegin(); it != tramo.formato.cend(); ++it)
+            claves.append(it.key() + u':' + it.value());
+        texto += QStringLiteral("«%1»{%2}").arg(tramo.texto, claves.join(u';'));
+    }
+    return texto;
+}
+
+// The runs from `desde` to `hasta` of a line's runs.
+QList<Tramo> cortados(const QList<Tramo> &tramos, qsizetype desde, qsizetype hasta)
+{
+    QList<Tramo> resultado;
+    qsizetype inicio = 0;
+    for (const Tramo &tramo : tramos) {
+        const qsizetype fin = inicio + tramo.texto.size();
+        const qsizetype a = std::max(inicio, desde);
+        const qsizetype b = std::min(fin, hasta);
+        if (a < b)
+            resultado.append(Tramo {tramo.texto.mid(a - inicio, b - a), tramo.formato});
+        inicio = fin;
+    }
+    return resultado;
+}
+
+// Each paragraph's runs as the text view shows them: its fragments' formats read back as a
+// run's format is.
+QStringList tramosDeLaVista(const VistaGuion &vista)
+{
+    QStringList lineas;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+        const QString tipo = EstiloGuion::textoDe(b.blockFormat(), EstiloGuion::renglonTipo);
+        QList<Tramo> tramos;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            tramos.append(Tramo {it.fragment().text(),
+                                 EstiloGuion::formato(it.fragment().charFormat(), tipo)});
+        lineas.append(descritos(tramos));
+    }
+    return lineas;
+}
+
+// Each paragraph's type, as the text view holds it.
+QStringList tiposDeLaVista(const VistaGuion &vista)
+{
+    QStringList tipos;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        tipos.append(EstiloGuion::textoDe(b.blockFormat(), EstiloGuion::renglonTipo));
+    return tipos;
+}
+
+// Each line's type in a ".guion" file.
+QStringList tiposDelArchivo(const QByteArray &guion)
+{
+    QStringList tipos;
+    const LectorGuion::Nodo raiz = LectorGuion::raiz(guion);
+    const LectorGuion::Nodo *contenido = raiz.hijo(u"Contenido");
+    for (const LectorGuion::Nodo *elemento :
+         contenido ? contenido->hijos(u"Elemento") : QList<const LectorGuion::Nodo *>()) {
+        const QString *tipo = elemento->atributo(u"tipo");
+        tipos.append(tipo ? *tipo : QString());
+    }
+    return tipos;
+}
+
+// A line's HTML as runs, read by the collaboration core.
+std::optional<QList<Tramo>> tramosDeHtml(const QString &html)
+{
+    const std::optional<QByteArray> json
+        = NucleoColaboracion::compartido()->tramos(Renglon::saltosAntesDeLeer(html));
+    if (!json)
+        return std::nullopt;
+    return Tramo::lista(QJsonDocument::fromJson(*json).array());
+}
+
+// Each line's runs of a script's contents as the core writes them ({"elementos": [...]}).
+QStringList tramosDelContenido(const QByteArray &contenido)
+{
+    QStringList lineas;
+    for (const QJsonValue &elemento :
+         QJsonDocument::fromJson(contenido).object().value("elementos").toArray())
+        lineas.append(descritos(Renglon(elemento.toObject(), tramosDeHtml).tramos));
+    return lineas;
+}
+
+// Each line's runs as a ".guion" file writes them: its HTML, or its plain text without one.
+QStringList tramosDelArchivo(const QByteArray &guion)
+{
+    QStringList lineas;
+    const LectorGuion::Nodo raiz = LectorGuion::raiz(guion);
+    const LectorGuion::Nodo *contenido = raiz.hijo(u"Contenido");
+    for (const LectorGuion::Nodo *elemento :
+         contenido ? contenido->hijos(u"Elemento") : QList<const LectorGuion::Nodo *>()) {
+        const LectorGuion::Nodo *html = elemento->hijo(u"Html");
+        const LectorGuion::Nodo *texto = elemento->hijo(u"Texto");
+        lineas.append(
+            descritos(html ? tramosDeHtml(html->texto()).value_or(QList<Tramo>())
+                           : QList<Tramo> {Tramo {texto ? texto->texto() : QString(), {}}}));
+    }
+    return lineas;
+}
+
+// A local script of these lines, each a type and its text as HTML; its code.
+QString guionLocal(const QList<std::pair<QString, QString>> &lineas)
+{
+    const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Local"));
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion "
+                                 "version=\"1\">\n<Contenido>\n");
+    for (const auto &[tipo, html] : lineas) {
+        const QString texto
+            = Renglon(QString(), tipo, tramosDeHtml(html).value_or(QList<Tramo>())).texto();
+        xml += QStringLiteral("<Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html></Elemento>\n")
+                   .arg(tipo, texto.toHtmlEscaped(), html.toHtmlEscaped());
+    }
+    xml += QStringLiteral("</Contenido>\n</Guion>\n");
+    QFile archivo(codigo.mid(QStringLiteral("archivo:").size()));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    archivo.write(xml.toUtf8());
+    return codigo;
+}
+
+// A scene between two others, with a character's speeches and formatted runs: "type|HTML".
+QStringList guionDePegado()
+{
+    return {u"scene_heading|INT. CASA - DÍA"_s,
+            u"action|Ana entra."_s,
+            u"scene_heading|INT. CALLE MAYOR - MÁS TARDE"_s,
+            u"action|Tomás camina <span style=\"font-weight: bold\">deprisa</span>."_s,
+            u"character|TOMÁS"_s,
+            u"parenthetical|(en voz baja)"_s,
+            u"dialogue|w10057 <span style=\"font-style: italic\">w10058</span> w10059"_s,
+            u"character|LUCÍA"_s,
+            u"dialogue|Ya voy."_s,
+            u"scene_heading|EXT. PLAZA - NOCHE"_s,
+            u"action|Llueve."_s};
+}
+
+QStringList tramosDeLineas(const QList<Renglon> &renglones)
+{
+    QStringList lineas;
+    for (const Renglon &renglon : renglones)
+        lineas.append(descritos(renglon.tramos));
+    return lineas;
+}
 } // namespace
 
 // The bridge between the text view and the script session, on a real session over the real
@@ -320,6 +472,236 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(0), esperado, 10000);
+    }
+
+    // Enter anywhere in a line with formatted runs (before, inside or after a run, in an action
+    // or a speech) leaves every run with its format on the line it lands on, and Backspace at the
+    // start of the lower line joins them back as they were: in the view, in the session, in the
+    // file a local script is saved to, and for a cloud script in its offline copy, on the service
+    // and in another writer's window.
+    void enterYLaUnionConservanElFormatoDeCadaTramo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("columna"); // where Enter goes
+        QTest::addColumn<bool>("local");
+        const QString negrita = u"w00109 <span style=\"font-weight: bold\">w00110 w00111 "
+                                u"w00112</span> w00113"_s;
+        const QString mezcla
+            = u"w00150 <span style=\"font-style: italic\">w00155</span> w00156 w00157 w00158 "
+              u"<span style=\"font-weight: bold\">w00160</span> w00161"_s;
+        const QString subrayado
+            = u"w00170 <span style=\"text-decoration: underline\">w00171 w00172</span> "
+              u"<span style=\"font-style: italic\">w00173</span>"_s;
+        QTest::newRow("diálogo, dentro de la negrita") << u"dialogue"_s << negrita << 13 << false;
+        QTest::newRow("acción, dentro de la negrita") << u"action"_s << negrita << 13 << false;
+        QTest::newRow("acción, negrita en medio de lo movido")
+            << u"action"_s << mezcla << 27 << false;
+        QTest::newRow("diálogo, negrita en medio de lo movido")
+            << u"dialogue"_s << mezcla << 27 << false;
+        QTest::newRow("acción, antes de un tramo") << u"action"_s << subrayado << 7 << false;
+        QTest::newRow("diálogo, antes de un tramo") << u"dialogue"_s << negrita << 7 << false;
+        QTest::newRow("diálogo, tras un tramo") << u"dialogue"_s << negrita << 27 << false;
+        QTest::newRow("acción, tras el subrayado") << u"action"_s << subrayado << 20 << false;
+        QTest::newRow("acción, al inicio") << u"action"_s << subrayado << 0 << false;
+        QTest::newRow("diálogo, al inicio") << u"dialogue"_s << negrita << 0 << false;
+        QTest::newRow("diálogo, dentro de la cursiva") << u"dialogue"_s << mezcla << 10 << false;
+        QTest::newRow("diálogo, dentro del subrayado") << u"dialogue"_s << subrayado << 14 << false;
+        QTest::newRow("archivo local, diálogo, dentro de la negrita")
+            << u"dialogue"_s << negrita << 13 << true;
+        QTest::newRow("archivo local, acción, dentro del subrayado")
+            << u"action"_s << subrayado << 14 << true;
+    }
+    void enterYLaUnionConservanElFormatoDeCadaTramo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, html);
+        QFETCH(int, columna);
+        QFETCH(bool, local);
+        NucleoColaboracion &nucleo = *NucleoColaboracion::compartido();
+        const QList<Tramo> tramos
+            = *Tramo::lista(QJsonDocument::fromJson(*nucleo.tramos(html)).array());
+        const QString texto = Renglon(u"e1"_s, tipo, tramos).texto();
+        QVERIFY(columna <= texto.size());
+
+        QString codigo;
+        if (local) {
+            codigo = GuardadoLocal::nuevo(QString(), u"Formatos"_s);
+            QFile archivo(codigo.mid(u"archivo:"_s.size()));
+            QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                          u"<Contenido><Elemento tipo=\"scene_heading\"><Texto>INT. CASA - DIA"
+                          u"</Texto></Elemento><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3"
+                          u"</Html></Elemento><Elemento tipo=\"action\"><Texto>Ana sale.</Texto>"
+                          u"</Elemento></Contenido>\n</Guion>\n"_s
+                              .arg(tipo, texto.toHtmlEscaped(), html.toHtmlEscaped())
+                              .toUtf8());
+        } else {
+            QJsonArray contenido
+                = EntornoSesion::elementos({u"INT. CASA - DIA"_s, texto, u"Ana sale."_s});
+            contenido[1]
+                = QJsonObject {{"id", "e1"}, {"tipo", tipo}, {"texto", texto}, {"html", html}};
+            codigo = m_entorno.servicio
+                         .gancho("POST", "guiones",
+                                 QJsonObject {{"dueno", m_entorno.ana.id},
+                                              {"titulo", "Formatos"},
+                                              {"contenido", contenido}})
+                         .toObject()
+                         .value("codigo")
+                         .toString();
+        }
+        Paginas paginas(E::abrir(codigo));
+        std::unique_ptr<Paginas> otra;
+        if (!local)
+            otra = std::make_unique<Paginas>(E::abrir(codigo, E::rapidas));
+        const QString encabezado = descritos({Tramo {u"INT. CASA - DIA"_s, {}}});
+        const QString ultima = descritos({Tramo {u"Ana sale."_s, {}}});
+        const QStringList alAbrir {encabezado, descritos(tramos), ultima};
+        QCOMPARE(tramosDeLaVista(paginas.vista()), alAbrir);
+
+        // Every place the lines reach, once handed back.
+        const auto comprobar = [&](const QStringList &esperadas) {
+            QCOMPARE(tramosDeLaVista(paginas.vista()), esperadas);
+            paginas.editor->coordinador().vaciar();
+            QCOMPARE(tramosDeLaVista(paginas.vista()), esperadas);
+            QCOMPARE(tramosDeLineas(paginas.sesion->renglones()), esperadas);
+            if (local) {
+                Tareas::esperar(paginas.sesion->guardar());
+                QFile archivo(codigo.mid(u"archivo:"_s.size()));
+                QVERIFY(archivo.open(QIODevice::ReadOnly));
+                QCOMPARE(tramosDelArchivo(archivo.readAll()), esperadas);
+                return;
+            }
+            // The offline copy is written a short wait after the change.
+            const auto deLaCopia = [&] {
+                const std::optional<CopiaLocal> copia
+                    = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+                return copia
+                    ? tramosDelContenido(nucleo.contenido(copia->estado, copia->pendientes))
+                    : QStringList();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(deLaCopia(), esperadas, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(tramosDeLaVista(otra->vista()), esperadas, 10000);
+            QCOMPARE(tramosDeLineas(otra->sesion->renglones()), esperadas);
+        };
+
+        QVERIFY(paginas.enfocar());
+        QWidget *teclas = paginas.vista().viewport();
+        paginas.cursorEn(1, columna);
+        QTest::keyClick(teclas, Qt::Key_Return);
+        QCOMPARE(paginas.parrafos().value(1), texto.left(columna));
+        comprobar({encabezado, descritos(cortados(tramos, 0, columna)),
+                   descritos(cortados(tramos, columna, texto.size())), ultima});
+        if (QTest::currentTestFailed())
+            return;
+
+        // Backspace at the start of the lower line joins the two.
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(2, 0);
+        QTest::keyClick(teclas, Qt::Key_Backspace);
+        QCOMPARE(paginas.parrafos().value(1), texto);
+        comprobar(alAbrir);
+    }
+
+    // What the window cuts or copies pastes back in it with every line's type and runs, the
+    // lines between the first and the last whole, the first and the last joined to the text
+    // around the caret; the clipboard keeps the plain text for other programs, and text from
+    // another program pastes by its shape, as ever. In the view, the session and the saved file.
+    void cortarYPegarConservaTiposYFormatos_data()
+    {
+        QTest::addColumn<bool>("cortar");
+        QTest::addColumn<QList<int>>("seleccion"); // first paragraph and column, last ones
+        QTest::addColumn<QString>("ajeno"); // another program's text in place of a copy
+        QTest::addColumn<QList<int>>("destino");
+        QTest::addColumn<QStringList>("esperadas"); // "type|HTML"
+
+        const QStringList guion = guionDePegado();
+        const auto lineas = [&guion](const QList<int> &indices) {
+            QStringList lista;
+            for (const int i : indices)
+                lista.append(guion.at(i));
+            return lista;
+        };
+        QTest::newRow("cortar la escena y pegarla antes de la primera")
+            << true << QList<int> {2, 0, 9, 0} << QString() << QList<int> {0, 0}
+            << lineas({2, 3, 4, 5, 6, 7, 8, 0, 1, 9, 10});
+        QTest::newRow("cortar la escena y pegarla en su sitio")
+            << true << QList<int> {2, 0, 9, 0} << QString() << QList<int> {2, 0}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QTest::newRow("copiar de media acción a medio diálogo, pegar al final de una acción")
+            << false << QList<int> {3, 6, 6, 6} << QString() << QList<int> {10, 7}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+                + QStringList {u"action|Llueve.camina <span style=\"font-weight: bold\">"
+                               u"deprisa</span>."_s,
+                               u"character|TOMÁS"_s, u"parenthetical|(en voz baja)"_s,
+                               u"dialogue|w10057"_s};
+        QTest::newRow("copiar dentro de un diálogo, pegar en medio de una acción")
+            << false << QList<int> {6, 3, 6, 13} << QString() << QList<int> {1, 4}
+            << lineas({0})
+                + QStringList {u"action|Ana 057 <span style=\"font-style: italic\">w10058"
+                               u"</span>entra."_s}
+                + lineas({2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QTest::newRow("texto de otro programa")
+            << false << QList<int>() << u"EXT. RÍO - DÍA\n\nPEDRO\nHola.\n"_s << QList<int> {9, 0}
+            << lineas({0, 1, 2, 3, 4, 5, 6, 7, 8})
+                + QStringList {u"scene_heading|EXT. RÍO - DÍA"_s, u"character|PEDRO"_s,
+                               u"dialogue|Hola."_s}
+                + lineas({9, 10});
+    }
+    void cortarYPegarConservaTiposYFormatos()
+    {
+        QFETCH(bool, cortar);
+        QFETCH(QList<int>, seleccion);
+        QFETCH(QString, ajeno);
+        QFETCH(QList<int>, destino);
+        QFETCH(QStringList, esperadas);
+        QList<std::pair<QString, QString>> lineas;
+        for (const QString &linea : guionDePegado())
+            lineas.append({linea.section(u'|', 0, 0), linea.section(u'|', 1)});
+        const QString codigo = guionLocal(lineas);
+        QVERIFY(!codigo.isEmpty());
+        QStringList tipos;
+        QStringList tramos;
+        for (const QString &linea : esperadas) {
+            tipos.append(linea.section(u'|', 0, 0));
+            tramos.append(descritos(tramosDeHtml(linea.section(u'|', 1)).value_or(QList<Tramo>())));
+        }
+
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        QWidget *teclas = paginas.vista().viewport();
+        if (ajeno.isEmpty()) {
+            QTextCursor marcado(paginas.vista().documento()->findBlockByNumber(seleccion.at(0)));
+            marcado.setPosition(marcado.position() + seleccion.at(1));
+            const QTextBlock ultimo
+                = paginas.vista().documento()->findBlockByNumber(seleccion.at(2));
+            marcado.setPosition(ultimo.position() + seleccion.at(3), QTextCursor::KeepAnchor);
+            paginas.vista().ponerCursor(marcado);
+            QString plano = marcado.selectedText();
+            plano.replace(QChar::ParagraphSeparator, u'\n');
+            QTest::keyClick(teclas, cortar ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+            // Other programs get the plain text.
+            QCOMPARE(QApplication::clipboard()->text(), plano);
+        } else {
+            QApplication::clipboard()->setText(ajeno);
+        }
+        paginas.cursorEn(destino.at(0), destino.at(1));
+        QTest::keyClick(teclas, Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(tiposDeLaVista(paginas.vista()), tipos);
+        QCOMPARE(tramosDeLaVista(paginas.vista()), tramos);
+        paginas.editor->coordinador().vaciar();
+        QStringList tiposSesion;
+        for (const Renglon &renglon : paginas.sesion->renglones())
+            tiposSesion.append(renglon.tipo);
+        QCOMPARE(tiposSesion, tipos);
+        QCOMPARE(tramosDeLineas(paginas.sesion->renglones()), tramos);
+        Tareas::esperar(paginas.sesion->guardar());
+        QFile archivo(codigo.mid(u"archivo:"_s.size()));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray guardado = archivo.readAll();
+        QCOMPARE(tiposDelArchivo(guardado), tipos);
+        QCOMPARE(tramosDelArchivo(guardado), tramos);
     }
 
     // Ctrl+Z of typed words puts the caret where the words were, and Ctrl+Shift+Z just after

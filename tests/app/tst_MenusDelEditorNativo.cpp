@@ -5,20 +5,23 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "menus/MenuDeLaWeb.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
 #include "servicio/Llavero.h"
+#include "texto/CajaSugerencias.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -68,6 +71,19 @@ QStringList parrafos(const VistaGuion &vista)
     return lista;
 }
 
+// A local script of these lines, each "type|text", written over the file of `codigo`.
+bool escribirGuion(const QString &codigo, const QStringList &lineas)
+{
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                  u"<Contenido>\n"_s;
+    for (const QString &linea : lineas)
+        xml += u"<Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(
+            linea.section(u'|', 0, 0), linea.section(u'|', 1).toHtmlEscaped());
+    xml += u"</Contenido>\n</Guion>\n"_s;
+    QFile archivo(codigo.mid(u"archivo:"_s.size()));
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && archivo.write(xml.toUtf8()) > 0;
+}
 } // namespace
 
 // The editor's menus in the main window's bar: present with a native editor in front, acting on
@@ -187,6 +203,75 @@ private Q_SLOTS:
         QCOMPARE(titulosDeLaBarra(barra), QStringList({u"&Archivo"_s, u"&Edición"_s, u"A&yuda"_s}));
         QVERIFY(!entrada(*archivo, u"Enviar guion a la papelera"_s));
         QVERIFY(entrada(*edicion, u"Deshacer"_s));
+    }
+
+    // Proyecto ▸ Omitir escena, and Ctrl+Z after it, change no text the user typed: no list of
+    // suggestions opens under the heading (where it would hide the next scene's heading). The
+    // list still opens as the user types in a heading.
+    void omitirUnaEscenaNoAbreSugerencias_data()
+    {
+        QTest::addColumn<int>("parrafo");
+        QTest::addColumn<int>("columna"); // -1: the paragraph's end
+        QTest::newRow("caret en la acción de la escena") << 3 << 4;
+        QTest::newRow("caret al final del encabezado") << 2 << -1;
+        QTest::newRow("caret al inicio del encabezado") << 2 << 0;
+    }
+    void omitirUnaEscenaNoAbreSugerencias()
+    {
+        QFETCH(int, parrafo);
+        QFETCH(int, columna);
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Omitir"_s);
+        QVERIFY(escribirGuion(codigo,
+                              {u"scene_heading|INT. CASA - DÍA"_s, u"action|Ana entra."_s,
+                               u"scene_heading|EXT. CALLE - DÍA"_s, u"action|Luis corre."_s,
+                               u"scene_heading|INT. BAR - NOCHE"_s, u"action|Beben."_s}));
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-omitir"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista).size(), 6);
+        const auto listaAbierta = [&vista] {
+            return vista.cajaSugerencias() && vista.cajaSugerencias()->isVisible();
+        };
+
+        const QTextBlock bloque = vista.documento()->findBlockByNumber(parrafo);
+        QTextCursor cursor(bloque);
+        cursor.setPosition(bloque.position() + (columna < 0 ? bloque.length() - 1 : columna));
+        vista.ponerCursor(cursor);
+        QVERIFY(!listaAbierta());
+        QMenu *proyecto = menuTitulado(*ventana.menuBar(), u"Proyecto"_s);
+        QVERIFY(proyecto);
+        QAction *omitir = entrada(*proyecto, u"Omitir escena"_s);
+        QVERIFY(omitir && omitir->isEnabled());
+        omitir->trigger();
+        QCOMPARE(vista.omitidas().size(), 1);
+        QVERIFY(!listaAbierta());
+        // The pause after which the window hands the change back, and anything it shows again.
+        editor->editor()->coordinador().vaciar();
+        QCoreApplication::processEvents();
+        QVERIFY(!listaAbierta());
+
+        QTest::keyClick(vista.viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(vista.omitidas().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!listaAbierta());
+
+        // Typing in a heading still opens the list.
+        const QTextBlock bar = vista.documento()->findBlockByNumber(4);
+        QTextCursor alFinal(bar);
+        alFinal.movePosition(QTextCursor::EndOfBlock);
+        vista.ponerCursor(alFinal);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(vista.viewport(), Qt::Key_Backspace);
+        QVERIFY(listaAbierta());
+        Navegacion::shared().setGuion(std::nullopt);
     }
 
     // The web app's own menus: the first six, titled as the page titles them.

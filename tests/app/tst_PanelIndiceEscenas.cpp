@@ -90,8 +90,9 @@ QJsonArray guion230()
                                              : QJsonArray();
 }
 
-// The long script with every other set named at length, as a production names its sets
-// ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO"), and one scene in six between them with the
+// The long script with every other scene's set named at length, as a production names its sets
+// ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO"), so that a set and its long name read alike
+// for as long as the short one lasts, and one scene in six between them with the
 // longest prefix and time a heading takes, another with a time that starts as that one does.
 QJsonArray guion230ConSetsLargos()
 {
@@ -115,6 +116,67 @@ QJsonArray guion230ConSetsLargos()
         }
         ++escena;
         elemento.insert("texto", texto);
+        valor = elemento;
+    }
+    return lista;
+}
+
+// The long script with every other set named at length wherever it stands, so that the sets
+// still read apart by their first few letters ("PLAYA, CASA DE LOS…" never stands beside a plain
+// "PLAYA").
+QJsonArray guion230ConSetsLargosDistintos()
+{
+    QJsonArray lista = guion230();
+    QStringList bases;
+    for (QJsonValueRef valor : lista) {
+        QJsonObject elemento = valor.toObject();
+        if (elemento.value("tipo").toString() != u"scene_heading")
+            continue;
+        QString texto = elemento.value("texto").toString();
+        const qsizetype punto = texto.indexOf(u". ");
+        const qsizetype guion = texto.lastIndexOf(u" - ");
+        const QString base = texto.mid(punto + 2, (guion < 0 ? texto.size() : guion) - punto - 2);
+        if (!bases.contains(base))
+            bases.append(base);
+        if (bases.indexOf(base) % 2 == 0) {
+            texto.insert(guion < 0 ? texto.size() : guion,
+                         u", CASA DE LOS MENDOZA JUNTO AL RÍO, SEGUNDO PISO"_s);
+        }
+        elemento.insert("texto", texto);
+        valor = elemento;
+    }
+    return lista;
+}
+
+// The long script with the sets a production tells apart only past their first words: every
+// heading at one of a few houses and cars ("CASA DE ANA", "CASA DE LUIS", "COCHE DE ANA"...), one
+// scene in six with the longest prefix and time a heading takes, another with a time that starts
+// as that one does.
+QJsonArray guion230ConCasas()
+{
+    static const QStringList sets {u"CASA DE ANA"_s,   u"CASA DE LUIS"_s, u"CASA DE PEDRO"_s,
+                                   u"CASA DE MARTA"_s, u"COCHE DE ANA"_s, u"COCHE DE LUIS"_s,
+                                   u"CALLE MAYOR"_s,   u"COMISARÍA"_s};
+    QJsonArray lista = guion230();
+    int escena = 0;
+    for (QJsonValueRef valor : lista) {
+        QJsonObject elemento = valor.toObject();
+        if (elemento.value("tipo").toString() != u"scene_heading")
+            continue;
+        const QString texto = elemento.value("texto").toString();
+        const qsizetype punto = texto.indexOf(u". ");
+        const qsizetype guion = texto.lastIndexOf(u" - ");
+        QString prefijo = texto.left(punto + 1);
+        QString tiempo = guion < 0 ? u"DÍA"_s : texto.mid(guion + 3);
+        if (escena % 6 == 1) {
+            prefijo = u"INT./EXT."_s;
+            tiempo = u"MOMENTOS DESPUÉS"_s;
+        } else if (escena % 6 == 3) {
+            tiempo = u"NOCHE (FLASHBACK)"_s;
+        }
+        elemento.insert(
+            "texto", QString(prefijo + u' ' + sets.at(escena % sets.size()) + u" - "_s + tiempo));
+        ++escena;
         valor = elemento;
     }
     return lista;
@@ -429,11 +491,12 @@ private Q_SLOTS:
     }
 
     // In the main window at its size on opening, the index of a long script with long set names
-    // leaves the pages their whole sheet: it takes what they leave, the set column takes what the
-    // other columns leave, and a set cut short reads whole in its tooltip.
+    // that read apart by their first letters leaves the pages their whole sheet: it takes what
+    // they leave, the set column takes what the other columns leave, and a set cut short reads
+    // whole in its tooltip.
     void enLaVentanaPrincipalLasHojasQuedanEnteras()
     {
-        const QJsonArray contenido = guion230ConSetsLargos();
+        const QJsonArray contenido = guion230ConSetsLargosDistintos();
         QVERIFY(contarEscenas(contenido) >= 200);
         VentanaPrincipal ventana;
         EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, contenido);
@@ -467,33 +530,34 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // The set gives way first, but keeps a few letters: in the main window at its size on
-    // opening, with real times (NOCHE and NOCHE (FLASHBACK) part only after six letters), every
-    // number shows whole (lettered ones too), every INT/EXT whole, every time of day with letters
-    // enough to tell it from the others (ATARDECER from AMANECER), and the set what remains,
-    // while the sheet stays whole beside the index. In a narrower window the set is down to its
-    // first letters before the time column gives way, then the INT/EXT column, each only as far
-    // as its texts still read apart. (At 980 px the pages leave the index less than its own
-    // narrowest width, so their edge goes there.) A text cut short reads whole in the tooltip of
-    // its cell and heading, and stays clear of the set beside it.
+    // The set gives way first, but only down to the letters that tell the script's sets apart
+    // (up to ten: "CASA DE A…" and "CASA DE L…"), then the time column, as far as it still tells
+    // the times apart (NOCHE and NOCHE (FLASHBACK) part only after six letters): in the main
+    // window at its size on opening and at 980 px, every number shows whole (lettered ones too),
+    // every INT/EXT whole, every time of day with letters enough to tell it from the others
+    // (ATARDECER from AMANECER), and every set apart from the others. There the pages leave the
+    // index less than that needs, so the index keeps its width and the pages lose their edge. A
+    // text cut short reads whole in the tooltip of its cell and heading, and stays clear of the
+    // set beside it.
     void lasColumnasCedenSinDejarDeDistinguirse_data()
     {
         QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
-        QTest::addColumn<bool>("prefijoEntero");
-        QTest::addColumn<bool>("hojaEntera");
+        QTest::addColumn<bool>("casas");
 
-        QTest::newRow("al abrir") << 0 << true << true;
-        QTest::newRow("ventana de 980") << 980 << false << false;
+        QTest::newRow("al abrir") << 0 << false;
+        QTest::newRow("ventana de 980") << 980 << false;
+        QTest::newRow("casas y coches, al abrir") << 0 << true;
+        QTest::newRow("casas y coches, ventana de 980") << 980 << true;
     }
 
     void lasColumnasCedenSinDejarDeDistinguirse()
     {
         QFETCH(int, ancho);
-        QFETCH(bool, prefijoEntero);
-        QFETCH(bool, hojaEntera);
+        QFETCH(bool, casas);
 
-        // The long script with long sets, and a scene added after the twelfth.
-        QJsonArray contenido = guion230ConSetsLargos();
+        // The long script with long sets, or with sets told apart only past their first words,
+        // and a scene added after the twelfth.
+        QJsonArray contenido = casas ? guion230ConCasas() : guion230ConSetsLargos();
         qsizetype encabezados = 0;
         for (QJsonValueRef valor : contenido) {
             QJsonObject elemento = valor.toObject();
@@ -512,11 +576,6 @@ private Q_SLOTS:
             ventana.resize(ancho, ventana.height());
         PanelIndiceEscenas *p = panel(ventana);
         QVERIFY(p && p->isVisible());
-        if (hojaEntera) {
-            QTRY_VERIFY2(::hojaEntera(*editor->editor()),
-                         qPrintable(u"índice de %1 donde las páginas dejan %2"_s.arg(p->width())
-                                        .arg(editor->control().anchoLibreIndice.value())));
-        }
         const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
         const auto celdas = [p, delegado](int fila) {
             return delegado->celdas(p->m_lista->visualRect(p->m_modelo->index(fila)));
@@ -539,15 +598,25 @@ private Q_SLOTS:
         // What each cut text shows, with the whole text it stands for: no two alike.
         QHash<QString, QString> prefijos;
         QHash<QString, QString> tiempos;
+        QHash<QString, QString> sets;
         qsizetype setsCortados = 0;
         for (const FilaEscena &fila : filas) {
             const QString numero = visto(fila.numero, 0, negrita);
             QVERIFY2(numero == fila.numero, qPrintable(mensaje(numero, fila.numero)));
 
+            // A set cut short keeps its first letters, and reads apart from every other set
+            // but one that starts with the same ten letters.
             const QString set = visto(fila.locacion, 2, medidas);
             setsCortados += set != fila.locacion;
-            QVERIFY2(set.startsWith(Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSet)),
-                     qPrintable(mensaje(set, fila.locacion)));
+            QVERIFY2(
+                set.startsWith(Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSetMinimo)),
+                qPrintable(mensaje(set, fila.locacion)));
+            const QString otro = sets.value(set, fila.locacion);
+            QVERIFY2(otro == fila.locacion
+                         || Grafemas::primeros(otro, ColumnasEscenas::letrasSetMaximo)
+                             == Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSetMaximo),
+                     qPrintable(mensaje(set, fila.locacion) + u" y por «%1»"_s.arg(otro)));
+            sets.insert(set, fila.locacion);
 
             for (const auto &[columna, entero, vistos] :
                  {std::tuple {1, fila.prefijo, &prefijos}, {3, fila.tiempo, &tiempos}}) {
@@ -561,10 +630,8 @@ private Q_SLOTS:
                              || Grafemas::contar(corto) > ColumnasEscenas::letrasLegibles,
                          qPrintable(mensaje(corto, entero)));
             }
-            if (prefijoEntero) {
-                const QString prefijo = visto(fila.prefijo, 1, medidas);
-                QVERIFY2(prefijo == fila.prefijo, qPrintable(mensaje(prefijo, fila.prefijo)));
-            }
+            const QString prefijo = visto(fila.prefijo, 1, medidas);
+            QVERIFY2(prefijo == fila.prefijo, qPrintable(mensaje(prefijo, fila.prefijo)));
             // What the INT/EXT cell shows stands apart from the set beside it.
             const QString antes = visto(fila.prefijo, 1, medidas);
             QVERIFY2(cajas.at(1).left() + medidas.horizontalAdvance(antes)
@@ -600,9 +667,9 @@ private Q_SLOTS:
                                     .arg(sobreSet.right())));
         QVERIFY(escena->fontMetrics().horizontalAdvance(escena->text()) <= encima(escena).width());
 
-        // The time column gives way before the INT/EXT column does: a cut time, and an INT/EXT
-        // cut only once the time column is down to what tells the times apart. Cut texts read
-        // whole in their cells' tooltips, and so do the headings of those columns.
+        // The time column gives way, down to what tells the times apart, and the INT/EXT column
+        // does not. Cut texts read whole in their cells' tooltips, and so do the headings of
+        // those columns.
         const auto cortada = [&](int columna) -> std::optional<int> {
             for (int i = 0; i < filas.size(); ++i) {
                 const QString texto = columna == 1 ? filas.at(i).prefijo : filas.at(i).tiempo;
@@ -621,11 +688,11 @@ private Q_SLOTS:
                         <= delegado->columnas().minimoLocacion(),
                     qPrintable(u"set de %1 con la columna %2 cortada"_s.arg(cajas.at(2).width())
                                    .arg(columna)));
-            if (columna == 1 && prefijoEntero) {
+            if (columna == 1) {
                 QVERIFY2(!fila, "el prefijo cede sin necesidad");
                 continue;
             }
-            QVERIFY2(fila, columna == 1 ? "ningún prefijo se corta" : "ningún tiempo se corta");
+            QVERIFY2(fila, "ningún tiempo se corta");
             p->m_lista->scrollTo(p->m_modelo->index(*fila));
             const QRect caja = celdas(*fila).at(columna);
             const QString entero = columna == 1 ? filas.at(*fila).prefijo : filas.at(*fila).tiempo;
@@ -636,11 +703,12 @@ private Q_SLOTS:
             if (encabezado->text().endsWith(QChar(0x2026)))
                 QCOMPARE(encabezado->toolTip(), columna == 1 ? u"INT/EXT"_s : u"Tiempo"_s);
         }
-        if (!prefijoEntero) {
-            QVERIFY(cajas.at(3).width() + ColumnasEscenas::separacionTextos
-                    <= delegado->columnas().masEstrechas().tiempo);
-        }
-        QCOMPARE(::hojaEntera(*editor->editor()), hojaEntera);
+        QVERIFY(cajas.at(3).width() + ColumnasEscenas::separacionTextos
+                <= delegado->columnas().masEstrechas().tiempo);
+        // The pages leave the index less than all that needs: it keeps its width, and the pages
+        // lose their edge.
+        QVERIFY(p->width() > editor->control().anchoLibreIndice.value());
+        QVERIFY(!::hojaEntera(*editor->editor()));
         Navegacion::shared().setGuion(std::nullopt);
     }
 
@@ -672,7 +740,8 @@ private Q_SLOTS:
         QFETCH(bool, cabe);
 
         VentanaPrincipal ventana;
-        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargos(), indice);
+        EditorNativo *editor
+            = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargosDistintos(), indice);
         QVERIFY(editor);
         editor->control().ponerZoom(zoom);
         ventana.resize(ancho, ventana.height());
