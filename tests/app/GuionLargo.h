@@ -50,7 +50,7 @@ inline bool escribir(const QString &ruta, const QString &anadido = {}, int antes
         const QJsonObject elemento = valor.toObject();
         QString atributos
             = QStringLiteral(" tipo=\"%1\"").arg(elemento.value(QStringLiteral("tipo")).toString());
-        for (const QString clave :
+        for (const QString &clave :
              {QStringLiteral("grupoDialogoDual"), QStringLiteral("ladoDialogoDual")}) {
             if (elemento.contains(clave))
                 atributos += QStringLiteral(" %1=\"%2\"")
