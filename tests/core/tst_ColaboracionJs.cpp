@@ -2,6 +2,7 @@
 // JavaScriptCore through its host: documents converging under concurrent edits, the own undo
 // history, HTML and runs, and the document operations' guarantees.
 #include "colaboracion/ErrorJSON.h"
+#include "comun/Azar.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/JsonIgual.h"
 #include "modelo/Renglon.h"
@@ -1569,6 +1570,9 @@ private Q_SLOTS:
         for (int ronda = primera; ronda < primera + rondas; ++ronda) {
             const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
             QRandomGenerator azar(semillas);
+            // The writers' numbers and new ids come from the host's random source: seeded too, a
+            // round plays the same every time.
+            Azar::sembrar({azar.generate()});
             HistoriaAlAzar historia(azar, estado, escritores, ronda);
             historia.anotarIniciales(QStringList {"INT. CASA - NOCHE"} + iniciales);
             for (int paso = 0; paso < 12; ++paso)
@@ -1578,6 +1582,7 @@ private Q_SLOTS:
             if (!fallo.isEmpty())
                 fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
         }
+        Azar::usarSistema();
         for (const QString &fallida : std::as_const(fallidas))
             qInfo().noquote() << fallida;
         qInfo().noquote()
