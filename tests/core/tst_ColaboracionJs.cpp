@@ -2,8 +2,8 @@
 // JavaScriptCore through its host: documents converging under concurrent edits, the own undo
 // history, HTML and runs, and the document operations' guarantees.
 #include "colaboracion/ErrorJSON.h"
-#include "comun/Azar.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Azar.h"
 #include "comun/JsonIgual.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
