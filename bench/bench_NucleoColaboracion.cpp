@@ -273,17 +273,6 @@ struct Paso
     QJsonArray ediciones;
 };
 
-// A hand-back as the app makes it: the lines, the stretches and the text view's log of the edits.
-template<typename Nucleo>
-std::optional<QString> editarComoLaVista(Nucleo &n, int documento, const QByteArray &lineas,
-                                         const ZonasEditadas &zonas, const QByteArray &ediciones)
-{
-    if constexpr (requires { n.editar(documento, lineas, zonas, ediciones); })
-        return n.editar(documento, lineas, zonas, ediciones);
-    else
-        return n.editar(documento, lineas, zonas);
-}
-
 // Enter inside line `indice` (between its words, the `palabra`-th space from its middle on): the
 // tail goes to the new line `nueva`, and the view reports the upper line's tail as taken out at
 // the caret. Nothing when the line has no space.
@@ -371,7 +360,7 @@ PasoEscrito escrito(const Paso &paso)
 
 std::optional<QString> editar(NucleoColaboracion &n, int documento, const PasoEscrito &paso)
 {
-    return editarComoLaVista(n, documento, paso.lineas, paso.zonas, paso.ediciones);
+    return n.editar(documento, paso.lineas, paso.zonas, paso.ediciones);
 }
 
 std::optional<QString> editar(NucleoColaboracion &n, int documento, const Paso &paso)

@@ -394,25 +394,29 @@ function reemplazo(a, b, desde, hasta, nDesde, nHasta, poner) {
     poner('borrado', desde, desde + k)
     poner('igual', desde + k, desde + k + nuevo.length)
     poner('borrado', desde + k + nuevo.length, hasta)
+  } else if ((k = letraCambiada(viejo, nuevo)) >= 0) {
+    // A one-letter fix ("casa" to "cosa") keeps the letters around it, so a letter another writer
+    // types beside them stays beside them. Anything more is a word replaced: letters it shares
+    // with the old word by chance would tie it to a word another writer may delete meanwhile.
+    poner('igual', desde, desde + k)
+    reemplazoEntero(a, desde + k, hasta - (viejo.length - k - 1), nDesde + k, nHasta - (nuevo.length - k - 1), poner)
+    poner('igual', hasta - (viejo.length - k - 1), hasta)
   } else {
-    // A word changed in part keeps the letters that did not change ("casa" to "cosa" keeps "c"
-    // and "sa"), so a letter another writer types beside them stays beside them.
-    let prefijo = 0
-    const tope = Math.min(viejo.length, nuevo.length)
-    while (prefijo < tope && viejo.charCodeAt(prefijo) === nuevo.charCodeAt(prefijo)) prefijo++
-    if (cortaPar(viejo, prefijo) || cortaPar(nuevo, prefijo)) prefijo--
-    let sufijo = 0
-    while (
-      sufijo < tope - prefijo &&
-      viejo.charCodeAt(viejo.length - 1 - sufijo) === nuevo.charCodeAt(nuevo.length - 1 - sufijo)
-    ) {
-      sufijo++
-    }
-    if (cortaPar(viejo, viejo.length - sufijo) || cortaPar(nuevo, nuevo.length - sufijo)) sufijo--
-    poner('igual', desde, desde + prefijo)
-    reemplazoEntero(a, desde + prefijo, hasta - sufijo, nDesde + prefijo, nHasta - sufijo, poner)
-    poner('igual', hasta - sufijo, hasta)
+    reemplazoEntero(a, desde, hasta, nDesde, nHasta, poner)
   }
+}
+
+// Where two words of three letters or more that differ in one letter only differ (one letter of
+// the BMP for one), or -1.
+function letraCambiada(viejo, nuevo) {
+  if (viejo.length !== nuevo.length || viejo.length < 3 || !/^\S+$/u.test(viejo) || !/^\S+$/u.test(nuevo)) return -1
+  let k = -1
+  for (let i = 0; i < viejo.length; i++) {
+    if (viejo.charCodeAt(i) === nuevo.charCodeAt(i)) continue
+    if (k >= 0 || esBajo(viejo, i) || esBajo(nuevo, i) || cortaPar(viejo, i + 1) || cortaPar(nuevo, i + 1)) return -1
+    k = i
+  }
+  return k
 }
 
 // a[desde, hasta) replaced whole by b[nDesde, nHasta): the old text goes, then the new one comes

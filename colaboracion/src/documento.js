@@ -15,8 +15,8 @@
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, a Y.Map from item id to a Y.Map of the
 //   item's keys, and a Y.Array of the ids in order.
 // - "renglones", "orden", "movidos" and "quitados": the layout of earlier versions (see
-//   anterior/documento.js). A document written in it is read once, when it opens, and its lines
-//   written into "guion" (see `migrar`); those types are never read again.
+//   anterior/documento.js), and "migraciones", the steps that turned a document written in it
+//   into this one (see migracion.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
@@ -49,14 +49,13 @@ const LARGO_REGISTRO = 256
 // their own changes, never a merged update nor the writing of an earlier layout.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
-const ORIGEN_MIGRACION = { origen: 'migracion' }
 // What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
 const ORIGEN_AJUSTE = { origen: 'ajuste' }
 
 // How many of the writer's own steps can be undone.
 const PASOS_DESHACER = 1000
 
-// How many of the markers this writer's undos and redos took away are looked after (see
+// How many of the markers this writer's edits, undos and redos took away are looked after (see
 // `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
 const RECORDADOS = 64
 
@@ -67,8 +66,7 @@ const ACUERDOS = 8
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
 // another writer adds right after a line's end never takes the text typed at that end at the same
 // moment, which stays in its line.
-const CLIENTE_DE_MARCAS = 0x100000000
-const MARCAS_CON_SU_NUMERO = 16
+export const CLIENTE_DE_MARCAS = 0x100000000
 
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
@@ -83,17 +81,6 @@ function clavesOrdenadas(objeto) {
   return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
-// A client id for writing an earlier layout's lines into "guion", the same for every writer that
-// opens the same document: FNV-1a of its state vector. Two writers opening it at once write the
-// same structs under the same ids, which yjs merges as one.
-function clienteDeMigracion(doc) {
-  let h = 0x811c9dc5
-  for (const byte of Y.encodeStateVector(doc)) {
-    h ^= byte
-    h = Math.imul(h, 0x01000193) >>> 0
-  }
-  return h === 0 ? 1 : h
-}
 
 export class Documento {
   constructor(doc) {
@@ -198,6 +185,9 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('afterTransaction', (tr) => {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
+      // Lines this writer deleted whole: text another writer typed into them meanwhile gets a
+      // line of its own when it arrives (see `apartarHuerfano`).
+      if (tr.origin === ORIGEN_LOCAL && tr.deleteSet.clients.size > 0) this.recordarQuitados(this.marcadoresQuitados(tr))
       if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
@@ -260,24 +250,6 @@ export class Documento {
       Y.applyUpdateV2(this.doc, pendientes, ORIGEN_REMOTO)
       // Nothing went in: they wait for something that has not come.
       if (Array.from(antes).every(([client, estado]) => Y.getState(store, client) === estado)) return
-    }
-  }
-
-  // Whether the document holds lines of the earlier layout and none of its own.
-  escritoAntes() {
-    return this.guion._start === null && this.doc.share.has('renglones')
-  }
-
-  // Writes `lineas` (read from the earlier layout) into "guion", under a client id every writer
-  // opening the same document shares (see `clienteDeMigracion`), in a change of the document's own
-  // that no undo takes back: sent with the writer's next update, it turns the service's copy too.
-  migrar(lineas) {
-    const propio = this.doc.clientID
-    this.doc.clientID = clienteDeMigracion(this.doc)
-    try {
-      this.doc.transact(() => this.escribirElementos(lineas), ORIGEN_MIGRACION)
-    } finally {
-      this.doc.clientID = propio
     }
   }
 
@@ -447,13 +419,13 @@ export class Documento {
     const tr = this.ultimoPaso
     if (tr === null) return this.tomarPropias()
     const quitados = this.marcadoresQuitados(tr)
+    for (const q of quitados) q.deshacer = true
     const paso = this.pasoMovido
     this.doc.transact((ajuste) => {
       if (paso !== null) this.borrarCopiasDeLoAjeno(ajuste, paso.deletions, this.borradoAjeno)
       for (const q of quitados) this.apartarHuerfano(q)
     }, ORIGEN_AJUSTE)
-    for (const q of quitados) this.quitadosPorPaso.push(q)
-    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+    this.recordarQuitados(quitados)
     this.lugar = this.lugarDelPaso(tr)
     return this.tomarPropias()
   }
@@ -463,16 +435,20 @@ export class Documento {
     return new Set([this.doc.clientID, this.doc.clientID + CLIENTE_DE_MARCAS])
   }
 
-  // The markers a transaction deleted, each with the record its line read before and what the
-  // transaction deleted.
+  recordarQuitados(quitados) {
+    for (const q of quitados) this.quitadosPorPaso.push(q)
+    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+  }
+
+  // The markers a transaction deleted, each with its keys, what the transaction deleted and every
+  // writer's clock after it (call it before the transaction's deleted items are collected).
   marcadoresQuitados(tr) {
     const quitados = []
     tr.deleteSet.clients.forEach((borrados, client) => {
       for (const b of borrados) {
         recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
           if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
-          const k = this.indice.get(s)
-          if (k !== undefined) quitados.push({ marcador: s, registro: this.filas.en(k).registro, paso: tr.deleteSet })
+          quitados.push({ marcador: s, registro: registroDeMarcador(s), paso: tr.deleteSet, estado: tr.afterState })
         })
       }
     })
@@ -585,9 +561,9 @@ export class Documento {
   // Gives text another writer typed into a line whose marker a step of this writer took away
   // (`quitado`: the marker and its line's record) a line of its own, when nothing else of that
   // line is left.
-  apartarHuerfano(quitado, pasos = null) {
+  apartarHuerfano(quitado) {
     if (!quitado.marcador.deleted) return
-    const huerfano = huerfanoTras(quitado.marcador, this.numerosPropios(), pasos)
+    const huerfano = huerfanoTras(quitado, this.numerosPropios())
     if (huerfano === null) return
     this.refrescar()
     const lugar = this.lugarDeItem(huerfano, false)
@@ -620,12 +596,11 @@ export class Documento {
       })
     }
     const propios = this.numerosPropios()
-    const pasos = this.quitadosPorPaso.map((q) => q.paso)
-    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q.marcador, propios, pasos) !== null)
+    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q, propios) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
-      for (const q of huerfanos) this.apartarHuerfano(q, pasos)
+      for (const q of huerfanos) this.apartarHuerfano(q)
     }, ORIGEN_AJUSTE)
   }
 
@@ -993,13 +968,16 @@ export class Documento {
     return ordenarRangos(escritos).map(([d, h]) => [d - inicio, h - inicio])
   }
 
-  // Where the text view's place `lugar` falls in the shared text as it is now, and the stretches
-  // (place, length) that hold what the view sees of [lugar, lugar + quitados) and are still there.
+  // Where the text view's place `lugar` falls in the shared text as it is now (and the id of the
+  // view's character before it), and the stretches (place, length) that hold what the view sees
+  // of [lugar, lugar + quitados) and are still there.
   lugarDeLaVista(acuerdo, lugar, quitados) {
     const propios = this.numerosPropios()
     let vista = 0
     let real = 0
     let indice = lugar === 0 ? 0 : null
+    // The view's character right before `lugar` (null at the text's start).
+    let antes = null
     const borrar = []
     const fin = lugar + quitados
     for (let it = this.guion._start; it !== null && (indice === null || vista < fin); it = it.right) {
@@ -1009,18 +987,24 @@ export class Documento {
       for (const [d, h] of this.vistoPorLaVista(acuerdo, it, propios)) {
         if (vivo) real += d - pasado
         const largo = h - d
-        if (indice === null && lugar < vista + largo) indice = vivo ? real + (lugar - vista) : real
+        if (indice === null && lugar < vista + largo) {
+          indice = vivo ? real + (lugar - vista) : real
+          antes = Y.createID(it.id.client, it.id.clock + d + (lugar - vista) - 1)
+        }
         const x0 = Math.max(lugar, vista)
         const x1 = Math.min(fin, vista + largo)
         if (vivo && x1 > x0) borrar.push([real + (x0 - vista), x1 - x0])
         vista += largo
         if (vivo) real += largo
         pasado = h
-        if (indice === null && vista === lugar) indice = real
+        if (indice === null && vista === lugar) {
+          indice = real
+          antes = Y.createID(it.id.client, it.id.clock + h - 1)
+        }
       }
       if (vivo) real += it.length - pasado
     }
-    return { indice: indice ?? real, borrar }
+    return { indice: indice ?? real, antes, borrar }
   }
 
   // Where line `i` of the reading the view agreed with began in the shared text as it was then.
@@ -1145,7 +1129,7 @@ export class Documento {
         r < guardadas.length ? { i: siguiente.absorbe ?? siguiente.i, j: siguiente.j } : { i: filas.length, j: registros.length }
       this.escribirRegion(desde, hasta, registros, zonas, escritas, delta)
     }
-    delta.aplicar(this.guion)
+    delta.escribir(this)
     this.darFormatos(escritas)
   }
 
@@ -1166,7 +1150,7 @@ export class Documento {
     for (const i of orden.reverse()) {
       this.escribirRegion({ i, j: i }, { i: i + 1, j: i + 1 }, registros, zonas, escritas, delta)
     }
-    delta.aplicar(this.guion)
+    delta.escribir(this)
     this.darFormatos(escritas)
   }
 
@@ -1256,21 +1240,19 @@ export class Documento {
     }
     const marcadores = new Map()
     for (const paso of pasos) {
-      const { indice, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
+      const { antes, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
       for (let b = borrar.length - 1; b >= 0; b--) this.guion.delete(borrar[b][0], borrar[b][1])
-      let p = indice
+      // The new text goes right after the view's character before it, as `escribirPaso` writes.
+      const tr = this.doc._transaction
+      let izquierda = antes === null ? null : Y.getItemCleanEnd(tr, this.doc.store, antes)
       paso.partes.forEach((parte, k) => {
         if (k > 0) {
-          const mapa = new Y.Map()
-          this.insertarMarcador(p, mapa)
-          marcadores.set(paso.nombresNuevos[k - 1], mapa._item)
-          p += 1
+          izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
+          marcadores.set(paso.nombresNuevos[k - 1], izquierda)
         }
-        if (parte !== '') {
-          this.guion.insert(p, parte)
-          p += parte.length
-        }
+        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
       })
+      if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
     }
     this.refrescar()
     const escritas = new Map()
@@ -1286,32 +1268,81 @@ export class Documento {
   }
 
   // One edit of the view in the shared text: its characters removed, its text inserted with the
-  // styles in force where it goes (the line's runs come after), a marker for each line break.
-  escribirPaso({ lugar, borrarDesde, quitados, partes, antesDelMarcador }) {
-    if (antesDelMarcador) {
-      let p = lugar - 1
-      for (const parte of partes.slice(0, -1)) {
-        this.insertarMarcador(p, new Y.Map())
-        p += 1
-        if (parte !== '') {
-          this.guion.insert(p, parte, {})
-          p += parte.length
-        }
+  // styles in force where it goes (the line's runs come after), a marker for each line break. The
+  // lines read are those the edits before it left, so `linea` and `desde` name the place. New text
+  // goes right after the character before it, never past deleted characters that follow (yjs's
+  // own insert would go after them): so what is typed at a line's end stays beside that line's
+  // text whatever lines were deleted after it, and the origin of text typed into a line always
+  // lies in that line.
+  escribirPaso(paso) {
+    this.refrescar()
+    const tr = this.doc._transaction
+    const fila = this.filas.en(paso.linea)
+    if (paso.antesDelMarcador) {
+      let izquierda = fila.marcador.left
+      for (const parte of paso.partes.slice(0, -1)) {
+        izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
+        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
       }
-      return
+    } else {
+      if (paso.quitados > 0) {
+        const desde = paso.enteras ? this.puntoEn(tr, this.filas.en(paso.linea + 1), 0) : this.puntoEn(tr, fila, paso.desde)
+        this.borrarTras(tr, desde, paso.quitados)
+      }
+      let izquierda = this.puntoEn(tr, fila, paso.desde)
+      paso.partes.forEach((parte, k) => {
+        if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
+        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
+      })
     }
-    if (quitados > 0) this.guion.delete(borrarDesde, quitados)
-    let p = lugar
-    partes.forEach((parte, k) => {
-      if (k > 0) {
-        this.insertarMarcador(p, new Y.Map())
-        p += 1
+    // Items written without the text's own calls leave its position cache behind.
+    if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
+  }
+
+  // The item right before offset `desde` of line `fila`'s text: its last character before that
+  // offset (split there when needed), or its marker at the offset 0.
+  puntoEn(tr, fila, desde) {
+    let izquierda = fila.marcador
+    let resto = desde
+    for (let it = izquierda.right; resto > 0 && it !== null; it = it.right) {
+      if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
+      if (it.length > resto) {
+        Y.getItemCleanStart(tr, Y.createID(it.id.client, it.id.clock + resto))
       }
-      if (parte !== '') {
-        this.guion.insert(p, parte)
-        p += parte.length
-      }
-    })
+      izquierda = it
+      resto -= it.length
+    }
+    return izquierda
+  }
+
+  // Deletes the `cuantos` characters and markers that follow `izquierda`.
+  borrarTras(tr, izquierda, cuantos) {
+    let resto = cuantos
+    for (let it = izquierda.right; resto > 0 && it !== null; it = it.right) {
+      if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
+      if (it.length > resto) Y.getItemCleanStart(tr, Y.createID(it.id.client, it.id.clock + resto))
+      resto -= it.length
+      it.delete(tr)
+    }
+  }
+
+  // Writes `contenido` right after `izquierda`; a marker under the writer's marker number (see
+  // `CLIENTE_DE_MARCAS`). Answers the new item.
+  insertarItem(tr, izquierda, contenido, esMarca) {
+    const cliente = this.doc.clientID + (esMarca ? CLIENTE_DE_MARCAS : 0)
+    const derecha = izquierda === null ? this.guion._start : izquierda.right
+    const item = new Y.Item(
+      Y.createID(cliente, Y.getState(this.doc.store, cliente)),
+      izquierda,
+      izquierda === null ? null : izquierda.lastId,
+      derecha,
+      derecha === null ? null : derecha.id,
+      this.guion,
+      null,
+      contenido,
+    )
+    item.integrate(tr, 0)
+    return item
   }
 
   // A marker inserted by this writer goes under its marker number (see `CLIENTE_DE_MARCAS`).
@@ -1471,6 +1502,19 @@ export class Documento {
 
 // ---- helpers
 
+// The keys a marker held when it was deleted (its entries keep their content until the
+// transaction that deleted them ends).
+function registroDeMarcador(marcador) {
+  const registro = {}
+  marcador.content.type._map.forEach((item, clave) => {
+    if (clave === 'html' || !(item.content instanceof Y.ContentAny)) return
+    const valores = item.content.getContent()
+    registro[clave] = valores[valores.length - 1]
+  })
+  if (typeof registro.tipo !== 'string') registro.tipo = 'action'
+  return registro
+}
+
 // `rangos` ([desde, hasta)) less [d, h).
 function restar(rangos, d, h) {
   const resto = []
@@ -1497,16 +1541,22 @@ function ordenarRangos(rangos) {
   return juntos
 }
 
-// The first live character another writer typed into the line of `marcador` (deleted) after the
-// marker was written, when nothing else of that line is left (the line was taken away whole);
-// otherwise null. Text typed into the line comes after the marker or after text typed there, so
-// it is told by its origin; the line's own text came before the marker was written. Characters of
-// this writer's (`propios`: its numbers), the copies its undo made among them, are the line's own.
-// `pasos`, for text that came after the step: what this writer's undos and redos deleted.
-function huerfanoTras(marcador, propios, pasos = null) {
+// The first live character another writer put into the line of `quitado.marcador` (a marker one
+// of this writer's steps deleted) when nothing else of that line is left, the line having been
+// taken away whole; otherwise null. Another writer's text is in the line when it was typed after
+// the marker or after text typed there (its origin tells; the core writes typed text right after
+// the character before it, so its origin lies in the line it was typed into), or when it reached
+// the document after the step between two characters of the line (each text typed after the
+// marker or what the step deleted). Anything else live there that was there when the step was
+// made is the line's own text the step left (a join): the line stays joined. An edit saw all
+// there was and left it where it goes; only an undo or redo (`quitado.deshacer`) takes away a
+// line another writer had typed into.
+function huerfanoTras(quitado, propios) {
+  const marcador = quitado.marcador
   const dentro = [marcador]
   const escritoTras = (id) =>
     id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
+  const deLaLinea = (id) => id !== null && (escritoTras(id) || Y.isDeleted(quitado.paso, id))
   let huerfano = null
   for (let it = marcador.right; it !== null && dentro.length < 4096; it = it.right) {
     const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
@@ -1514,13 +1564,12 @@ function huerfanoTras(marcador, propios, pasos = null) {
     const tras = escritoTras(it.origin)
     if (tras) dentro.push(it)
     if (!vivo) continue
-    if (!tras || propios.has(it.id.client)) return null
-    // yjs writes text typed at a place after the deleted characters that follow it: text whose
-    // origin this writer's undos deleted may have been typed beside them, by a writer who saw
-    // them go, rather than into the line.
-    const trasMarcador = it.origin.client === marcador.id.client && it.origin.clock === marcador.id.clock
-    if (pasos !== null && !trasMarcador && pasos.some((ds) => Y.isDeleted(ds, it.origin))) return null
-    huerfano ??= it
+    if (propios.has(it.id.client)) return null
+    const despues = it.id.clock >= (quitado.estado.get(it.id.client) ?? 0)
+    // What was there when the step was made: an edit saw it and left it where it goes; an undo
+    // or redo left it too, unless it was typed into the line the undo took away.
+    if (!despues && !(quitado.deshacer && tras)) return null
+    if (tras || (deLaLinea(it.origin) && deLaLinea(it.rightOrigin))) huerfano ??= it
   }
   return huerfano
 }
@@ -1565,43 +1614,41 @@ class Delta {
     this.ops.push({ retain: largo, attributes: atributos })
   }
 
-  // A few markers (an edit's Enters) are written under the writer's marker number (see
-  // `CLIENTE_DE_MARCAS`), each in a walk of its own; many (an import) under its own number, in the
-  // one walk.
+  // Applies the styles gathered (retains with attributes, nothing else).
   aplicar(ytext) {
-    if (!this.ops.some((op) => op.retain === undefined || op.attributes !== undefined)) return
-    const marcas = this.ops.filter((op) => op.insert instanceof Y.Map).length
-    if (marcas === 0 || marcas > MARCAS_CON_SU_NUMERO) {
-      ytext.applyDelta(this.ops)
-      return
-    }
-    const doc = ytext.doc
-    const propio = doc.clientID
-    let tramo = []
-    // Where the text as changed so far has reached.
-    let lugar = 0
-    const volcar = () => {
-      if (tramo.some((op) => op.retain === undefined || op.attributes !== undefined)) ytext.applyDelta(tramo)
-      tramo = []
+    if (this.ops.some((op) => op.retain === undefined || op.attributes !== undefined)) ytext.applyDelta(this.ops)
+  }
+
+  // Writes the text changes gathered into `documento`'s text in one walk: deletions, and insertions
+  // right after the character before them (never past deleted characters that follow it, as yjs's
+  // own insert would go), markers under the writer's marker number. Inserted text takes the styles
+  // in force where it goes; the lines' runs are given after (`darFormatos`).
+  escribir(documento) {
+    if (!this.ops.some((op) => op.retain === undefined)) return
+    const tr = documento.doc._transaction
+    let izquierda = null
+    const siguiente = () => (izquierda === null ? documento.guion._start : izquierda.right)
+    // Moves past `largo` characters and markers, deleting them when `borrar`.
+    const pasar = (largo, borrar) => {
+      let resto = largo
+      while (resto > 0) {
+        const it = siguiente()
+        if (it === null) throw new Error('El texto es más corto que sus cambios')
+        if (!it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)) {
+          if (it.length > resto) Y.getItemCleanStart(tr, Y.createID(it.id.client, it.id.clock + resto))
+          resto -= it.length
+          if (borrar) it.delete(tr)
+        }
+        izquierda = it
+      }
     }
     for (const op of this.ops) {
-      if (op.insert instanceof Y.Map) {
-        volcar()
-        doc.clientID = propio + CLIENTE_DE_MARCAS
-        try {
-          ytext.applyDelta(lugar > 0 ? [{ retain: lugar }, op] : [op])
-        } finally {
-          doc.clientID = propio
-        }
-        lugar += 1
-        tramo = lugar > 0 ? [{ retain: lugar }] : []
-        continue
-      }
-      tramo.push(op)
-      if (op.retain !== undefined) lugar += op.retain
-      else if (op.insert !== undefined) lugar += op.insert.length
+      if (op.retain !== undefined) pasar(op.retain, false)
+      else if (op.delete !== undefined) pasar(op.delete, true)
+      else if (op.insert instanceof Y.Map) izquierda = documento.insertarItem(tr, izquierda, new Y.ContentType(op.insert), true)
+      else izquierda = documento.insertarItem(tr, izquierda, new Y.ContentString(op.insert), false)
     }
-    volcar()
+    if (documento.guion._searchMarker !== null) documento.guion._searchMarker.length = 0
   }
 }
 

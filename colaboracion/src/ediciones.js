@@ -190,7 +190,7 @@ export class Espejo {
     // New lines put before a line's text (an Enter at its start) go before its marker, which keeps
     // the line's text: what another writer types at that start meanwhile stays with that text.
     const antesDelMarcador = quitados === 0 && desde === 0 && this.marca(i) && partes.length > 1 && partes[partes.length - 1] === ''
-    return { lugar, borrarDesde: enteras ? lugar + 1 : lugar, quitados, partes, antesDelMarcador, nombresNuevos }
+    return { linea: i, desde, enteras, lugar, quitados, partes, antesDelMarcador, nombresNuevos }
   }
 }
 

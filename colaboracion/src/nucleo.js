@@ -4,7 +4,6 @@ import * as Y from 'yjs'
 import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
-import { leerAnterior } from './anterior/documento.js'
 import { Documento, ORIGEN_LOCAL } from './documento.js'
 import { edicionesValidas } from './ediciones.js'
 import { idNuevo } from './ids.js'
@@ -18,6 +17,7 @@ import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
 import * as lecturaVoz from './lectura.js'
+import { turnarAlAbrir, turnarTrasFusionar } from './migracion.js'
 import * as reparto from './personajes.js'
 import * as comparacion from './comparacion.js'
 import * as corvalis from './corvalis.js'
@@ -138,7 +138,7 @@ function estadoValido(estado) {
 // A document that fails while being built is thrown away whole, so nothing half-read is kept.
 // Every part is merged before anything is read. A document written in the layout of earlier
 // versions is read as they read it and its lines written into the present one (see
-// `Documento.migrar`).
+// migracion.js).
 function crearDocumento(estado, actualizaciones) {
   const abierto = new Documento(new Y.Doc())
   const partes = estado ? [estado, ...actualizaciones] : actualizaciones
@@ -154,11 +154,8 @@ function crearDocumento(estado, actualizaciones) {
       throw fallo(i)
     }
   }
-  if (abierto.escritoAntes()) {
-    const { lineas, rechazada } = leerAnterior(partes)
-    if (lineas === null) throw fallo(rechazada)
-    abierto.migrar(lineas)
-  }
+  const rechazada = turnarAlAbrir(abierto, partes)
+  if (rechazada !== null) throw fallo(rechazada)
   return abierto
 }
 
@@ -444,6 +441,7 @@ function fusionar(handle, actualizacion) {
   // The writer's role and number are not looked at: rights are the service's to enforce, and
   // leaving out an update would make documents diverge.
   abierto.aplicarRemota(bytes, 'La actualización')
+  turnarTrasFusionar(abierto)
   return abierto
 }
 

@@ -356,6 +356,51 @@ private Q_SLOTS:
         comprobarCopia(*sesion, false);
     }
 
+    // The service holds a script as an earlier version of the core stored it, and the offline
+    // copy holds an edit that version made without a connection (a word typed in the second
+    // line). Opened online, the document turns and then merges the copy's edit: the word is in
+    // the session, on the service once, and in the script opened again.
+    void pendienteDeUnaVersionAnteriorSeLeeAlAbrirEnLinea()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/anterior/diez-lineas.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QJsonObject anterior = QJsonDocument::fromJson(archivo.readAll()).object();
+        const QJsonObject edicion
+            = anterior.value("actualizaciones").toObject().value("escribir-offb").toObject();
+        const QString codigo
+            = m_entorno.servicio
+                  .gancho("POST", "guiones",
+                          QJsonObject {
+                              {"dueno", m_entorno.ana.id},
+                              {"titulo", "Anterior"},
+                              {"contenido", anterior.value("lineas")},
+                              {"documento", QJsonObject {{"estado", anterior.value("estado")}}}})
+                  .toObject()
+                  .value("codigo")
+                  .toString();
+        CopiaLocal copia;
+        copia.codigo = codigo;
+        copia.generacion = m_entorno.documentoDelServicio(codigo).value("generacion").toString();
+        copia.estado = anterior.value("estado").toString();
+        copia.pendientes = {edicion.value("actualizacion").toString()};
+        QVERIFY(!copia.guardar(codigo, CopiaLocal::carpeta()));
+
+        QStringList esperados;
+        for (const QJsonValue &linea : anterior.value("lineas").toArray())
+            esperados.append(linea.toObject().value("texto").toString());
+        esperados[1] = edicion.value("texto").toString();
+        auto sesion = abrir(codigo);
+        QCOMPARE(E::textos(sesion->renglones()), esperados);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo), esperados);
+        sesion->cerrar();
+        sesion.reset();
+        QFile::remove(rutaCopia(codigo));
+        auto otra = abrir(codigo);
+        QCOMPARE(E::textos(otra->renglones()), esperados);
+    }
+
     // ---- Quitting a cloud script
 
     void salirSinRedGuardaLoPendienteYSeEnviaUnaVez_data()

@@ -648,30 +648,17 @@ ZonasEditadas zona(const char *id, qsizetype desde, qsizetype hasta, qsizetype q
 
 // A hand-back as the app makes it: the view's lines, the stretches its edits wrote and the log of
 // those edits.
-template<typename Nucleo>
-std::optional<QString> editarConEdiciones(Nucleo &n, int documento, const LineasDeVista &vista)
+std::optional<QString> editarConEdiciones(int documento, const LineasDeVista &vista)
 {
-    if constexpr (requires {
-                      n.editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
-                  })
-        return n.editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
-    else
-        return n.editar(documento, vista.registros(), vista.zonas());
+    return nucleo().editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
 }
 
 // Where the core says the caret goes after the document's last undo or redo: {"id", "desde"}, or
-// null when that step changed no text; nothing when the host cannot tell.
-template<typename Nucleo>
-std::optional<QJsonValue> lugarHistorial(Nucleo &n, int documento)
+// null when that step changed no text.
+QJsonValue lugarHistorial(int documento)
 {
-    if constexpr (requires { n.lugarHistorial(documento); }) {
-        const auto lugar = n.lugarHistorial(documento);
-        const QJsonDocument json
-            = QJsonDocument::fromJson(QByteArray("[") + QByteArray(lugar) + QByteArray("]"));
-        return json.array().at(0);
-    } else {
-        return std::nullopt;
-    }
+    const QByteArray lugar = nucleo().lugarHistorial(documento);
+    return QJsonDocument::fromJson("[" + lugar + "]").array().at(0);
 }
 
 // Two documents opened from `estado`, the first's writer number below the second's when
@@ -700,6 +687,16 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
                 nucleo().aplicar(a, u);
             for (const QString &u : {*ua, *sinA})
                 nucleo().aplicar(b, u);
+            // What either merge made of its own reaches the other.
+            for (bool quedan = true; quedan;) {
+                const std::optional<QString> deA = nucleo().propiasPendientes(a);
+                const std::optional<QString> deB = nucleo().propiasPendientes(b);
+                if (deA)
+                    nucleo().aplicar(b, *deA);
+                if (deB)
+                    nucleo().aplicar(a, *deB);
+                quedan = deA || deB;
+            }
             nucleo().olvidarHistorial(a);
             nucleo().olvidarHistorial(b);
             return std::pair {a, b};
@@ -710,11 +707,11 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
     return std::nullopt;
 }
 
-// One step of a story told by edits (`historiasConEdiciones`): writer `quien` makes `ediciones`
-// in its view and hands them back (`accion` ""), or only makes them ("anotar"); makes `linea` a
-// dialogue line and hands that back ("tipo"); hands back what its view holds ("devolver"); undoes
-// or redoes its last step ("deshacer", "rehacer"); or hands the other writer every update it made
-// since it last did ("entregar").
+// One step of a story told by edits (`historiasConEdicionesTomanSoloLoPropio`): writer `quien`
+// makes `ediciones` in its view and hands them back (`accion` ""), or only makes them ("anotar");
+// makes `linea` a dialogue line and hands that back ("tipo"); hands back what its view holds
+// ("devolver"); undoes or redoes its last step ("deshacer", "rehacer"); or hands the other writer
+// every update it made since it last did ("entregar").
 struct PasoDeVista
 {
     QChar quien;
@@ -777,8 +774,7 @@ public:
         LineasDeVista &v = vista(quien);
         const int d = documento(quien);
         anotarPropia(quien,
-                     conRegistro ? editarConEdiciones(nucleo(), d, v)
-                                 : nucleo().editar(d, v.registros()));
+                     conRegistro ? editarConEdiciones(d, v) : nucleo().editar(d, v.registros()));
         v.devuelta();
     }
 
@@ -1331,7 +1327,7 @@ private:
             if (!editarAlAzar(i, que, vista, movida))
                 return;
             if (azar.bounded(8) > 0)
-                u = editarConEdiciones(nucleo(), d, vista);
+                u = editarConEdiciones(d, vista);
             else
                 u = nucleo().editar(d, vista.registros(),
                                     azar.bounded(2) ? vista.zonas() : ZonasEditadas());
@@ -2271,9 +2267,13 @@ private Q_SLOTS:
         QVERIFY(dos.abiertos());
         for (const PasoDeVista &paso : std::as_const(pasos))
             dos.dar(paso);
-        const std::optional<QJsonValue> dicho = lugarHistorial(nucleo(), dos.documento(u'A'));
-        QVERIFY2(dicho, "el núcleo no dice dónde queda el cursor tras deshacer");
-        QCOMPARE(QJsonDocument(QJsonArray {*dicho}).toJson(QJsonDocument::Compact),
+        QJsonValue dicho;
+        try {
+            dicho = lugarHistorial(dos.documento(u'A'));
+        } catch (const ErrorJS &error) {
+            QFAIL(qPrintable(error.mensaje()));
+        }
+        QCOMPARE(QJsonDocument(QJsonArray {dicho}).toJson(QJsonDocument::Compact),
                  QJsonDocument(QJsonArray {lugar}).toJson(QJsonDocument::Compact));
         if (lugar.isNull())
             return;

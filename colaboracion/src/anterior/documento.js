@@ -4,7 +4,8 @@
 // script ("quitados", see quitados.js) and the order of lines split off one line at once (see
 // partidas.js). `leerAnterior` builds such a document from a state and its updates, tidied as
 // those versions tidied it when it opened, and answers its lines; the core then writes them into
-// its own layout (see ../documento.js) and never reads these types again.
+// its own layout, and what an earlier version writes in these types later too (see
+// ../migracion.js).
 //
 // Layout of the shared document in those versions:
 // - "renglones": Y.Map from line id to a Y.Map of the line. In it "texto" is a Y.Text whose
