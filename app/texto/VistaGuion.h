@@ -126,7 +126,7 @@ public:
     // The edits made since the last call (or since `mostrar`), oldest first, in line terms (see
     // `EdicionRenglon`); not known once an edit no longer matched the text known before it. The
     // call forgets them and from then on names each line by its paragraph's id, as the lines read
-    // back carry them: take them right after `leerRenglones`.
+    // back carry them: take them right after `leerRenglones`. Not known in suggestion mode.
     EdicionesTexto tomarEdiciones();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);

@@ -40,6 +40,10 @@ bool partePar(const QString &texto, qsizetype i)
 EdicionesTexto VistaGuion::tomarEdiciones()
 {
     EdicionesTexto ediciones {std::exchange(m_ediciones, QList<EdicionRenglon>()), {}};
+    // Proposals live beside a line's text, not in it: what suggestion mode changed in the text
+    // only the lines read back tell.
+    if (sugiriendo)
+        ediciones.lista.reset();
     // From now on the core knows the lines by the ids they are handed back with.
     for (LineaConocida &linea : m_conocidas) {
         if (linea.nombre != linea.id)
