@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <array>
@@ -1434,6 +1435,9 @@ private Q_SLOTS:
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
         int limpiezas = 0;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
+            // The writers' numbers come from the host's random source: seeded, a run replays.
+            Azar::sembrar({azar.generate()});
+            const auto sistema = qScopeGuard([] { Azar::usarSistema(); });
             Reparto reparto(azar, estado);
             for (int paso = 0; paso < 6; ++paso) {
                 for (int i = 0; i < reparto.escritores(); ++i) {
@@ -1488,6 +1492,9 @@ private Q_SLOTS:
             "[]");
         int varias = 0;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
+            // The writers' numbers come from the host's random source: seeded, a run replays.
+            Azar::sembrar({azar.generate()});
+            const auto sistema = qScopeGuard([] { Azar::usarSistema(); });
             Reparto reparto(azar, estado);
             EscritorDePalabras escritor(azar, porTeclas);
             for (int paso = 0; paso < 6; ++paso) {
