@@ -1289,7 +1289,7 @@ export class Documento {
         const desde = paso.enteras ? this.puntoEn(tr, this.filas.en(paso.linea + 1), 0) : this.puntoEn(tr, fila, paso.desde)
         this.borrarTras(tr, desde, paso.quitados)
       }
-      let izquierda = this.puntoEn(tr, fila, paso.desde)
+      let izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
       paso.partes.forEach((parte, k) => {
         if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
         if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
@@ -1501,6 +1501,22 @@ export class Documento {
 }
 
 // ---- helpers
+
+// Past what the transaction under way deleted right after `izquierda`: text written in place of
+// characters the same hand-back deleted goes where they stood, after them, as a replacement
+// does, so what another writer typed before them at the same moment stays before it.
+function trasLoBorradoAhora(tr, izquierda) {
+  const borradoAhora = (it) => {
+    const lista = tr.deleteSet.clients.get(it.id.client)
+    return lista !== undefined && lista.some((b) => it.id.clock >= b.clock && it.id.clock < b.clock + b.len)
+  }
+  let it = izquierda.right
+  while (it !== null && it.deleted && borradoAhora(it)) {
+    izquierda = it
+    it = it.right
+  }
+  return izquierda
+}
 
 // The keys a marker held when it was deleted (its entries keep their content until the
 // transaction that deleted them ends).
