@@ -58,6 +58,8 @@ const PASOS_DESHACER = 1000
 // How many of the markers this writer's edits, undos and redos took away are looked after (see
 // `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
 const RECORDADOS = 64
+// How many deleted markers are known as such (see `marcadoresBorrados`).
+const MARCADORES_BORRADOS = 4096
 
 // How many readings the text view may still hold are kept (see `acuerdos`).
 const ACUERDOS = 8
@@ -153,6 +155,10 @@ export class Documento {
     this.acuerdos = []
     this.escribiendoVista = false
     this.quitadosPorPaso = []
+    // The last markers anybody deleted, by "client:clock", with their records: once deleted, a
+    // marker's content is collected and it can no longer be told from deleted text (see
+    // `huerfanoTras`).
+    this.marcadoresBorrados = new Map()
     this.ultimoPaso = null
     this.pasoMovido = null
     this.lugar = null
@@ -187,7 +193,11 @@ export class Documento {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
       // Lines this writer deleted whole: text another writer typed into them meanwhile gets a
       // line of its own when it arrives (see `apartarHuerfano`).
-      if (tr.origin === ORIGEN_LOCAL && tr.deleteSet.clients.size > 0) this.recordarQuitados(this.marcadoresQuitados(tr))
+      if (tr.deleteSet.clients.size > 0) {
+        const quitados = this.marcadoresQuitados(tr)
+        this.anotarBorrados(quitados)
+        if (tr.origin === ORIGEN_LOCAL) this.recordarQuitados(quitados)
+      }
       if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
@@ -313,6 +323,8 @@ export class Documento {
     historial.on('stack-item-added', ({ stackItem }) => {
       const movido = historial.currStackItem
       stackItem.meta.set('marca', movido !== null ? movido.meta.get('marca') : ++this.ultimaMarca)
+      // What the other writers had deleted when the step was first made (see `huerfanoTras`).
+      stackItem.meta.set('ajeno', movido !== null ? movido.meta.get('ajeno') : this.borradoAjeno)
     })
     historial.on('stack-item-popped', ({ stackItem }) => {
       this.pasoMovido = stackItem
@@ -418,9 +430,9 @@ export class Documento {
     }
     const tr = this.ultimoPaso
     if (tr === null) return this.tomarPropias()
-    const quitados = this.marcadoresQuitados(tr)
-    for (const q of quitados) q.deshacer = true
     const paso = this.pasoMovido
+    const quitados = this.marcadoresQuitados(tr, paso?.meta.get('ajeno'))
+    for (const q of quitados) q.deshacer = true
     this.doc.transact((ajuste) => {
       if (paso !== null) this.borrarCopiasDeLoAjeno(ajuste, paso.deletions, this.borradoAjeno)
       for (const q of quitados) this.apartarHuerfano(q)
@@ -435,6 +447,25 @@ export class Documento {
     return new Set([this.doc.clientID, this.doc.clientID + CLIENTE_DE_MARCAS])
   }
 
+  anotarBorrados(quitados) {
+    for (const q of quitados) this.marcadoresBorrados.set(`${q.marcador.id.client}:${q.marcador.id.clock}`, q.registro)
+    if (this.marcadoresBorrados.size <= MARCADORES_BORRADOS) return
+    let sobran = this.marcadoresBorrados.size - MARCADORES_BORRADOS / 2
+    for (const clave of this.marcadoresBorrados.keys()) {
+      if (sobran-- <= 0) break
+      this.marcadoresBorrados.delete(clave)
+    }
+  }
+
+  // The record of the marker somebody deleted that the deleted item `item` holds, or undefined.
+  marcadorBorradoEn(item) {
+    for (let k = 0; k < item.length; k++) {
+      const registro = this.marcadoresBorrados.get(`${item.id.client}:${item.id.clock + k}`)
+      if (registro !== undefined) return registro
+    }
+    return undefined
+  }
+
   recordarQuitados(quitados) {
     for (const q of quitados) this.quitadosPorPaso.push(q)
     if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
@@ -442,13 +473,15 @@ export class Documento {
 
   // The markers a transaction deleted, each with its keys, what the transaction deleted and every
   // writer's clock after it (call it before the transaction's deleted items are collected).
-  marcadoresQuitados(tr) {
+  // The markers the transaction `tr` deleted, each with its line's record, the step's deletions,
+  // the clocks after it and what other writers had deleted when the step was made (`ajeno`).
+  marcadoresQuitados(tr, ajeno = this.borradoAjeno) {
     const quitados = []
     tr.deleteSet.clients.forEach((borrados, client) => {
       for (const b of borrados) {
         recorrerRango(this.doc.store, client, b.clock, b.len, (s) => {
           if (!(s instanceof Y.Item) || s.parent !== this.guion || !esMarcador(s)) return
-          quitados.push({ marcador: s, registro: registroDeMarcador(s), paso: tr.deleteSet, estado: tr.afterState })
+          quitados.push({ marcador: s, registro: registroDeMarcador(s), paso: tr.deleteSet, estado: tr.afterState, ajeno })
         })
       }
     })
@@ -563,14 +596,30 @@ export class Documento {
   // line is left.
   apartarHuerfano(quitado) {
     if (!quitado.marcador.deleted) return
-    const huerfano = huerfanoTras(quitado, this.numerosPropios())
+    const huerfano = this.huerfanoDe(quitado)
     if (huerfano === null) return
     this.refrescar()
-    const lugar = this.lugarDeItem(huerfano, false)
+    const lugar = this.lugarDeItem(huerfano.item, false)
     if (lugar === null) return
     const k = this.posiciones.get(lugar.id)
-    const registro = { ...quitado.registro, id: idNuevo() }
+    const registro = { ...(huerfano.registro ?? quitado.registro), id: idNuevo() }
     this.insertarMarcador(this.inicioDe(k) + lugar.desde, nuevoMarcador(registro, null))
+  }
+
+  huerfanoDe(quitado) {
+    // The record of the line whose marker `item` is, when another writer deleted it and no step of
+    // this writer did; else null.
+    const cortada = (item) => {
+      const registro = this.marcadorBorradoEn(item)
+      if (registro === undefined || Y.isDeleted(quitado.paso, item.id)) return null
+      // Deleted by another writer after the step was made, which did not see it go.
+      if (!Y.isDeleted(this.borradoAjeno, item.id) || Y.isDeleted(quitado.ajeno, item.id)) return null
+      const propio = this.quitadosPorPaso.some(
+        (q) => q.marcador.id.client === item.id.client && q.marcador.id.clock >= item.id.clock && q.marcador.id.clock < item.id.clock + item.length,
+      )
+      return propio ? null : registro
+    }
+    return huerfanoTras(quitado, this.numerosPropios(), cortada)
   }
 
   // After a merge: the other writers' deletions are noted (and copies this writer's undo made of
@@ -595,8 +644,7 @@ export class Documento {
         }
       })
     }
-    const propios = this.numerosPropios()
-    const huerfanos = this.quitadosPorPaso.filter((q) => huerfanoTras(q, propios) !== null)
+    const huerfanos = this.quitadosPorPaso.filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
@@ -1567,19 +1615,39 @@ function ordenarRangos(rangos) {
 // made is the line's own text the step left (a join): the line stays joined. An edit saw all
 // there was and left it where it goes; only an undo or redo (`quitado.deshacer`) takes away a
 // line another writer had typed into.
-function huerfanoTras(quitado, propios) {
+// Also, when nothing is left of that line and the marker right after it went by another writer's
+// hand (`ajeno`; not by one of this writer's own steps, `propiosQuitados`), the two writers each
+// took away one of the two line breaks around that line (an Enter undone while the other deletes
+// the empty line it made, from below): the text of the line after it would join the line above,
+// which may be a heading. It keeps a line of its own, typed as the line it was. Only the writer
+// whose break came first in the text sees this, so the line is given back once.
+// `cortada(item)`: for a deleted item, the record of the marker in it that another writer took
+// away and no step of this writer did, else null. Answers {item, registro}: the first character of
+// the line to give back, and the record of the line it was (null: the line `quitado` names).
+function huerfanoTras(quitado, propios, cortada) {
   const marcador = quitado.marcador
   const dentro = [marcador]
   const escritoTras = (id) =>
     id !== null && dentro.some((x) => x.id.client === id.client && id.clock >= x.id.clock && id.clock < x.id.clock + x.length)
   const deLaLinea = (id) => id !== null && (escritoTras(id) || Y.isDeleted(quitado.paso, id))
   let huerfano = null
-  for (let it = marcador.right; it !== null && dentro.length < 4096; it = it.right) {
+  // The record of the marker after the line, gone by another writer's hand, when nothing live came
+  // before it.
+  let linea = null
+  let vivoVisto = false
+  let vistos = 0
+  for (let it = marcador.right; it !== null && dentro.length < 4096 && vistos < 4096; it = it.right, vistos++) {
     const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
     if (vivo && esMarcador(it)) break
+    if (linea === null && !vivoVisto && it.deleted) linea = cortada(it)
+    if (linea !== null) {
+      if (vivo) return { item: it, registro: linea }
+      continue
+    }
     const tras = escritoTras(it.origin)
     if (tras) dentro.push(it)
     if (!vivo) continue
+    vivoVisto = true
     if (propios.has(it.id.client)) return null
     const despues = it.id.clock >= (quitado.estado.get(it.id.client) ?? 0)
     // What was there when the step was made: an edit saw it and left it where it goes; an undo
@@ -1587,7 +1655,7 @@ function huerfanoTras(quitado, propios) {
     if (!despues && !(quitado.deshacer && tras)) return null
     if (tras || (deLaLinea(it.origin) && deLaLinea(it.rightOrigin))) huerfano ??= it
   }
-  return huerfano
+  return huerfano === null ? null : { item: huerfano, registro: null }
 }
 
 // Changes of the shared text gathered in the order of the text and applied in one walk over it:

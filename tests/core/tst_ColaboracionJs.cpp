@@ -963,6 +963,8 @@ public:
     // What is wrong at the end of the round (or was wrong with an undo or redo during it), or "".
     QString fallo() const
     {
+        for (const QString &dado : pasosDados)
+            qInfo().noquote() << dado;
         if (!errores.isEmpty())
             return errores.constFirst();
         const QByteArray primero = nucleo().contenido(lista.at(0).documento);
@@ -1055,6 +1057,15 @@ private:
     // What was wrong with an undo or a redo when it was made.
     QStringList errores;
     int cuenta = 0;
+    // Every step of the round, for reading a failing one (DRAVELIN_TRAZA_RONDA names it).
+    QStringList pasosDados;
+    const bool trazar = qEnvironmentVariableIntValue("DRAVELIN_TRAZA_RONDA") == ronda;
+
+    void anotar(const QString &que)
+    {
+        if (trazar)
+            pasosDados.append(que);
+    }
 
     bool pegables(const QString &antes, const QString &despues) const
     {
@@ -1130,6 +1141,10 @@ private:
             const QString u = azar.bounded(10) == 0 ? lista.at(j).bandeja.at(cual)
                                                     : lista[j].bandeja.takeAt(cual);
             nucleo().aplicar(lista.at(j).documento, u);
+            anotar(QStringLiteral("%1 recibe %2 → %3")
+                       .arg(j)
+                       .arg(qHash(u) % 10000)
+                       .arg(textos(lista.at(j).documento).join(u'|')));
             if (const auto propia = nucleo().propiasPendientes(lista.at(j).documento))
                 enviar(j, *propia);
         }
@@ -1328,13 +1343,20 @@ private:
             LineasDeVista vista(elementos(d));
             if (!editarAlAzar(i, que, vista, movida))
                 return;
-            if (azar.bounded(8) > 0)
+            const bool conEdiciones = azar.bounded(8) > 0 || qEnvironmentVariableIsSet("SOLO_EDICIONES");
+            if (conEdiciones)
                 u = editarConEdiciones(d, vista);
             else
                 u = nucleo().editar(d, vista.registros(),
                                     azar.bounded(2) ? vista.zonas() : ZonasEditadas());
             // The view showed the document as it stood: after the hand-back the document reads
             // as the view does.
+            anotar(QStringLiteral("%1 edita%2 %3 %4 sobre %5 → %6")
+                       .arg(i)
+                       .arg(conEdiciones ? u"" : u" sin ediciones")
+                       .arg(QString::fromUtf8(vista.ediciones()))
+                       .arg(u ? qHash(*u) % 10000 : -1)
+                       .arg(antes.join(u'|'), textos(d).join(u'|')));
             if (textos(d) != vista.textos())
                 errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
                                    .arg(i)
@@ -1345,6 +1367,11 @@ private:
             const NucleoColaboracion::MarcasHistorial previas = nucleo().marcasHistorial(d);
             u = deshacer ? nucleo().deshacer(d) : nucleo().rehacer(d);
             const NucleoColaboracion::MarcasHistorial ahora = nucleo().marcasHistorial(d);
+            anotar(QStringLiteral("%1 %2 %3 → %4")
+                       .arg(i)
+                       .arg(deshacer ? u"deshace" : u"rehace")
+                       .arg(u ? qHash(*u) % 10000 : -1)
+                       .arg(textos(d).join(u'|')));
             // The steps it moved from one list to the other.
             QList<PasoPropio> movidos;
             for (const qint64 marca : deshacer ? previas.deshacer : previas.rehacer) {
@@ -1379,9 +1406,13 @@ private:
                     paso.quitadas.insert(p.key(), p.value() - b.value(p.key()));
             }
             if (!movida.isEmpty()) {
-                ++paso.puestas[movida];
-                ++paso.quitadas[movida];
-                pegadas.insert(movida);
+                // A moved token may be two words glued: each is moved.
+                const QStringList partes = partir(movida);
+                for (const QString &parte : partes.isEmpty() ? QStringList {movida} : partes) {
+                    ++paso.puestas[parte];
+                    ++paso.quitadas[parte];
+                    pegadas.insert(parte);
+                }
             }
             escritor.pasos.insert(marcas.deshacer.constLast(), paso);
         }
@@ -2174,6 +2205,27 @@ private Q_SLOTS:
               entregaA,
               entregaB},
              {{titulo, "a1 a2 a3 BETO", "nueva", "b1 b2 b3", "c1 c2 c3"}});
+        // B presses Enter at the end of the heading and A deletes the empty line it made, with
+        // Delete in it or Backspace in the line below; B takes its Enter back before or after A's
+        // deletion reaches it. Each may take away the other of the two breaks around the empty
+        // line: the line below stays a line, never joined to the heading.
+        const PasoDeVista enterB {u'B', "", {{"t", 17, 0, "\n", {"n"}}}};
+        const PasoDeVista deshaceB {u'B', "deshacer"};
+        const QStringList encabezadoYLinea {t, "l=uno dos"};
+        const QList<QStringList> separadas {{titulo, "uno dos"}};
+        for (const auto &[como, borrado] :
+             {std::pair {"con Suprimir", PasoDeVista {u'A', "", {{"n", 0, 1, ""}}}},
+              std::pair {"con Retroceso", PasoDeVista {u'A', "", {{"t", 17, 1, ""}}}}}) {
+            fila(qPrintable(QStringLiteral("A borra la línea vacía de B (%1) y B deshace su Enter")
+                                .arg(QLatin1String(como))),
+                 encabezadoYLinea, {enterB, entregaB, borrado, deshaceB, entregaA, entregaB},
+                 separadas);
+            fila(qPrintable(QStringLiteral("A borra la línea vacía de B (%1), B la recibe y "
+                                           "deshace su Enter")
+                                .arg(QLatin1String(como))),
+                 encabezadoYLinea, {enterB, entregaB, borrado, entregaA, deshaceB, entregaB},
+                 separadas);
+        }
         // A presses Enter before "tres" and B before "seis"; B's Enter merges into A's document
         // before A's view hands its Enter back (a retry after a failed hand-back): the lines A
         // hands are older than its document. Then each types at the start of its new line.
