@@ -1343,7 +1343,7 @@ private:
             LineasDeVista vista(elementos(d));
             if (!editarAlAzar(i, que, vista, movida))
                 return;
-            const bool conEdiciones = azar.bounded(8) > 0 || qEnvironmentVariableIsSet("SOLO_EDICIONES");
+            const bool conEdiciones = azar.bounded(8) > 0 || qEnvironmentVariableIsSet("DRAVELIN_SOLO_EDICIONES");
             if (conEdiciones)
                 u = editarConEdiciones(d, vista);
             else
@@ -1585,7 +1585,8 @@ private Q_SLOTS:
     // glued only where a line break between them went while one of them was typed right there.
     // Each undo takes back its writer's last step and nothing else, and each redo brings it again.
     // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run, DRAVELIN_PRIMERA_RONDA its first round;
-    // every failing round is named.
+    // every failing round is named. DRAVELIN_TRAZA_RONDA=n prints every step of round n, and
+    // DRAVELIN_SOLO_EDICIONES hands every edit back with the view's edits (no compared lines).
     void nadieDoblaNiPierdePalabras_data()
     {
         QTest::addColumn<int>("escritores");
