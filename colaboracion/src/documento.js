@@ -593,17 +593,16 @@ export class Documento {
 
   // Gives text another writer typed into a line whose marker a step of this writer took away
   // (`quitado`: the marker and its line's record) a line of its own, when nothing else of that
-  // line is left.
+  // line is left. The new marker goes right before that text among the items, so past the
+  // deleted marker: put at the text's offset, yjs would stop short of a style change left
+  // standing before the deleted marker, the text would still read as the deleted line's, and
+  // every merge after would give it one more line.
   apartarHuerfano(quitado) {
     if (!quitado.marcador.deleted) return
     const huerfano = this.huerfanoDe(quitado)
     if (huerfano === null) return
-    this.refrescar()
-    const lugar = this.lugarDeItem(huerfano.item, false)
-    if (lugar === null) return
-    const k = this.posiciones.get(lugar.id)
     const registro = { ...(huerfano.registro ?? quitado.registro), id: idNuevo() }
-    this.insertarMarcador(this.inicioDe(k) + lugar.desde, nuevoMarcador(registro, null))
+    this.insertarMarcador(huerfano.item.left, nuevoMarcador(registro, null))
   }
 
   huerfanoDe(quitado) {
@@ -1393,15 +1392,19 @@ export class Documento {
     return item
   }
 
-  // A marker inserted by this writer goes under its marker number (see `CLIENTE_DE_MARCAS`).
-  insertarMarcador(lugar, mapa) {
+  // A marker inserted by this writer right after `izquierda` goes under its marker number (see
+  // `CLIENTE_DE_MARCAS`), and so do the keys of `mapa` it is written with.
+  insertarMarcador(izquierda, mapa) {
     const propio = this.doc.clientID
     this.doc.clientID = propio + CLIENTE_DE_MARCAS
     try {
-      this.guion.insertEmbed(lugar, mapa, {})
+      // Under the marker number already: `false` keeps it.
+      this.insertarItem(this.doc._transaction, izquierda, new Y.ContentType(mapa), false)
     } finally {
       this.doc.clientID = propio
     }
+    // Items written without the text's own calls leave its position cache behind.
+    if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
   }
 
   // Gives line `k` (read already, its text `registro`'s) the id, keys and raw HTML of `registro`,

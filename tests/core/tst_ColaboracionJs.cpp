@@ -1453,6 +1453,9 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("semilla");
         QTest::newRow("semilla 1") << 1u;
         QTest::newRow("semilla 2") << 2u;
+        // Round 130 of this one had a writer give text typed into a line it deleted a new line
+        // on every merge, past a style change left standing, so the rounds never ended.
+        QTest::newRow("semilla 20") << 20u;
     }
 
     void tresDocumentosConvergen()
@@ -2788,6 +2791,62 @@ private Q_SLOTS:
             nucleo().cerrar(otra);
         }
         for (int d : {a, b, c})
+            nucleo().cerrar(d);
+    }
+
+    // One writer deletes the last line and, in the same hand-back, empties the line above it of
+    // its tail (`queda` is left), which may be a styled run; the other types at the start of the
+    // deleted line meanwhile. What the other typed gets one line of its own under the line above,
+    // and no empty line besides: the styles of the emptied run stay as marks with nothing between
+    // them, and the new line goes past them. Once both hold everything, merging any update again
+    // sets nothing right.
+    void loEscritoEnRenglonQuitadoTomaUnaSolaLinea_data()
+    {
+        QTest::addColumn<QJsonObject>("arriba");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("estilo vaciado al final de la línea de arriba")
+            << linea("w", "uno dos", {{"html", "uno <span style=\"color: #aa0000\">dos</span>"}})
+            << "uno ";
+        QTest::newRow("línea de arriba vaciada, toda con estilo")
+            << linea("w", "uno", {{"html", "<span style=\"color: #aa0000\">uno</span>"}}) << "";
+        QTest::newRow("sin estilos") << linea("w", "uno dos") << "uno ";
+    }
+
+    void loEscritoEnRenglonQuitadoTomaUnaSolaLinea()
+    {
+        QFETCH(QJsonObject, arriba);
+        QFETCH(QString, queda);
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        const QString estado = nucleo().semilla(compacto({t, arriba, linea("x", "tres")}), "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        const auto deA = nucleo().editar(a, compacto({t, linea("w", queda)}));
+        const auto deB = nucleo().editar(b, compacto({t, arriba, linea("x", "NUEVO tres")}));
+        QVERIFY(deA && deB);
+        // Each writer gets the other's updates, those its merges make included, until none is left.
+        QStringList todas {*deA, *deB};
+        QHash<int, QStringList> bandeja {{a, {*deB}}, {b, {*deA}}};
+        for (int entregas = 0; !bandeja[a].isEmpty() || !bandeja[b].isEmpty(); ++entregas) {
+            QVERIFY2(entregas < 20, "las fusiones no dejan de hacer cambios");
+            for (int d : {a, b}) {
+                if (bandeja[d].isEmpty())
+                    continue;
+                nucleo().aplicar(d, bandeja[d].takeFirst());
+                if (const auto propia = nucleo().propiasPendientes(d)) {
+                    todas.append(*propia);
+                    bandeja[d == a ? b : a].append(*propia);
+                }
+            }
+        }
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(textos(a), (QStringList {t.value("texto").toString(), queda, "NUEVO "}));
+        for (const QString &u : std::as_const(todas)) {
+            for (int d : {a, b}) {
+                nucleo().aplicar(d, u);
+                QCOMPARE(nucleo().propiasPendientes(d), std::nullopt);
+            }
+        }
+        for (int d : {a, b})
             nucleo().cerrar(d);
     }
 
