@@ -572,6 +572,11 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("semilla");
         QTest::newRow("semilla 1") << 1u;
         QTest::newRow("semilla 2") << 2u;
+        // The whole run goes through five seeds.
+        if (todosQuitanLineas()) {
+            for (const quint32 semilla : {3u, 4u, 5u})
+                QTest::addRow("semilla %u", semilla) << semilla;
+        }
     }
     void ningunaPalabraSePierdeNiSeRompe()
     {
