@@ -5,6 +5,7 @@
 #include "texto/VistaGuion.h"
 
 #include <algorithm>
+#include <utility>
 
 CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control, QObject *padre)
     : QObject(padre)
@@ -18,13 +19,31 @@ CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control
     pendiente_.setTimerType(Qt::PreciseTimer);
     pendiente_.setInterval(espera);
     connect(&pendiente_, &QTimer::timeout, this, &CoordinadorEditor::vaciar);
+    rafaga_.setSingleShot(true);
+    rafaga_.setTimerType(Qt::PreciseTimer);
+    rafaga_.setInterval(espera);
 }
 
 CoordinadorEditor::~CoordinadorEditor() = default;
 
 void CoordinadorEditor::programar()
 {
+    // Typing that comes after the pause that followed a hand-back in the middle of a burst is a
+    // burst of its own.
+    if (!pendiente_.isActive() && !rafaga_.isActive())
+        seguirPaso_ = false;
     pendiente_.start();
+}
+
+void CoordinadorEditor::vaciarAMitad()
+{
+    const bool escribiendo = pendiente_.isActive();
+    vaciar();
+    if (!escribiendo)
+        return;
+    // The user's pause runs on: a key before it ends goes on with the same burst.
+    seguirPaso_ = true;
+    rafaga_.start();
 }
 
 void CoordinadorEditor::vaciar()
@@ -42,7 +61,8 @@ void CoordinadorEditor::vaciar()
     const bool atrasadas = sesion->versionRemota() != versionMostrada;
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
     const ZonasEditadas zonas = vista->tomarZonasEditadas();
-    sesion->editar(lineas, zonas, vista->tomarEdiciones(), atrasadas);
+    sesion->editar(lineas, zonas, vista->tomarEdiciones(), atrasadas,
+                   std::exchange(seguirPaso_, false));
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

@@ -45,6 +45,10 @@ public:
     void programar();
     // Hands the edited text to the session now, if there is any.
     void vaciar();
+    // The same in the middle of the user's typing (another writer's change is to be shown): when
+    // the user goes on typing within the wait, the next hand-back joins this one's undo step, so
+    // one undo takes the burst back whole.
+    void vaciarAMitad();
     bool hayPendiente() const { return pendiente_.isActive(); }
 
     // Words of the lines: maximal runs of non-whitespace characters, summed over the lines.
@@ -52,4 +56,8 @@ public:
 
 private:
     QTimer pendiente_;
+    // Whether the next hand-back goes on with the last one's undo step: the burst a hand-back cut
+    // goes on while keys come before its pause (`rafaga_`) ends.
+    bool seguirPaso_ = false;
+    QTimer rafaga_;
 };

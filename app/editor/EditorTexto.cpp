@@ -480,7 +480,12 @@ void EditorTexto::instalarLlamadas()
                 if (sesion)
                     ArchivoGuion::ejecutar(accion, *sesion);
             });
-    m_sesion->setVaciarEditor(vaciar);
+    // The session asks before it merges another writer's change, which may come in the middle of
+    // the user's typing.
+    m_sesion->setVaciarEditor([coordinador] {
+        if (coordinador)
+            coordinador->vaciarAMitad();
+    });
     connect(m_control, &ControlEditor::mostrarPedido, this,
             [vista, control](const QList<Renglon> &renglones) {
                 if (!vista)
@@ -755,7 +760,7 @@ void EditorTexto::actualizar()
     // shown once the viewing ends. What the view holds that was not handed back yet (an edit made
     // by a command, not a key, before this pass) goes first: showing would overwrite it.
     if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision && m_vista->editado)
-        m_coordinador->vaciar();
+        m_coordinador->vaciarAMitad();
     if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
         m_coordinador->versionMostrada = sesion.versionRemota();
         m_vista->mostrar(sesion.renglones());

@@ -176,9 +176,11 @@ public:
     // view has not shown the session's lines since they last changed by other means (a merge, an
     // undo): `lineas` are older than the document, so the core writes only the view's edits, and
     // the session then takes its lines from the core and raises `versionRemota`, for the view to
-    // show them.
+    // show them. `sigueElPaso`: the edits go on with the last ones handed back, in one undo step
+    // (a burst of typing that a merge made the view hand back in two).
     void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
-                const EdicionesTexto &ediciones = {}, bool atrasadas = false);
+                const EdicionesTexto &ediciones = {}, bool atrasadas = false,
+                bool sigueElPaso = false);
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);
@@ -909,6 +911,8 @@ private:
     // The current lines are not in the core yet: the core failed to take the last edit. Until
     // it takes them, the session offers them again.
     bool m_edicionSinNucleo = false;
+    // The next hand-back to the core goes on with the newest own step (see `editar`).
+    bool m_seguirPaso = false;
     // The text view's edits that lead from the core's lines to the current ones, until the core
     // takes them: a retry offers them again, with what was typed since appended.
     EdicionesTexto m_edicionesSinNucleo;

@@ -72,7 +72,7 @@ bool SesionGuion::soloPdfPorMarca() const
 }
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
-                         const EdicionesTexto &ediciones, bool atrasadas)
+                         const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso)
 {
     NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
                                NumeracionEscenas::mostrados(m_renglones));
@@ -101,6 +101,7 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
     setRenglones(std::move(lineas));
     absorberEnPausa();
+    m_seguirPaso = sigueElPaso;
     if (!entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas) || !atrasadas)
         return;
     // What the lines lack, the document has: the core's reading, with the view's edits in it, is
@@ -147,6 +148,8 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     std::optional<QString> actualizacion;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        if (std::exchange(m_seguirPaso, false) && !enPaso)
+            n.seguirPaso(*m_documento);
         actualizacion = enPaso
             ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
             : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json());

@@ -155,6 +155,10 @@ export class Documento {
     this.acuerdos = []
     this.escribiendoVista = false
     this.quitadosPorPaso = []
+    // Whether the next own edit goes on with the newest own step (see `seguirPaso` in nucleo.js),
+    // and the step the view's last hand-back made or went on with.
+    this.seguirPaso = false
+    this.pasoDeVista = null
     // The last markers anybody deleted, by "client:clock", with their records: once deleted, a
     // marker's content is collected and it can no longer be told from deleted text (see
     // `huerfanoTras`).
@@ -391,6 +395,18 @@ export class Documento {
     } finally {
       historial.captureTimeout = espera
     }
+  }
+
+  // `cambiar` of an edit the view hands back: a step of its own, or the newest step's when the
+  // host asked for that (`seguirPaso`) and that step is the view's last hand-back, with nothing of
+  // the history since (no other kind of edit, no undo or redo).
+  cambiarPropio(cambio) {
+    const historial = this.historial
+    const seguir = this.seguirPaso && historial !== null && this.pasoDeVista !== null && historial.undoStack.at(-1) === this.pasoDeVista
+    this.seguirPaso = false
+    const actualizacion = seguir ? this.cambiarEnPaso(cambio) : this.cambiar(ORIGEN_LOCAL, cambio)
+    this.pasoDeVista = historial?.undoStack.at(-1) ?? null
+    return actualizacion
   }
 
   tomarPropias() {

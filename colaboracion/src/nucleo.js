@@ -253,7 +253,7 @@ export function editar(handle, elementos, zonas, ediciones) {
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirVista(lineas, porLinea, hechas))
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -298,9 +298,7 @@ export function editarCambios(handle, cambios, zonas, ediciones) {
   }
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () =>
-    abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds),
-  )
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -363,6 +361,15 @@ export function rehacer(handle) {
 // offset in its text), or null when it changed no text.
 export function lugarHistorial(handle) {
   return JSON.stringify(documento(handle).lugar)
+}
+
+// The next `editar` or `editarCambios` goes on with the newest own step instead of making one of
+// its own, when that step is still the newest thing the history did: what the view hands back
+// when a merge makes it hand back in the middle of a burst of typing, so an undo takes the burst
+// back whole.
+export function seguirPaso(handle) {
+  documento(handle).seguirPaso = true
+  return ''
 }
 
 // The own history starts again from the document as it stands (an imported script is where its

@@ -452,6 +452,11 @@ void NucleoColaboracion::olvidarHistorial(int documento)
     llamar("olvidarHistorial", {std::int64_t(documento)});
 }
 
+void NucleoColaboracion::seguirPaso(int documento)
+{
+    llamar("seguirPaso", {std::int64_t(documento)});
+}
+
 std::optional<QString> NucleoColaboracion::reemplazar(int documento, const QByteArray &elementos,
                                                       const std::optional<QByteArray> &catalogo)
 {

@@ -104,6 +104,9 @@ public:
     QByteArray lugarHistorial(int documento);
     // Empties the document's own history: nothing before this point can be undone or redone.
     void olvidarHistorial(int documento);
+    // The next `editar` of `documento` goes on with the newest own step (one undo takes both
+    // back) while that step is still the newest thing the history did.
+    void seguirPaso(int documento);
     // The marks of the own history's steps, oldest first: those that can be undone and those that
     // can be redone. A mark names one step from when it is made until the document closes.
     struct MarcasHistorial

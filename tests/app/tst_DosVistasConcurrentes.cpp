@@ -389,6 +389,74 @@ private Q_SLOTS:
         }
     }
 
+    // Ana types a word in two halves, and between them Beto's word comes in and her editor shows it
+    // (handing back the first half on the way); an undo then takes back her whole word, as it does
+    // when nothing comes in, and Beto's word stays. A key after her pause begins a step of its own.
+    void unDeshacerTomaLaRafagaAunqueLaCorteUnaFusion_data()
+    {
+        QTest::addColumn<bool>("pausaEntreMitades");
+        QTest::addColumn<QStringList>("trasDeshacer");
+        QTest::newRow("sin pausa") << false
+                                   << QStringList {"INT. CASA - DIA", "uno dos tres",
+                                                   "cuatro cinco BETO"};
+        QTest::newRow("con pausa") << true
+                                   << QStringList {"INT. CASA - DIA", "uno dos tres nue",
+                                                   "cuatro cinco BETO"};
+    }
+    void unDeshacerTomaLaRafagaAunqueLaCorteUnaFusion()
+    {
+        QFETCH(bool, pausaEntreMitades);
+        QFETCH(QStringList, trasDeshacer);
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
+        const QString codigo = m_entorno.crearGuion(inicio);
+        std::unique_ptr<SesionGuion> sesionAna = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        std::unique_ptr<SesionGuion> sesionBeto
+            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
+        ControlEditor controlAna;
+        ControlEditor controlBeto;
+        QWidget ventana;
+        auto *ana = new EditorTexto(*sesionAna, controlAna);
+        auto *beto = new EditorTexto(*sesionBeto, controlBeto);
+        auto *fila = new QHBoxLayout(&ventana);
+        fila->addWidget(ana);
+        fila->addWidget(beto);
+        ventana.resize(1800, 700);
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        QTRY_COMPARE(parrafos(ana->vista()), inicio);
+        QTRY_COMPARE(parrafos(beto->vista()), inicio);
+        // Her pause ends when the test says: the clock of a loaded machine never cuts the burst.
+        ana->coordinador().pendiente_.setInterval(std::chrono::hours(1));
+        ana->coordinador().rafaga_.setInterval(std::chrono::hours(1));
+
+        ana->vista().setFocus();
+        ana->vista().ponerCursor(cursorEn(ana->vista(), 1, 12));
+        escribirEn(ana->vista().viewport(), QStringLiteral(" nue"));
+        beto->vista().setFocus();
+        beto->vista().ponerCursor(cursorEn(beto->vista(), 2, 12));
+        escribirEn(beto->vista().viewport(), QStringLiteral(" BETO"));
+        beto->coordinador().vaciar();
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2), QStringLiteral("cuatro cinco BETO"),
+                                  10000);
+        QCOMPARE(parrafos(ana->vista()).value(1), QStringLiteral("uno dos tres nue"));
+        // Her pause after the cut ends before her next key.
+        if (pausaEntreMitades)
+            ana->coordinador().rafaga_.stop();
+        ana->vista().setFocus();
+        escribirEn(ana->vista().viewport(), QStringLiteral("va"));
+        ana->coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesionAna->renglones()),
+                 (QStringList {"INT. CASA - DIA", "uno dos tres nueva", "cuatro cinco BETO"}));
+
+        // Edición ▸ Deshacer.
+        controlAna.deshacer(false);
+        QTRY_COMPARE(parrafos(ana->vista()), trasDeshacer);
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), trasDeshacer, 10000);
+        sesionAna->cerrar();
+        sesionBeto->cerrar();
+    }
+
     // A change of the text that comes by a command, not a key (the find bar's "Todo", the dual
     // dialogue command, a forced page break), made after another writer's word merged into the
     // session but before the editor's update pass showed it; then either the editor hands back
