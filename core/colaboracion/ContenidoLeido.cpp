@@ -1,7 +1,5 @@
 #include "colaboracion/ContenidoLeido.h"
 
-#include "colaboracion/RespuestasNucleo.h"
-
 namespace {
 
 // The content's frame as the core writes it.
@@ -30,15 +28,12 @@ std::optional<ContenidoLeido> ContenidoLeido::de(QByteArray texto)
 
 bool ContenidoLeido::partir()
 {
-    qsizetype fin = 0;
-    std::optional<QList<QByteArray>> lineas
-        = RespuestasNucleo::objetosDeLista(m_texto, inicioElementos.size() - 1, &fin);
-    if (!lineas || fin < 1 || m_texto.mid(fin - 1, inicioCatalogo.size()) != inicioCatalogo)
+    std::optional<ListaRegistros> lista = ListaRegistros::de(m_texto, inicioElementos.size() - 1);
+    if (!lista || lista->fin() < 1
+        || m_texto.mid(lista->fin() - 1, inicioCatalogo.size()) != inicioCatalogo)
         return false;
-    const qsizetype catalogo = fin - 1 + inicioCatalogo.size();
-    m_lineas = std::move(*lineas);
-    m_catalogo = m_texto.mid(catalogo, m_texto.size() - 1 - catalogo);
-    m_partido = true;
+    m_lista = std::move(lista);
+    m_texto.clear();
     return true;
 }
 
@@ -59,42 +54,26 @@ bool ContenidoLeido::aplicar(const QByteArray &cambios)
     const bool todas = *hasta == -1;
     if (!todas && nuevas == 0 && *desde == *hasta && !conCatalogo)
         return true;
-    if (!m_partido && !(todas && conCatalogo) && !partir())
-        return false;
-    if (todas ? *desde != 0 : *desde < 0 || *desde > *hasta || *hasta > m_lineas.size())
+    if (todas && *desde != 0)
         return false;
     for (qsizetype i = 1; i <= nuevas; ++i) {
         if (!partes[i].startsWith('{') || !partes[i].endsWith('}'))
             return false;
     }
-    if (todas) {
-        m_lineas.clear();
-    } else {
-        m_lineas.remove(*desde, *hasta - *desde);
+    // Replacing everything needs nothing of the text there was.
+    if (!m_lista && todas && conCatalogo) {
+        m_lista = ListaRegistros::de(inicioElementos + ']', inicioElementos.size() - 1);
+        m_texto.clear();
     }
-    m_lineas.insert(todas ? 0 : *desde, nuevas, QByteArray());
-    for (qsizetype i = 0; i < nuevas; ++i)
-        m_lineas[(todas ? 0 : *desde) + i] = partes[1 + i];
-    if (conCatalogo)
-        m_catalogo = partes.last();
-    m_partido = true;
-    armar();
+    if (!m_lista && !partir())
+        return false;
+    if (!todas && (*desde < 0 || *desde > *hasta || *hasta > m_lista->size()))
+        return false;
+    const QList<QByteArray> lineas = partes.mid(1, nuevas);
+    // What follows the list: the catalogue's key, its JSON text and the content's "}".
+    const QByteArray catalogo
+        = conCatalogo ? QByteArray(inicioCatalogo.mid(1) + partes.last() + '}') : QByteArray();
+    m_lista->reemplazar(*desde, todas ? m_lista->size() : *hasta, lineas,
+                        conCatalogo ? &catalogo : nullptr);
     return true;
-}
-
-void ContenidoLeido::armar()
-{
-    qsizetype largo = inicioElementos.size() + inicioCatalogo.size() + m_catalogo.size() + 1;
-    for (const QByteArray &linea : std::as_const(m_lineas))
-        largo += linea.size() + 1;
-    QByteArray texto;
-    texto.reserve(largo);
-    texto.append(inicioElementos);
-    for (qsizetype i = 0; i < m_lineas.size(); ++i) {
-        if (i > 0)
-            texto.append(',');
-        texto.append(m_lineas[i]);
-    }
-    texto.append(inicioCatalogo).append(m_catalogo).append('}');
-    m_texto = std::move(texto);
 }

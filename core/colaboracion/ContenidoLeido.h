@@ -1,7 +1,8 @@
 #pragma once
 
+#include "colaboracion/ListaRegistros.h"
+
 #include <QByteArray>
-#include <QList>
 
 #include <optional>
 
@@ -15,7 +16,7 @@ public:
     // The content as the core wrote it whole; nothing when it does not have that shape.
     static std::optional<ContenidoLeido> de(QByteArray texto);
 
-    const QByteArray &texto() const { return m_texto; }
+    const QByteArray &texto() const { return m_lista ? m_lista->texto() : m_texto; }
 
     // Applies the core's changes since this content: a first line "desde hasta catalogo", where
     // the records [desde, hasta) are replaced by the records that follow, one per line ("0 -1"
@@ -25,12 +26,10 @@ public:
 
 private:
     explicit ContenidoLeido(QByteArray texto);
-    // Splits the text into its records and catalogue, on the first change.
+    // Splits the text into its records, on the first change.
     bool partir();
-    void armar();
 
+    // The text as read whole, until it is split.
     QByteArray m_texto;
-    bool m_partido = false;
-    QList<QByteArray> m_lineas;
-    QByteArray m_catalogo;
+    std::optional<ListaRegistros> m_lista;
 };

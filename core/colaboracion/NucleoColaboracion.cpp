@@ -2,6 +2,7 @@
 
 #include "colaboracion/ContenidoLeido.h"
 #include "colaboracion/ErrorJSON.h"
+#include "colaboracion/ListaRegistros.h"
 #include "colaboracion/NativosNucleo.h"
 #include "colaboracion/RespuestasNucleo.h"
 #include "comun/Numeros.h"
@@ -128,9 +129,9 @@ struct NucleoColaboracion::Privado
     Ref<JSCContext> contexto;
     Ref<JSCValue> nucleo;
     Ref<JSCValue> llamador;
-    // Per document, the element records (each as its JSON text) last given to `editar`, so the
-    // next call sends only those that differ.
-    QHash<int, QList<QByteArray>> dadas;
+    // Per document, the element records last given to `editar`, so the next call sends only
+    // those that differ.
+    QHash<int, ListaRegistros> dadas;
     // Per document, the content last read from the core (by `contenido` or `aplicar`): the next
     // reading asks only for the changes since.
     QHash<int, ContenidoLeido> leidos;
@@ -369,30 +370,34 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
                                                   const ZonasEditadas &zonas,
                                                   const QByteArray &ediciones)
 {
-    const QByteArray texto = comoTexto(elementos);
-    std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto);
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
     if (!zonas.isEmpty() || !ediciones.isEmpty())
         argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
     if (!ediciones.isEmpty())
         argumentos.append(ediciones);
 
-    const auto anteriores = d->dadas.constFind(documento);
-    if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
+    // Only where the text differs from the list given last are its records split and compared.
+    const auto anterior = d->dadas.find(documento);
+    std::optional<ListaRegistros> lista;
+    ListaRegistros::Diferencia diferencia;
+    if (anterior != d->dadas.end())
+        lista = anterior->leerTras(elementos, &diferencia);
+    if (lista && diferencia.nuevos == diferencia.hasta - diferencia.desde) {
         QByteArray cambios("[");
-        for (qsizetype i = 0; i < registros->size(); ++i) {
-            if (registros->at(i) == anteriores->at(i))
+        for (qsizetype i = diferencia.desde; i < diferencia.hasta; ++i) {
+            const QByteArrayView registro = lista->registro(i);
+            if (registro == anterior->registro(i))
                 continue;
             if (cambios.size() > 1)
                 cambios.append(',');
             cambios.append('[').append(QByteArray::number(i)).append(',');
-            cambios.append(registros->at(i)).append(']');
+            cambios.append(registro).append(']');
         }
         cambios.append(']');
         argumentos[1] = cambios;
         try {
             std::optional<QString> actualizacion = textoOpcional("editarCambios", argumentos);
-            d->dadas.insert(documento, std::move(*registros));
+            *anterior = std::move(*lista);
             return actualizacion;
         } catch (const ErrorJS &error) {
             if (error.mensaje() != sinListaDada)
@@ -401,10 +406,14 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     }
 
     d->dadas.remove(documento);
+    const QByteArray texto = comoTexto(elementos);
     argumentos[1] = texto;
     std::optional<QString> actualizacion = textoOpcional("editar", argumentos);
-    if (registros)
-        d->dadas.insert(documento, std::move(*registros));
+    // The list read above holds these very bytes unless they had to be mended into UTF-8.
+    if (!lista || texto.constData() != elementos.constData())
+        lista = ListaRegistros::de(texto);
+    if (lista)
+        d->dadas.insert(documento, std::move(*lista));
     return actualizacion;
 }
 
@@ -414,8 +423,8 @@ std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QBy
     d->dadas.remove(documento);
     std::optional<QString> actualizacion
         = textoOpcional("editarEnPaso", {std::int64_t(documento), texto});
-    if (std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto))
-        d->dadas.insert(documento, std::move(*registros));
+    if (std::optional<ListaRegistros> lista = ListaRegistros::de(texto))
+        d->dadas.insert(documento, std::move(*lista));
     return actualizacion;
 }
 

@@ -38,65 +38,6 @@ bool esListaDeObjetos(const QJsonValue &valor)
                        [](const QJsonValue &v) { return v.isObject(); });
 }
 
-std::optional<QList<QByteArray>> objetosDeLista(const QByteArray &texto, qsizetype desde,
-                                                qsizetype *fin)
-{
-    QList<QByteArray> objetos;
-    qsizetype i = desde;
-    const qsizetype n = texto.size();
-    const auto blancos = [&] {
-        while (i < n
-               && (texto[i] == ' ' || texto[i] == '\n' || texto[i] == '\r' || texto[i] == '\t'))
-            ++i;
-    };
-    blancos();
-    if (i >= n || texto[i] != '[')
-        return std::nullopt;
-    ++i;
-    blancos();
-    const auto cerrada = [&] {
-        if (fin)
-            *fin = i + 1;
-        return objetos;
-    };
-    if (i < n && texto[i] == ']')
-        return cerrada();
-    while (i < n) {
-        if (texto[i] != '{')
-            return std::nullopt;
-        const qsizetype inicio = i;
-        int profundidad = 0;
-        bool enCadena = false;
-        for (; i < n; ++i) {
-            const char c = texto[i];
-            if (enCadena) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    enCadena = false;
-            } else if (c == '"') {
-                enCadena = true;
-            } else if (c == '{' || c == '[') {
-                ++profundidad;
-            } else if ((c == '}' || c == ']') && --profundidad == 0) {
-                break;
-            }
-        }
-        if (i >= n)
-            return std::nullopt;
-        objetos.append(texto.mid(inicio, i + 1 - inicio));
-        ++i;
-        blancos();
-        if (i < n && texto[i] == ']')
-            return cerrada();
-        if (i >= n || texto[i] != ',')
-            return std::nullopt;
-        ++i;
-        blancos();
-    }
-    return std::nullopt;
-}
-
 QString compacto(const QJsonValue &valor)
 {
     if (valor.isObject())

@@ -694,6 +694,17 @@ private Q_SLOTS:
         QCOMPARE(hechas.at(1)["nombre"].toString(), QStringLiteral("editar"));
         QCOMPARE(leerJson(hechas.at(1)["argumentos"][1]["valor"].toString().toUtf8()),
                  leerJson(antes));
+
+        // A line more (an Enter) changes the number of records: the whole list goes.
+        const QByteArray conOtra = R"([{"id":"a","tipo":"action","texto":"uno"},)"
+                                   R"({"id":"n","tipo":"action","texto":""},)"
+                                   R"({"id":"b","tipo":"action","texto":"dos"}])";
+        QCOMPARE(nucleo->editar(4, conOtra), QStringLiteral("dXBk"));
+        hechas = llamadas();
+        QCOMPARE(hechas.size(), 1);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editar"));
+        QCOMPARE(leerJson(hechas.at(0)["argumentos"][1]["valor"].toString().toUtf8()),
+                 leerJson(conOtra));
     }
 
     // Once the host holds a document's content, `contenido` and `aplicar` ask the core only for
