@@ -14,10 +14,28 @@
 #include "plataforma/SenalesTerminacion.h"
 #include "sesion/SesionesAbiertas.h"
 
+#include "comun/CierreRed.h"
+
 #include <QApplication>
 #include <QShortcut>
 #include <QUrl>
 #include <QUuid>
+
+namespace {
+
+// How long the requests still running when the application ends are given to finish.
+constexpr std::chrono::milliseconds esperaRed {1000};
+
+// Leaves the event loop with `estado` once the network work still running has ended: what every
+// script had to keep is kept by then, and a request cut off as the application object goes would
+// leave its part on the network session's thread behind.
+QCoro::Task<> salir(int estado)
+{
+    co_await CierreRed::terminarPendientes(esperaRed);
+    QCoreApplication::exit(estado);
+}
+
+} // namespace
 
 TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *parent)
     : QObject(parent)
@@ -61,10 +79,9 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
     // loop is ended with `exit`, not `quit`: `quit` first asks every window to close, and the
     // main window answers a close by asking the open scripts all over again.
     connect(
-        m_delegado, &Delegado::salidaAceptada, qApp, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
+        m_delegado, &Delegado::salidaAceptada, qApp, [] { salir(0); }, Qt::QueuedConnection);
     connect(
-        m_delegado, &Delegado::terminada, qApp, [](int estado) { QCoreApplication::exit(estado); },
+        m_delegado, &Delegado::terminada, qApp, [](int estado) { salir(estado); },
         Qt::QueuedConnection);
 }
 

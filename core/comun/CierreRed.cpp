@@ -1,10 +1,14 @@
 #include "CierreRed.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
+
+#include <QCoroTimer>
 
 #include <utility>
 
@@ -14,6 +18,21 @@ QList<QPointer<QNetworkAccessManager>> &sesiones()
 {
     static QList<QPointer<QNetworkAccessManager>> lista;
     return lista;
+}
+
+// The requests still running on the sessions to end.
+QList<QPointer<QNetworkReply>> enCurso()
+{
+    QList<QPointer<QNetworkReply>> respuestas;
+    for (const QPointer<QNetworkAccessManager> &sesion : std::as_const(sesiones())) {
+        if (!sesion)
+            continue;
+        for (QNetworkReply *respuesta : sesion->findChildren<QNetworkReply *>()) {
+            if (respuesta->isRunning())
+                respuestas.append(respuesta);
+        }
+    }
+    return respuestas;
 }
 
 // Runs while the application object is being destroyed, before it deletes its children (the
@@ -57,6 +76,33 @@ void terminarAlSalir(QNetworkAccessManager *sesion)
     if (sesiones().isEmpty())
         qAddPostRoutine(abortarPendientes);
     sesiones().append(sesion);
+}
+
+QCoro::Task<> terminarPendientes(std::chrono::milliseconds limite)
+{
+    const QDeadlineTimer plazo(limite);
+    for (QList<QPointer<QNetworkReply>> respuestas = enCurso(); !respuestas.isEmpty();
+         respuestas = enCurso()) {
+        if (plazo.hasExpired()) {
+            // Aborted while the loop still turns, not as the application object goes: the
+            // session's thread has until then to take the abort.
+            for (const QPointer<QNetworkReply> &respuesta : respuestas) {
+                if (respuesta && respuesta->isRunning())
+                    respuesta->abort();
+            }
+            co_return;
+        }
+        // The one timer ends the round: when any of them finishes, or at the limit.
+        QTimer fin;
+        fin.setSingleShot(true);
+        for (const QPointer<QNetworkReply> &respuesta : respuestas) {
+            if (respuesta)
+                QObject::connect(respuesta, &QNetworkReply::finished, &fin,
+                                 [&fin] { fin.start(0); });
+        }
+        fin.start(std::chrono::milliseconds(plazo.remainingTime()));
+        co_await fin;
+    }
 }
 
 } // namespace CierreRed

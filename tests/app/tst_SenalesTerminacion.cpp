@@ -243,9 +243,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(ruta + u"/dentro"_s).isDir());
     }
 
-    // A cloud script: the typed words wait in the offline copy (the send they started is not
-    // waited for, as on quitting, and goes at the next opening), and the application ends with
-    // status 0.
+    // A cloud script: the typed words wait in the offline copy (the script does not wait for the
+    // send they started, as on quitting; whatever it does not deliver goes at the next opening),
+    // and the application ends with status 0, the send still running when the signal came
+    // included.
     void unaSenalGuardaLoEscritoDeUnGuionEnLaNube()
     {
         const QString codigo
