@@ -40,6 +40,34 @@ quint64 numeroDe(Escritor &escritor)
     return actualizacion ? escritorDeActualizacion(*actualizacion) : 0;
 }
 
+// Ana's and Beto's editors, each on its own session of the script `codigo` on the stand-in
+// service, side by side in one window, so the keyboard goes to either without activating.
+struct DosEditores
+{
+    explicit DosEditores(const QString &codigo)
+        : sesionAna(EntornoSesion::abrir(codigo, EntornoSesion::rapidas))
+        , sesionBeto(EntornoSesion::abrir(codigo, EntornoSesion::rapidas))
+        , ana(new EditorTexto(*sesionAna, controlAna))
+        , beto(new EditorTexto(*sesionBeto, controlBeto))
+    {
+        auto *fila = new QHBoxLayout(&ventana);
+        fila->addWidget(ana);
+        fila->addWidget(beto);
+        ventana.resize(1800, 700);
+        ventana.show();
+        ventana.activateWindow();
+    }
+
+    std::unique_ptr<SesionGuion> sesionAna;
+    std::unique_ptr<SesionGuion> sesionBeto;
+    ControlEditor controlAna;
+    ControlEditor controlBeto;
+    QWidget ventana;
+    // Owned by the window.
+    EditorTexto *ana;
+    EditorTexto *beto;
+};
+
 } // namespace
 
 class tst_DosVistasConcurrentes : public QObject
@@ -318,23 +346,12 @@ private Q_SLOTS:
         const QString deAna = QStringLiteral("A7 nueva ");
         for (int vez = 0; vez < 50; ++vez) {
             const QString codigo = m_entorno.crearGuion(inicio);
-            std::unique_ptr<SesionGuion> sesionAna
-                = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
-            std::unique_ptr<SesionGuion> sesionBeto
-                = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
-            ControlEditor controlAna;
-            ControlEditor controlBeto;
-            // Side by side in one window, so the keyboard goes to either without activating.
-            QWidget ventana;
-            auto *ana = new EditorTexto(*sesionAna, controlAna);
-            auto *beto = new EditorTexto(*sesionBeto, controlBeto);
-            auto *fila = new QHBoxLayout(&ventana);
-            fila->addWidget(ana);
-            fila->addWidget(beto);
-            ventana.resize(1800, 700);
-            ventana.show();
-            ventana.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&ventana));
+            DosEditores dos(codigo);
+            const std::unique_ptr<SesionGuion> &sesionAna = dos.sesionAna;
+            const std::unique_ptr<SesionGuion> &sesionBeto = dos.sesionBeto;
+            EditorTexto *ana = dos.ana;
+            EditorTexto *beto = dos.beto;
+            QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
             QTRY_COMPARE(parrafos(ana->vista()), inicio);
             QTRY_COMPARE(parrafos(beto->vista()), inicio);
             const auto teclear = [](EditorTexto *editor, const QString &texto) {
@@ -396,34 +413,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("pausaEntreMitades");
         QTest::addColumn<QStringList>("trasDeshacer");
-        QTest::newRow("sin pausa") << false
-                                   << QStringList {"INT. CASA - DIA", "uno dos tres",
-                                                   "cuatro cinco BETO"};
-        QTest::newRow("con pausa") << true
-                                   << QStringList {"INT. CASA - DIA", "uno dos tres nue",
-                                                   "cuatro cinco BETO"};
+        QTest::newRow("sin pausa")
+            << false << QStringList {"INT. CASA - DIA", "uno dos tres", "cuatro cinco BETO"};
+        QTest::newRow("con pausa")
+            << true << QStringList {"INT. CASA - DIA", "uno dos tres nue", "cuatro cinco BETO"};
     }
     void unDeshacerTomaLaRafagaAunqueLaCorteUnaFusion()
     {
         QFETCH(bool, pausaEntreMitades);
         QFETCH(QStringList, trasDeshacer);
         const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
-        const QString codigo = m_entorno.crearGuion(inicio);
-        std::unique_ptr<SesionGuion> sesionAna = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
-        std::unique_ptr<SesionGuion> sesionBeto
-            = EntornoSesion::abrir(codigo, EntornoSesion::rapidas);
-        ControlEditor controlAna;
-        ControlEditor controlBeto;
-        QWidget ventana;
-        auto *ana = new EditorTexto(*sesionAna, controlAna);
-        auto *beto = new EditorTexto(*sesionBeto, controlBeto);
-        auto *fila = new QHBoxLayout(&ventana);
-        fila->addWidget(ana);
-        fila->addWidget(beto);
-        ventana.resize(1800, 700);
-        ventana.show();
-        ventana.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        DosEditores dos(m_entorno.crearGuion(inicio));
+        EditorTexto *ana = dos.ana;
+        EditorTexto *beto = dos.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
         QTRY_COMPARE(parrafos(ana->vista()), inicio);
         QTRY_COMPARE(parrafos(beto->vista()), inicio);
         // Her pause ends when the test says: the clock of a loaded machine never cuts the burst.
@@ -437,8 +440,8 @@ private Q_SLOTS:
         beto->vista().ponerCursor(cursorEn(beto->vista(), 2, 12));
         escribirEn(beto->vista().viewport(), QStringLiteral(" BETO"));
         beto->coordinador().vaciar();
-        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2), QStringLiteral("cuatro cinco BETO"),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2),
+                                  QStringLiteral("cuatro cinco BETO"), 10000);
         QCOMPARE(parrafos(ana->vista()).value(1), QStringLiteral("uno dos tres nue"));
         // Her pause after the cut ends before her next key.
         if (pausaEntreMitades)
@@ -446,15 +449,15 @@ private Q_SLOTS:
         ana->vista().setFocus();
         escribirEn(ana->vista().viewport(), QStringLiteral("va"));
         ana->coordinador().vaciar();
-        QCOMPARE(EntornoSesion::textos(sesionAna->renglones()),
+        QCOMPARE(EntornoSesion::textos(dos.sesionAna->renglones()),
                  (QStringList {"INT. CASA - DIA", "uno dos tres nueva", "cuatro cinco BETO"}));
 
         // Edición ▸ Deshacer.
-        controlAna.deshacer(false);
+        dos.controlAna.deshacer(false);
         QTRY_COMPARE(parrafos(ana->vista()), trasDeshacer);
         QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), trasDeshacer, 10000);
-        sesionAna->cerrar();
-        sesionBeto->cerrar();
+        dos.sesionAna->cerrar();
+        dos.sesionBeto->cerrar();
     }
 
     // A change of the text that comes by a command, not a key (the find bar's "Todo", the dual
