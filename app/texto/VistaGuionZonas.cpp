@@ -270,32 +270,15 @@ void VistaGuion::anotarEdicion(qsizetype i0, qsizetype inicio, qsizetype i1, qsi
 }
 
 // One line's change from `antes` to `despues`, whose first `fijoAlInicio` and last `fijoAlFinal`
-// characters lie outside the change's range. Characters equal at both ends of what is left did
-// not change either (a change of format, an edit block wider than its edit): the stretch is what
-// lies between them, never cutting a surrogate pair.
+// characters lie outside the change's range (see `Zonas::anotarCambio`).
 void VistaGuion::anotarLinea(const QString &id, const QString &antes, const QString &despues,
                              qsizetype fijoAlInicio, qsizetype fijoAlFinal)
 {
-    qsizetype prefijo = fijoAlInicio;
-    qsizetype sufijo = fijoAlFinal;
-    const qsizetype tope = std::min(antes.size(), despues.size()) - sufijo;
-    while (prefijo < tope && antes.at(prefijo) == despues.at(prefijo))
-        ++prefijo;
-    if (partePar(antes, prefijo) || partePar(despues, prefijo))
-        --prefijo;
-    const qsizetype topeSufijo = std::min(antes.size(), despues.size()) - prefijo;
-    while (sufijo < topeSufijo
-           && antes.at(antes.size() - 1 - sufijo) == despues.at(despues.size() - 1 - sufijo))
-        ++sufijo;
-    if (partePar(antes, antes.size() - sufijo) || partePar(despues, despues.size() - sufijo))
-        --sufijo;
-    const qsizetype quitados = antes.size() - prefijo - sufijo;
-    const qsizetype agregados = despues.size() - prefijo - sufijo;
-    if (quitados == 0 && agregados == 0)
-        return;
     // An empty list marks a line whose places are lost until the hand-back.
     const auto anterior = m_zonasEditadas.constFind(id);
     if (anterior != m_zonasEditadas.cend() && anterior->isEmpty())
         return;
-    Zonas::anotar(m_zonasEditadas[id], prefijo, quitados, agregados);
+    ZonaEditada zona = anterior != m_zonasEditadas.cend() ? *anterior : ZonaEditada();
+    if (Zonas::anotarCambio(zona, antes, despues, fijoAlInicio, fijoAlFinal))
+        m_zonasEditadas.insert(id, std::move(zona));
 }

@@ -11,13 +11,6 @@ QString textoDe(const QJsonObject &linea)
     return linea.value("texto").toString();
 }
 
-// Whether `i` falls between the two halves of a surrogate pair of `texto`.
-bool partePar(const QString &texto, qsizetype i)
-{
-    return i > 0 && i < texto.size() && texto.at(i).isLowSurrogate()
-        && texto.at(i - 1).isHighSurrogate();
-}
-
 } // namespace
 
 LineasDeVista::LineasDeVista(const QJsonArray &elementos)
@@ -100,24 +93,9 @@ void LineasDeVista::editar(const QList<Edicion> &ediciones)
 void LineasDeVista::anotarLinea(const QString &id, const QString &antes, const QString &despues,
                                 qsizetype fijoAlInicio, qsizetype fijoAlFinal)
 {
-    qsizetype prefijo = fijoAlInicio;
-    qsizetype sufijo = fijoAlFinal;
-    const qsizetype tope = std::min(antes.size(), despues.size()) - sufijo;
-    while (prefijo < tope && antes.at(prefijo) == despues.at(prefijo))
-        ++prefijo;
-    if (partePar(antes, prefijo) || partePar(despues, prefijo))
-        --prefijo;
-    const qsizetype topeSufijo = std::min(antes.size(), despues.size()) - prefijo;
-    while (sufijo < topeSufijo
-           && antes.at(antes.size() - 1 - sufijo) == despues.at(despues.size() - 1 - sufijo))
-        ++sufijo;
-    if (partePar(antes, antes.size() - sufijo) || partePar(despues, despues.size() - sufijo))
-        --sufijo;
-    const qsizetype quitados = antes.size() - prefijo - sufijo;
-    const qsizetype agregados = despues.size() - prefijo - sufijo;
-    if (quitados == 0 && agregados == 0)
-        return;
-    Zonas::anotar(m_zonas[id], prefijo, quitados, agregados);
+    ZonaEditada zona = m_zonas.value(id);
+    if (Zonas::anotarCambio(zona, antes, despues, fijoAlInicio, fijoAlFinal))
+        m_zonas.insert(id, std::move(zona));
 }
 
 qsizetype LineasDeVista::posicion(const QString &id, qsizetype desde) const
