@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 NucleoColaboracion &nucleoMigrado()
@@ -125,6 +128,153 @@ int intercambiarTodo(int a, int b)
             return ronda;
     }
     return 4;
+}
+
+// Updates written byte by byte as yjs encodes them (lib0's numbers, strings and values), enough to
+// forge entries of the record of steps and the changes they carry.
+class Codificador
+{
+public:
+    void numero(quint64 n)
+    {
+        while (n >= 0x80) {
+            m_bytes.append(char(0x80 | (n & 0x7f)));
+            n >>= 7;
+        }
+        m_bytes.append(char(n));
+    }
+    void texto(const QByteArray &utf8)
+    {
+        numero(quint64(utf8.size()));
+        m_bytes.append(utf8);
+    }
+    void byte(quint8 b) { m_bytes.append(char(b)); }
+    // A value of lib0's "any": a whole number as yjs writes it (small ones as a varint, others as
+    // a big-endian double).
+    void valorNumero(double valor)
+    {
+        if (valor >= 0 && valor <= 63 && valor == double(quint8(valor))) {
+            byte(125);
+            byte(quint8(valor));
+            return;
+        }
+        byte(123);
+        quint64 bits;
+        std::memcpy(&bits, &valor, sizeof bits);
+        for (int i = 7; i >= 0; --i)
+            byte(quint8(bits >> (8 * i)));
+    }
+    void valorBytes(const QByteArray &bytes)
+    {
+        byte(116);
+        texto(bytes);
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// An update of one struct under `cliente` at clock 0 in a root type, with no origins, and an
+// empty delete set: `contenido` writes the struct's info byte onwards after the parent.
+template<typename Contenido>
+QByteArray actualizacionDeUnStruct(double cliente, quint8 info, const QByteArray &raiz,
+                                   const QByteArray &clave, Contenido contenido)
+{
+    Codificador c;
+    c.numero(1);
+    c.numero(1);
+    c.numero(quint64(cliente));
+    c.numero(0);
+    c.byte(info);
+    c.numero(1);
+    c.texto(raiz);
+    if (!clave.isEmpty())
+        c.texto(clave);
+    contenido(c);
+    c.numero(0);
+    return c.bytes();
+}
+
+// `texto` inserted at the start of "guion" under `cliente`: a change a forged step may carry.
+QByteArray textoAlComienzo(double cliente, const QByteArray &texto)
+{
+    return actualizacionDeUnStruct(cliente, 4, "guion", {},
+                                   [&](Codificador &c) { c.texto(texto); });
+}
+
+// The entry `id` → {base, objetivo, cambio} of "migraciones", written under `escritor`.
+QString entradaFalsa(double escritor, double id, double base, const QByteArray &cambio)
+{
+    const QByteArray clave = QByteArray::number(qint64(id));
+    return QString::fromLatin1(
+        actualizacionDeUnStruct(escritor, 8 | 32, "migraciones", clave, [&](Codificador &c) {
+            c.numero(1);
+            c.byte(118);
+            c.numero(3);
+            c.texto("base");
+            c.valorNumero(base);
+            c.texto("objetivo");
+            c.valorNumero(1);
+            c.texto("cambio");
+            c.valorBytes(cambio);
+        }).toBase64());
+}
+
+// Raw deflate, as fflate reads it: zlib's stream without its header and checksum.
+QByteArray deflar(const QByteArray &datos, int nivel = 9)
+{
+    const QByteArray zlib = qCompress(datos, nivel);
+    return zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+}
+
+// Raw deflate of `largo` zero bytes (near a multiple of 258) in one block of fixed codes: a zero,
+// then copies of 258 bytes at distance 1, 13 bits each.
+QByteArray bombaDeflate(qint64 largo)
+{
+    QByteArray salida;
+    quint32 acumulado = 0;
+    int bits = 0;
+    const auto poner = [&](quint32 valor, int n) {
+        acumulado |= valor << bits;
+        bits += n;
+        while (bits >= 8) {
+            salida.append(char(acumulado & 0xff));
+            acumulado >>= 8;
+            bits -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto codigo = [&](quint32 valor, int n) {
+        quint32 invertido = 0;
+        for (int i = 0; i < n; ++i)
+            invertido |= ((valor >> i) & 1u) << (n - 1 - i);
+        poner(invertido, n);
+    };
+    poner(1, 1);
+    poner(1, 2);
+    codigo(0x30, 8);
+    for (qint64 hecho = 1; hecho + 258 <= largo; hecho += 258) {
+        codigo(0xc5, 8);
+        codigo(0, 5);
+    }
+    codigo(0, 7);
+    if (bits > 0)
+        salida.append(char(acumulado & 0xff));
+    return salida;
+}
+
+// The most memory the process has held, in KiB.
+qint64 memoriaMaxima()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        qFatal("No se pudo leer /proc/self/status");
+    for (const QByteArray &linea : estado.readAll().split('\n')) {
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    qFatal("Sin VmHWM");
 }
 
 } // namespace
@@ -277,6 +427,59 @@ private Q_SLOTS:
         QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
         const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
         QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
+        for (int documento : {a, b, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // Entries of the record of steps that are no step, merged by every writer of a turned
+    // script after one of them typed in it: nobody's script changes, nobody writes anything, and
+    // a deflate bomb costs no writer its size in memory. Earlier versions' ids (2^44 + a 32-bit
+    // hash) and today's (2^52 + a 51-bit one) alike.
+    void entradasFalsasNoCambianNada_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        const double viejo = std::ldexp(1.0, 44) + 1;
+        const double nuevo = std::ldexp(1.0, 52) + 1;
+        QTest::newRow("cambio que no se puede inflar")
+            << entradaFalsa(viejo, viejo, 0, QByteArray("\x01\x02\x03", 3));
+        QTest::newRow("cambio que escribe bajo otro id")
+            << entradaFalsa(viejo, viejo, 0, deflar(textoAlComienzo(viejo + 1, "FALSO")));
+        QTest::newRow("id anterior que no es su huella")
+            << entradaFalsa(viejo, viejo, 0, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("id que no es su huella")
+            << entradaFalsa(7777, nuevo, 0, deflar(textoAlComienzo(nuevo, "FALSO")));
+        QTest::newRow("base que es él mismo")
+            << entradaFalsa(viejo, viejo, viejo, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("base que falta")
+            << entradaFalsa(viejo, viejo, viejo + 4, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("bomba de deflate")
+            << entradaFalsa(viejo, viejo, 0, bombaDeflate(qint64(256) << 20));
+    }
+
+    void entradasFalsasNoCambianNada()
+    {
+        QFETCH(QString, entrada);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        nucleoMigrado().propiasPendientes(a);
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        const std::optional<QString> escrito = editarLineas(b, {{"l1", "l1a l1b l1c l1d ANA "}});
+        QVERIFY(escrito);
+        nucleoMigrado().aplicar(a, *escrito);
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+        QVERIFY(antes.contains("ANA"));
+
+        const qint64 memoriaAntes = memoriaMaxima();
+        for (int documento : {a, b}) {
+            nucleoMigrado().aplicar(documento, entrada);
+            QCOMPARE(nucleoMigrado().propiasPendientes(documento), std::nullopt);
+            QCOMPARE(nucleoMigrado().contenido(documento), antes);
+        }
+        // Inflating the bomb whole would take 256 MiB at least.
+        QCOMPARE_LT(memoriaMaxima() - memoriaAntes, 128 * 1024);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), antes);
         for (int documento : {a, b, fresco})
             nucleoMigrado().cerrar(documento);
     }
