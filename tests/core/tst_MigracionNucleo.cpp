@@ -484,6 +484,32 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // A script that a core of an earlier revision turned, giving its step the id of the hash of
+    // its bytes (tests/datos/colaboracion/anterior/diez-lineas-vuelto.json), reads the same, its
+    // step is kept, and an earlier version's update merged later comes in on top of it while what
+    // a writer typed stays.
+    void guionVueltoAntesSigueLeyendoseIgual()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/anterior/diez-lineas-vuelto.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString vuelto
+            = QJsonDocument::fromJson(archivo.readAll()).object().value("estado").toString();
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(vuelto, QStringList());
+        QCOMPARE(lineasLeidas(a), guion.lineasCon({}, {}));
+        QCOMPARE(nucleoMigrado().propiasPendientes(a), std::nullopt);
+
+        const int b = nucleoMigrado().abrir(vuelto, {guion.actualizacion("escribir-vieja")});
+        QVERIFY(editarLineas(a, {{"l3", "l3a l3b ALFA l3c l3d "}}));
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        QCOMPARE(lineasLeidas(a),
+                 guion.lineasCon({"escribir-vieja"}, {{"l3", "l3a l3b ALFA l3c l3d "}}));
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+        for (int documento : {a, b})
+            nucleoMigrado().cerrar(documento);
+    }
+
     // Both writers, each on its own turned text, delete the same word of a line and type a word
     // where it stood: the word goes once and both typed words stay, whichever text is kept.
     void mismoBorradoEnLosDosTextosQuedaUnaVez()
