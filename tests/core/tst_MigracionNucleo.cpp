@@ -10,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -277,6 +279,80 @@ qint64 memoriaMaxima()
     qFatal("Sin VmHWM");
 }
 
+// Rounds of the random deliveries: `porOmision`, or DRAVELIN_RONDAS_MIGRACION for a longer run.
+int rondasMigracion(int porOmision)
+{
+    return qEnvironmentVariableIsSet("DRAVELIN_RONDAS_MIGRACION")
+        ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_MIGRACION")
+        : porOmision;
+}
+
+// Writers who send each other their updates through a relay that delivers them in any order: a
+// message waits in each other writer's mailbox until the relay picks it, at random, and a picked
+// message may stay there to come again. Whatever a merge makes a writer write goes out as well.
+class RelevoDesordenado
+{
+public:
+    RelevoDesordenado(QList<int> documentos, quint32 semilla)
+        : m_documentos(std::move(documentos))
+        , m_buzones(m_documentos.size())
+        , m_azar(semilla)
+    { }
+
+    void enviar(int escritor, const QString &actualizacion)
+    {
+        for (int i = 0; i < m_documentos.size(); ++i) {
+            if (i != escritor)
+                m_buzones[i].append({actualizacion, m_azar.bounded(3) == 0});
+        }
+    }
+
+    void enviarPropias(int escritor)
+    {
+        if (const std::optional<QString> propias
+            = nucleoMigrado().propiasPendientes(m_documentos.at(escritor)))
+            enviar(escritor, *propias);
+    }
+
+    bool vacio() const
+    {
+        return std::all_of(m_buzones.cbegin(), m_buzones.cend(),
+                           [](const QList<Mensaje> &buzon) { return buzon.isEmpty(); });
+    }
+
+    // Delivers one waiting message to a writer that has one.
+    void entregarUno()
+    {
+        QList<int> conCorreo;
+        for (int i = 0; i < m_buzones.size(); ++i) {
+            if (!m_buzones.at(i).isEmpty())
+                conCorreo.append(i);
+        }
+        const int escritor = conCorreo.at(m_azar.bounded(int(conCorreo.size())));
+        QList<Mensaje> &buzon = m_buzones[escritor];
+        const int cual = m_azar.bounded(int(buzon.size()));
+        const Mensaje mensaje = buzon.at(cual);
+        if (mensaje.repetir)
+            buzon[cual].repetir = false;
+        else
+            buzon.removeAt(cual);
+        nucleoMigrado().aplicar(m_documentos.at(escritor), mensaje.actualizacion);
+        enviarPropias(escritor);
+    }
+
+    int azar(int hasta) { return m_azar.bounded(hasta); }
+
+private:
+    struct Mensaje
+    {
+        QString actualizacion;
+        bool repetir = false;
+    };
+    QList<int> m_documentos;
+    QList<QList<Mensaje>> m_buzones;
+    QRandomGenerator m_azar;
+};
+
 } // namespace
 
 class tst_MigracionNucleo : public QObject
@@ -508,6 +584,85 @@ private Q_SLOTS:
         QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
         for (int documento : {a, b})
             nucleoMigrado().cerrar(documento);
+    }
+
+    // One writer turns the script while another holds earlier-layout updates it lacks (an
+    // offline copy's pending ones) and has turned it from those; each types a word in a line of
+    // its own as soon as it reads that line after a number of deliveries, and a relay delivers
+    // every update in any order, some twice, some late. Every word is kept once, in its line,
+    // every line once, both writers read the same, and so does the state opened afresh. The
+    // deliveries of a round follow its seed.
+    void entregasEnCualquierOrdenGuardanCadaEdicion()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        // Per writer: the earlier-layout updates it holds (and sends), and the line it types in.
+        const QList<QStringList> previas {{}, {"pendiente-1", "pendiente-2"}};
+        const QList<QPair<QString, QString>> escritos {{"l3", "l3a l3b ALFA l3c l3d "},
+                                                       {"l9", "l9a l9b l9c BETA l9d "}};
+        QStringList todasPrevias;
+        QMap<QString, QString> todosEscritos;
+        for (int i = 0; i < previas.size(); ++i) {
+            todasPrevias.append(previas.at(i));
+            todosEscritos.insert(escritos.at(i).first, escritos.at(i).second);
+        }
+        const QStringList esperadas = guion.lineasCon(todasPrevias, todosEscritos);
+
+        const int rondas = rondasMigracion(40);
+        for (int ronda = 0; ronda < rondas; ++ronda) {
+            const quint32 semilla = quint32(1000003 + ronda);
+            const QString deLaRonda = QStringLiteral(" (semilla %1)").arg(semilla);
+            QList<int> documentos;
+            for (const QStringList &suyas : previas) {
+                QStringList lista;
+                for (const QString &nombre : suyas)
+                    lista.append(guion.actualizacion(nombre));
+                documentos.append(nucleoMigrado().abrir(guion.estado, lista));
+            }
+            RelevoDesordenado relevo(documentos, semilla);
+            QList<int> escribeTras;
+            for (int i = 0; i < documentos.size(); ++i) {
+                for (const QString &nombre : previas.at(i))
+                    relevo.enviar(i, guion.actualizacion(nombre));
+                relevo.enviarPropias(i);
+                escribeTras.append(relevo.azar(8));
+            }
+            for (int entregas = 0;; ++entregas) {
+                for (int i = 0; i < documentos.size(); ++i) {
+                    if (escribeTras.at(i) < 0 || (entregas < escribeTras.at(i) && !relevo.vacio()))
+                        continue;
+                    // Nobody types into a line that does not read yet.
+                    const QString linea = escritos.at(i).first;
+                    const QStringList leidas = lineasLeidas(documentos.at(i));
+                    if (std::none_of(leidas.cbegin(), leidas.cend(),
+                                     [&](const QString &l) { return l.startsWith(linea + u':'); }))
+                        continue;
+                    escribeTras[i] = -1;
+                    const std::optional<QString> escrito
+                        = editarLineas(documentos.at(i), {{linea, escritos.at(i).second}});
+                    QVERIFY2(escrito, qPrintable(deLaRonda));
+                    relevo.enviar(i, *escrito);
+                }
+                if (relevo.vacio()) {
+                    QVERIFY2(std::all_of(escribeTras.cbegin(), escribeTras.cend(),
+                                         [](int t) { return t < 0; }),
+                             qPrintable(u"Una línea no se llegó a leer" + deLaRonda));
+                    break;
+                }
+                relevo.entregarUno();
+            }
+
+            QCOMPARE(lineasLeidas(documentos.at(0)).join(u'|') + deLaRonda,
+                     esperadas.join(u'|') + deLaRonda);
+            const QByteArray contenido = nucleoMigrado().contenido(documentos.at(0));
+            for (int documento : documentos)
+                QCOMPARE(nucleoMigrado().contenido(documento), contenido);
+            const int fresco
+                = nucleoMigrado().abrir(nucleoMigrado().estado(documentos.last()), QStringList());
+            QCOMPARE(nucleoMigrado().contenido(fresco), contenido);
+            documentos.append(fresco);
+            for (int documento : documentos)
+                nucleoMigrado().cerrar(documento);
+        }
     }
 
     // Both writers, each on its own turned text, delete the same word of a line and type a word
