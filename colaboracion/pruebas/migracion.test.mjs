@@ -86,3 +86,59 @@ test('writers whose fflate writes other bytes make one step, under one id', asyn
   assert.equal(deOtro.contenido(b), deAqui.contenido(a))
   assert.deepEqual(Array.from(pasosDe(deAqui.estado(a)).keys()), [id])
 })
+
+// An update that notes in the record, as `escritor`, the entry `clave` → {base, objetivo: 1,
+// cambio}, on top of `estado`.
+function entradaFalsa(estado, escritor, clave, base, cambio) {
+  const doc = new Y.Doc()
+  Y.applyUpdate(doc, Buffer.from(estado, 'base64'))
+  const antes = Y.encodeStateVector(doc)
+  doc.clientID = escritor
+  doc.getMap('migraciones').set(String(clave), { base, objetivo: 1, cambio })
+  return Buffer.from(Y.encodeStateAsUpdate(doc, antes)).toString('base64')
+}
+
+// A change that deletes every line the step `id` wrote, made on a replica of it alone.
+async function borrarTodoTras(id, cambio) {
+  const { inflateSync, deflateSync } = await import('fflate')
+  const replica = new Y.Doc()
+  Y.applyUpdate(replica, inflateSync(cambio))
+  const antes = Y.encodeStateVector(replica)
+  replica.clientID = 4242
+  const guion = replica.getText('guion')
+  guion.delete(0, guion.length)
+  assert.equal(Y.getState(replica.store, 4242), 0)
+  return deflateSync(Y.encodeStateAsUpdate(replica, antes))
+}
+
+for (const [nombre, id] of [
+  ['an earlier version\'s', 2 ** 44 + 1],
+  ['today\'s', 2 ** 52 + 1],
+]) {
+  test(`an entry under ${nombre} ids that deletes every line but is not its id's hash changes nothing`, async () => {
+    const Nucleo = await nucleo()
+    const a = Nucleo.abrir(datos.estado, '[]')
+    Nucleo.propiasPendientes(a)
+    const b = Nucleo.abrir(Nucleo.estado(a), '[]')
+    const lineas = JSON.parse(Nucleo.contenido(b)).elementos
+    lineas[0].texto += 'ANA '
+    Nucleo.aplicar(a, Nucleo.editar(b, JSON.stringify(lineas)))
+    assert.equal(Nucleo.propiasPendientes(a), '')
+    assert.equal(Nucleo.propiasPendientes(b), '')
+    const antes = Nucleo.contenido(a)
+    assert.equal(Nucleo.contenido(b), antes)
+    const [[paso, entrada]] = pasosDe(Nucleo.estado(a))
+    const falsa = entradaFalsa(
+      Nucleo.estado(a),
+      id < 2 ** 52 ? id : 9999,
+      id,
+      Number(paso),
+      await borrarTodoTras(Number(paso), entrada.cambio),
+    )
+    for (const d of [a, b]) {
+      Nucleo.aplicar(d, falsa)
+      assert.equal(Nucleo.propiasPendientes(d), '')
+      assert.equal(Nucleo.contenido(d), antes)
+    }
+  })
+}
