@@ -1,15 +1,20 @@
 // Documents written in the earlier layout (see anterior/documento.js), turned into the present one
-// and kept turned alike for every writer, whatever parts of them each writer holds.
+// and kept turned alike for every writer, whatever parts of them each writer holds and in
+// whatever order they arrive.
 //
 // What turns a document, and what brings into it later what the earlier layout gained since, is a
 // step of the turn: a change of "guion" written not on the live document but on a replica that
 // holds the steps before it alone, so that it depends only on them and on the lines it writes. A
-// step is written under a client id of its own, a hash of the bytes it writes: two writers who
+// step is written under a client id of its own, a hash of the structs it writes: two writers who
 // make the same step write the same structs under the same id, which yjs merges as one, and two
-// different steps never share an id. Each step notes itself in the root map "migraciones" (a
-// stored format: change it only by adding), id → {base: the step it follows, 0 for the first;
-// objetivo: the hash of the lines it leaves; cambio: its change of "guion", deflated}, so that any
-// writer can build the replica again.
+// different steps never share an id. Each step is noted in the root map "migraciones" (a stored
+// format: change it only by adding), id → {base: the step it follows, 0 for the first; objetivo:
+// the hash of the lines it leaves; cambio: its change of "guion", deflated}, so that any writer
+// can build the replica again.
+//
+// An entry is taken as a step only when its change replays alone on the replica of the steps
+// before it, writes nothing but its own structs in "guion" and hashes to its id: anything else in
+// the record (a forged entry, one whose base has not arrived yet) is neither read nor deleted.
 //
 // Writers who turned the document from different parts, or brought in different changes at once,
 // leave steps that fork. Every writer keeps the same path: from the first steps the one of the
@@ -28,12 +33,24 @@ import { CLIENTE_DE_MARCAS, Documento } from './documento.js'
 const ORIGEN_MIGRACION = { origen: 'migracion' }
 const TIPOS_ANTERIORES = ['renglones', 'orden', 'movidos', 'quitados']
 const REGISTRO = 'migraciones'
-// The ids of steps are this plus a 32-bit hash: above every writer's number (below 2^32) and
-// above the numbers their line markers take (below 2^33), and with their own markers' numbers
-// still below 2^53.
+// The ids of steps written by earlier versions: this plus a 32-bit FNV-1a hash of the update the
+// step made under a trial id (see `huellaPorBytes`). Above every writer's number (below 2^32) and
+// above the numbers their line markers take (below 2^33).
 const PRIMER_CLIENTE = 2 ** 44
+// The ids of steps written now: this plus a 51-bit hash of the step's structs (see
+// `huellaDeEstructuras`), so that neither fflate's output nor yjs's encoding changes it; with
+// their markers' numbers (plus 2^32) still below 2^53, and apart from the earlier ids.
+const PRIMER_CLIENTE_POR_ESTRUCTURAS = 2 ** 52
+const BITS_DE_HUELLA = 51
 // The id a step is written under on a copy of the replica to learn its hash. No step takes it.
 const CLIENTE_DE_PRUEBA = 1
+// The most a step's change may take inflated. A step writes the lines of a script, and 16 MiB is
+// some thirty times the longest script written; an entry past it is no step (a deflate bomb
+// would otherwise cost every writer who merges it its size in memory).
+const LARGO_MAXIMO_DE_CAMBIO = 2 ** 24
+// Inflated a piece at a time, so that no more than this times deflate's best ratio is ever held
+// past the bound.
+const TROZO_DEFLADO = 1024
 
 // fflate builds its tables as it loads: only when a step is written or read.
 function fflate() {
@@ -81,7 +98,8 @@ function tieneAnterior(doc) {
 // looked at, the earlier layout's lines as last read and their hash (either may be known without
 // the other, null until then), whether this writer changed the document, the characters and
 // markers of steps it deleted (client → runs [clock, length]: a delete set does not say who
-// deleted), and the steps whose text it has moved its own changes out of.
+// deleted), the steps whose text it has moved its own changes out of, and which entries of the
+// record it found to be steps (see `pasosDe`).
 class Vuelta {
   constructor() {
     this.doc = null
@@ -91,6 +109,7 @@ class Vuelta {
     this.escribio = false
     this.borradosPropios = new Map()
     this.movidas = new Set()
+    this.comprobados = new Map()
   }
 
   // Whether this writer deleted a given clock of `client`, asked many times over.
@@ -240,23 +259,246 @@ function huellaAnterior(doc) {
 
 // ---- the record of steps
 
-// The steps the document holds: id → {base, objetivo, cambio, reloj (the clock of its entry, which
-// it writes after its change of "guion")}. An entry counts only when it was written under its own
-// id, as a step writes it.
-function pasosDe(doc) {
-  const pasos = new Map()
-  if (!doc.share.has(REGISTRO)) return pasos
+// The rule that gave an id: 'bytes' (earlier versions, see `huellaPorBytes`), 'estructuras' (see
+// `huellaDeEstructuras`), or null for an id no step takes.
+function reglaDe(id) {
+  if (id >= PRIMER_CLIENTE && id < PRIMER_CLIENTE + 2 ** 32) return 'bytes'
+  const bits = 2 ** BITS_DE_HUELLA
+  if (id >= PRIMER_CLIENTE_POR_ESTRUCTURAS && id < PRIMER_CLIENTE_POR_ESTRUCTURAS + bits) return 'estructuras'
+  return null
+}
+
+// The entries of the record that may be steps: id → {base, objetivo, cambio, regla, reloj (the
+// clock of the entry), marca (its writer and clock, which name the entry's value)}. An earlier
+// version wrote a step's entry under the step's own id, right after its change, and only such an
+// entry of its ids counts. A step is noted now by the writer who writes it, under its own number:
+// writers whose fflate writes other bytes for the same change then never write two different
+// structs under one id and clock.
+function entradasDe(doc) {
+  const entradas = new Map()
+  if (!doc.share.has(REGISTRO)) return entradas
   const registro = doc.getMap(REGISTRO)
   registro.forEach((valor, clave) => {
     const id = Number(clave)
     const item = registro._map.get(clave)
-    if (!Number.isSafeInteger(id) || id < PRIMER_CLIENTE || item.id.client !== id) return
+    if (!Number.isSafeInteger(id) || String(id) !== clave) return
+    const regla = reglaDe(id)
+    if (regla === null || (regla === 'bytes' && item.id.client !== id)) return
     if (valor === null || typeof valor !== 'object') return
     const { base, objetivo, cambio } = valor
     if (!Number.isSafeInteger(base) || typeof objetivo !== 'number' || !(cambio instanceof Uint8Array)) return
-    pasos.set(id, { base, objetivo, cambio, reloj: item.id.clock })
+    const marca = `${item.id.client}.${item.id.clock}`
+    entradas.set(id, { base, objetivo, cambio, regla, reloj: item.id.clock, marca })
   })
+  return entradas
+}
+
+// The steps the document holds: the entries whose change replays alone on the replica of the
+// steps before it, as `esPaso` checks, each looked at only once its base is a step (or 0). An
+// entry whose base has not arrived waits: it is neither read nor deleted. Each writer checks an
+// entry once (its value is named by its writer and clock).
+function pasosDe(vuelta, doc) {
+  const entradas = entradasDe(doc)
+  const siguientes = new Map()
+  for (const [id, entrada] of entradas) {
+    if (!siguientes.has(entrada.base)) siguientes.set(entrada.base, [])
+    siguientes.get(entrada.base).push(id)
+  }
+  const pasos = new Map()
+  const porMirar = [[0, []]]
+  while (porMirar.length > 0) {
+    const [base, anteriores] = porMirar.pop()
+    for (const id of siguientes.get(base) ?? []) {
+      const camino = [...anteriores, id]
+      const clave = camino.map((k) => `${k}:${entradas.get(k).marca}`).join(' ')
+      let valido = vuelta.comprobados.get(clave)
+      if (valido === undefined) {
+        valido = esPaso(id, anteriores, entradas)
+        vuelta.comprobados.set(clave, valido)
+      }
+      if (!valido) continue
+      pasos.set(id, entradas.get(id))
+      porMirar.push([id, camino])
+    }
+  }
   return pasos
+}
+
+// Whether the entry `id` is a step: its change, inflated within bounds, replays alone on the
+// replica of the steps `anteriores`, writes nothing in any other client's clocks nor outside
+// "guion", and hashes to its id by the rule that gave it. An entry of the earlier versions' ids
+// also follows its change at once.
+function esPaso(id, anteriores, entradas) {
+  const entrada = entradas.get(id)
+  const copia = replica(anteriores, entradas)
+  if (copia === null) return false
+  try {
+    const store = copia.doc.store
+    const estados = new Map(Array.from(store.clients.keys(), (client) => [client, Y.getState(store, client)]))
+    const borrados = Y.createDeleteSetFromStructStore(store)
+    const cambio = inflar(entrada.cambio)
+    if (cambio === null) return false
+    Y.applyUpdate(copia.doc, cambio)
+    if (!completa(copia)) return false
+    for (const client of store.clients.keys()) {
+      if (client === id || client === id + CLIENTE_DE_MARCAS) continue
+      if (Y.getState(store, client) !== (estados.get(client) ?? 0)) return false
+    }
+    const huella = huellaDeEstructuras(copia, id, borrados)
+    if (huella === null) return false
+    if (entrada.regla === 'estructuras') return id === PRIMER_CLIENTE_POR_ESTRUCTURAS + huella
+    if (entrada.reloj !== Y.getState(store, id)) return false
+    return id === PRIMER_CLIENTE + huellaPorBytes(anteriores, entradas, copia.elementos(), entrada.objetivo)
+  } catch {
+    return false
+  } finally {
+    copia.destruir()
+  }
+}
+
+// A step's change inflated, or null past `LARGO_MAXIMO_DE_CAMBIO`, checked as it grows.
+function inflar(deflado) {
+  const partes = []
+  let largo = 0
+  const inflador = new (fflate().Inflate)((parte) => {
+    largo += parte.length
+    if (largo <= LARGO_MAXIMO_DE_CAMBIO) partes.push(parte)
+  })
+  for (let i = 0; i < deflado.length && largo <= LARGO_MAXIMO_DE_CAMBIO; i += TROZO_DEFLADO) {
+    inflador.push(deflado.subarray(i, i + TROZO_DEFLADO), i + TROZO_DEFLADO >= deflado.length)
+  }
+  if (largo > LARGO_MAXIMO_DE_CAMBIO) return null
+  const bytes = new Uint8Array(largo)
+  let desde = 0
+  for (const parte of partes) {
+    bytes.set(parte, desde)
+    desde += parte.length
+  }
+  return bytes
+}
+
+function completa(copia) {
+  return copia.doc.store.pendingStructs === null && copia.doc.store.pendingDs === null
+}
+
+// A 51-bit hash of what the step `id` wrote on a replica (`borrados`: the replica's delete set
+// before it): its structs under its id and its markers' id, in clock order, each run of
+// characters that yjs may split or merge written as one (origin, right origin, parent, key,
+// whether deleted, content), the ids of its own clients written as P and M, and the runs of other
+// clients' clocks it deleted. So two writers who write the same structs get the same hash however
+// their yjs encodes or their fflate deflates them, and the hash learnt under a trial id is the one
+// the step has under its own. Null when the step writes outside "guion" and its lines' markers.
+function huellaDeEstructuras(copia, id, borrados) {
+  const store = copia.doc.store
+  const marcas = id + CLIENTE_DE_MARCAS
+  const nombre = (client) => (client === id ? 'P' : client === marcas ? 'M' : String(client))
+  const referencia = (ident) => (ident === null ? '-' : `${nombre(ident.client)}.${ident.clock}`)
+  const partes = []
+  for (const client of [id, marcas]) {
+    let corrida = null
+    const cerrar = () => {
+      if (corrida !== null && corrida.borrados > 0) partes.push(`d${corrida.borrados}`)
+      corrida = null
+    }
+    for (const struct of store.clients.get(client) ?? []) {
+      const { clock } = struct.id
+      if (!(struct instanceof Y.Item)) {
+        cerrar()
+        partes.push(`\nG${nombre(client)}.${clock}+${struct.length}`)
+        continue
+      }
+      const padre = padreDe(struct, copia.guion, referencia)
+      if (padre === null) return null
+      const cabeza = `${referencia(struct.rightOrigin)} ${padre} ${JSON.stringify(struct.parentSub)} ${struct.deleted ? 1 : 0}`
+      const unible = struct.deleted || struct.content instanceof Y.ContentString
+      const sigue =
+        corrida !== null &&
+        unible &&
+        corrida.cabeza === cabeza &&
+        corrida.fin === clock &&
+        struct.origin !== null &&
+        struct.origin.client === client &&
+        struct.origin.clock === clock - 1
+      if (!sigue) {
+        cerrar()
+        partes.push(`\n${nombre(client)}.${clock} ${referencia(struct.origin)} ${cabeza} `)
+        corrida = { cabeza, fin: clock, borrados: 0 }
+        if (!unible) partes.push(contenidoDe(struct.content))
+      }
+      if (struct.deleted) corrida.borrados += struct.length
+      else if (unible) partes.push(struct.content.str)
+      corrida.fin = clock + struct.length
+      if (!unible) cerrar()
+    }
+    cerrar()
+  }
+  const despues = Y.createDeleteSetFromStructStore(store)
+  for (const client of Array.from(despues.clients.keys()).sort((a, b) => a - b)) {
+    if (client === id || client === marcas) continue
+    for (const [desde, largo] of restarRangos(despues.clients.get(client), borrados.clients.get(client) ?? [])) {
+      partes.push(`\nx${client}.${desde}+${largo}`)
+    }
+  }
+  return huellaDeTexto(partes.join('')) % 2 ** BITS_DE_HUELLA
+}
+
+// Where an item of a step stands: "g" in "guion", or in the keys of a line's marker there.
+function padreDe(item, guion, referencia) {
+  const tipo = item.parent
+  if (tipo === guion) return 'g'
+  const marcador = tipo?._item ?? null
+  if (marcador !== null && marcador.parent === guion && tipo instanceof Y.Map) return `k${referencia(marcador.id)}`
+  return null
+}
+
+function contenidoDe(contenido) {
+  if (contenido instanceof Y.ContentFormat) return `f${JSON.stringify([contenido.key, contenido.value])}`
+  if (contenido instanceof Y.ContentType) return `t${contenido.getRef()}`
+  if (contenido instanceof Y.ContentEmbed) return `e${JSON.stringify(contenido.embed)}`
+  if (contenido instanceof Y.ContentAny) return `a${JSON.stringify(contenido.arr)}`
+  if (contenido instanceof Y.ContentBinary) return `b${Array.from(contenido.content).join(',')}`
+  return `x${contenido.getRef()}`
+}
+
+// The runs [clock, length] of `todos` (a client's deleted runs, by clock) outside `previos` (runs
+// deleted earlier, each inside one of `todos`).
+function restarRangos(todos, previos) {
+  const resultado = []
+  let j = 0
+  for (const { clock, len } of todos) {
+    let desde = clock
+    const hasta = clock + len
+    while (j < previos.length && previos[j].clock + previos[j].len <= desde) j++
+    while (j < previos.length && previos[j].clock < hasta) {
+      const fin = previos[j].clock + previos[j].len
+      if (previos[j].clock > desde) resultado.push([desde, previos[j].clock - desde])
+      desde = Math.max(desde, fin)
+      if (fin > hasta) break
+      j++
+    }
+    if (desde < hasta) resultado.push([desde, hasta - desde])
+  }
+  return resultado
+}
+
+// The 32-bit hash that earlier versions gave a step that writes `lineas` after the steps
+// `anteriores`: FNV-1a over the update it made under the trial id, its entry of the record
+// included.
+function huellaPorBytes(anteriores, pasos, lineas, objetivo) {
+  const copia = replica(anteriores, pasos)
+  if (copia === null) return null
+  try {
+    const antes = Y.encodeStateVector(copia.doc)
+    copia.doc.clientID = CLIENTE_DE_PRUEBA
+    copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
+    const cambio = fflate().deflateSync(Y.encodeStateAsUpdate(copia.doc, antes), { level: 9 })
+    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
+    const registro = copia.doc.getMap(REGISTRO)
+    copia.doc.transact(() => registro.set(String(CLIENTE_DE_PRUEBA), { base, objetivo, cambio }), ORIGEN_MIGRACION)
+    return fnv(Y.encodeStateAsUpdate(copia.doc, antes))
+  } finally {
+    copia.destruir()
+  }
 }
 
 // The path every writer keeps: the first step of the lowest id, then each time the step of the
@@ -276,22 +518,16 @@ function caminoDe(pasos) {
   return camino
 }
 
-// A document holding the steps `ids` alone, in order, or null when one cannot be read or does not
-// hold what the live document holds of it.
-function replica(ids, pasos, doc) {
+// A document holding the steps `ids` alone, in order, or null when one cannot be read.
+function replica(ids, pasos) {
   const copia = new Documento(new Y.Doc())
   try {
-    for (const id of ids) Y.applyUpdate(copia.doc, fflate().inflateSync(pasos.get(id).cambio))
-    const store = copia.doc.store
-    const completa =
-      store.pendingStructs === null &&
-      store.pendingDs === null &&
-      ids.every(
-        (id) =>
-          Y.getState(store, id) === pasos.get(id).reloj &&
-          Y.getState(store, id + CLIENTE_DE_MARCAS) === Y.getState(doc.store, id + CLIENTE_DE_MARCAS),
-      )
-    if (completa) return copia
+    for (const id of ids) {
+      const cambio = inflar(pasos.get(id).cambio)
+      if (cambio === null) throw new RangeError('cambio')
+      Y.applyUpdate(copia.doc, cambio)
+    }
+    if (completa(copia)) return copia
   } catch {
     // A step that cannot be read is left alone; only the path's own steps are ever built on.
   }
@@ -299,36 +535,38 @@ function replica(ids, pasos, doc) {
   return null
 }
 
-// Writes `lineas` after the steps `anteriores` (the last one the new step's base), on a replica
-// of them, under `cliente`; answers the update that holds the step and its entry of the record,
-// or null when the replica cannot be built.
-function escribirPaso(anteriores, pasos, doc, cliente, lineas, objetivo) {
-  const copia = replica(anteriores, pasos, doc)
+// Writes `lineas` after the steps `anteriores` on a replica of them, under `cliente`: answers the
+// update of "guion" it makes and the hash of its structs, or null when the replica cannot be
+// built.
+function escribirCambio(anteriores, pasos, cliente, lineas) {
+  const copia = replica(anteriores, pasos)
   if (copia === null) return null
   try {
     const antes = Y.encodeStateVector(copia.doc)
+    const borrados = Y.createDeleteSetFromStructStore(copia.doc.store)
     copia.doc.clientID = cliente
     copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
-    const cambio = fflate().deflateSync(Y.encodeStateAsUpdate(copia.doc, antes), { level: 9 })
-    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
-    const registro = copia.doc.getMap(REGISTRO)
-    copia.doc.transact(() => registro.set(String(cliente), { base, objetivo, cambio }), ORIGEN_MIGRACION)
-    return Y.encodeStateAsUpdate(copia.doc, antes)
+    return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella: huellaDeEstructuras(copia, cliente, borrados) }
   } finally {
     copia.destruir()
   }
 }
 
 // Writes the step that turns the path `anteriores` into `lineas` and merges it into the live
-// document: pending, so that it goes out with the writer's next update. Its id is the hash of
-// what it writes, learnt by writing it once under a trial id.
+// document with its entry of the record: pending, so that it goes out with the writer's next
+// update. Its id is the hash of what it writes, learnt by writing it once under a trial id.
 function agregarPaso(abierto, anteriores, pasos, lineas) {
-  const objetivo = objetivoDe(lineas)
-  const prueba = escribirPaso(anteriores, pasos, abierto.doc, CLIENTE_DE_PRUEBA, lineas, objetivo)
-  if (prueba === null) return
-  const id = PRIMER_CLIENTE + fnv(prueba)
-  const paso = escribirPaso(anteriores, pasos, abierto.doc, id, lineas, objetivo)
-  Y.applyUpdate(abierto.doc, paso, ORIGEN_MIGRACION)
+  const prueba = escribirCambio(anteriores, pasos, CLIENTE_DE_PRUEBA, lineas)
+  if (prueba === null || prueba.huella === null) return
+  const id = PRIMER_CLIENTE_POR_ESTRUCTURAS + prueba.huella
+  if (pasos.has(id)) return
+  const paso = escribirCambio(anteriores, pasos, id, lineas)
+  if (paso === null || paso.huella !== prueba.huella) return
+  const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
+  const entrada = { base, objetivo: objetivoDe(lineas), cambio: fflate().deflateSync(paso.cambio, { level: 9 }) }
+  const doc = abierto.doc
+  Y.applyUpdate(doc, paso.cambio, ORIGEN_MIGRACION)
+  doc.transact(() => doc.getMap(REGISTRO).set(String(id), entrada), ORIGEN_MIGRACION)
 }
 
 // ---- steps left off the path
@@ -363,8 +601,8 @@ function rangosDe(guion, borrar) {
 // Where each character and marker of a first step stands in the lines it wrote, read from a
 // replica of it alone: per client, runs {reloj, largo, linea, desde (null for a marker)} by clock,
 // and each line's text.
-function mapaDelPaso(id, pasos, doc) {
-  const copia = replica([id], pasos, doc)
+function mapaDelPaso(id, pasos) {
+  const copia = replica([id], pasos)
   if (copia === null) return null
   try {
     const porCliente = new Map([
@@ -415,7 +653,7 @@ function ubicar(mapa, client, clock) {
 function planDeMovida(abierto, vuelta, id, pasos) {
   const doc = abierto.doc
   const propios = new Set([doc.clientID, doc.clientID + CLIENTE_DE_MARCAS])
-  const mapa = mapaDelPaso(id, pasos, doc)
+  const mapa = mapaDelPaso(id, pasos)
   if (mapa === null) return null
   const borrados = new Map([id, id + CLIENTE_DE_MARCAS].map((c) => [c, vuelta.borradosPropiosDe(c)]))
   const plan = { orden: Array.from(mapa.textos.keys()), lineas: new Map(), unidas: new Set(), items: new Set() }
@@ -557,7 +795,7 @@ function revisar(abierto, partes) {
   const vuelta = vueltaDe(abierto)
   vuelta.pendiente = false
   const doc = abierto.doc
-  const pasos = pasosDe(doc)
+  const pasos = pasosDe(vuelta, doc)
   if (pasos.size === 0) {
     // Written in the earlier layout alone; or turned by a version that kept no record, which is
     // read as it is.

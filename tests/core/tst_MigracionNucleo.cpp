@@ -10,7 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -126,6 +131,227 @@ int intercambiarTodo(int a, int b)
     }
     return 4;
 }
+
+// Updates written byte by byte as yjs encodes them (lib0's numbers, strings and values), enough to
+// forge entries of the record of steps and the changes they carry.
+class Codificador
+{
+public:
+    void numero(quint64 n)
+    {
+        while (n >= 0x80) {
+            m_bytes.append(char(0x80 | (n & 0x7f)));
+            n >>= 7;
+        }
+        m_bytes.append(char(n));
+    }
+    void texto(const QByteArray &utf8)
+    {
+        numero(quint64(utf8.size()));
+        m_bytes.append(utf8);
+    }
+    void byte(quint8 b) { m_bytes.append(char(b)); }
+    // A value of lib0's "any": a whole number as yjs writes it (small ones as a varint, others as
+    // a big-endian double).
+    void valorNumero(double valor)
+    {
+        if (valor >= 0 && valor <= 63 && valor == double(quint8(valor))) {
+            byte(125);
+            byte(quint8(valor));
+            return;
+        }
+        byte(123);
+        quint64 bits;
+        std::memcpy(&bits, &valor, sizeof bits);
+        for (int i = 7; i >= 0; --i)
+            byte(quint8(bits >> (8 * i)));
+    }
+    void valorBytes(const QByteArray &bytes)
+    {
+        byte(116);
+        texto(bytes);
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// An update of one struct under `cliente` at clock 0 in a root type, with no origins, and an
+// empty delete set: `contenido` writes the struct's info byte onwards after the parent.
+template<typename Contenido>
+QByteArray actualizacionDeUnStruct(double cliente, quint8 info, const QByteArray &raiz,
+                                   const QByteArray &clave, Contenido contenido)
+{
+    Codificador c;
+    c.numero(1);
+    c.numero(1);
+    c.numero(quint64(cliente));
+    c.numero(0);
+    c.byte(info);
+    c.numero(1);
+    c.texto(raiz);
+    if (!clave.isEmpty())
+        c.texto(clave);
+    contenido(c);
+    c.numero(0);
+    return c.bytes();
+}
+
+// `texto` inserted at the start of "guion" under `cliente`: a change a forged step may carry.
+QByteArray textoAlComienzo(double cliente, const QByteArray &texto)
+{
+    return actualizacionDeUnStruct(cliente, 4, "guion", {},
+                                   [&](Codificador &c) { c.texto(texto); });
+}
+
+// The entry `id` → {base, objetivo, cambio} of "migraciones", written under `escritor`.
+QString entradaFalsa(double escritor, double id, double base, const QByteArray &cambio)
+{
+    const QByteArray clave = QByteArray::number(qint64(id));
+    return QString::fromLatin1(
+        actualizacionDeUnStruct(escritor, 8 | 32, "migraciones", clave, [&](Codificador &c) {
+            c.numero(1);
+            c.byte(118);
+            c.numero(3);
+            c.texto("base");
+            c.valorNumero(base);
+            c.texto("objetivo");
+            c.valorNumero(1);
+            c.texto("cambio");
+            c.valorBytes(cambio);
+        }).toBase64());
+}
+
+// Raw deflate, as fflate reads it: zlib's stream without its header and checksum.
+QByteArray deflar(const QByteArray &datos, int nivel = 9)
+{
+    const QByteArray zlib = qCompress(datos, nivel);
+    return zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+}
+
+// Raw deflate of `largo` zero bytes (near a multiple of 258) in one block of fixed codes: a zero,
+// then copies of 258 bytes at distance 1, 13 bits each.
+QByteArray bombaDeflate(qint64 largo)
+{
+    QByteArray salida;
+    quint32 acumulado = 0;
+    int bits = 0;
+    const auto poner = [&](quint32 valor, int n) {
+        acumulado |= valor << bits;
+        bits += n;
+        while (bits >= 8) {
+            salida.append(char(acumulado & 0xff));
+            acumulado >>= 8;
+            bits -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto codigo = [&](quint32 valor, int n) {
+        quint32 invertido = 0;
+        for (int i = 0; i < n; ++i)
+            invertido |= ((valor >> i) & 1u) << (n - 1 - i);
+        poner(invertido, n);
+    };
+    poner(1, 1);
+    poner(1, 2);
+    codigo(0x30, 8);
+    for (qint64 hecho = 1; hecho + 258 <= largo; hecho += 258) {
+        codigo(0xc5, 8);
+        codigo(0, 5);
+    }
+    codigo(0, 7);
+    if (bits > 0)
+        salida.append(char(acumulado & 0xff));
+    return salida;
+}
+
+// The most memory the process has held, in KiB.
+qint64 memoriaMaxima()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        qFatal("No se pudo leer /proc/self/status");
+    for (const QByteArray &linea : estado.readAll().split('\n')) {
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    qFatal("Sin VmHWM");
+}
+
+// Rounds of the random deliveries: `porOmision`, or DRAVELIN_RONDAS_MIGRACION for a longer run.
+int rondasMigracion(int porOmision)
+{
+    return qEnvironmentVariableIsSet("DRAVELIN_RONDAS_MIGRACION")
+        ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_MIGRACION")
+        : porOmision;
+}
+
+// Writers who send each other their updates through a relay that delivers them in any order: a
+// message waits in each other writer's mailbox until the relay picks it, at random, and a picked
+// message may stay there to come again. Whatever a merge makes a writer write goes out as well.
+class RelevoDesordenado
+{
+public:
+    RelevoDesordenado(QList<int> documentos, quint32 semilla)
+        : m_documentos(std::move(documentos))
+        , m_buzones(m_documentos.size())
+        , m_azar(semilla)
+    { }
+
+    void enviar(int escritor, const QString &actualizacion)
+    {
+        for (int i = 0; i < m_documentos.size(); ++i) {
+            if (i != escritor)
+                m_buzones[i].append({actualizacion, m_azar.bounded(3) == 0});
+        }
+    }
+
+    void enviarPropias(int escritor)
+    {
+        if (const std::optional<QString> propias
+            = nucleoMigrado().propiasPendientes(m_documentos.at(escritor)))
+            enviar(escritor, *propias);
+    }
+
+    bool vacio() const
+    {
+        return std::all_of(m_buzones.cbegin(), m_buzones.cend(),
+                           [](const QList<Mensaje> &buzon) { return buzon.isEmpty(); });
+    }
+
+    // Delivers one waiting message to a writer that has one.
+    void entregarUno()
+    {
+        QList<int> conCorreo;
+        for (int i = 0; i < m_buzones.size(); ++i) {
+            if (!m_buzones.at(i).isEmpty())
+                conCorreo.append(i);
+        }
+        const int escritor = conCorreo.at(m_azar.bounded(int(conCorreo.size())));
+        QList<Mensaje> &buzon = m_buzones[escritor];
+        const int cual = m_azar.bounded(int(buzon.size()));
+        const Mensaje mensaje = buzon.at(cual);
+        if (mensaje.repetir)
+            buzon[cual].repetir = false;
+        else
+            buzon.removeAt(cual);
+        nucleoMigrado().aplicar(m_documentos.at(escritor), mensaje.actualizacion);
+        enviarPropias(escritor);
+    }
+
+    int azar(int hasta) { return m_azar.bounded(hasta); }
+
+private:
+    struct Mensaje
+    {
+        QString actualizacion;
+        bool repetir = false;
+    };
+    QList<int> m_documentos;
+    QList<QList<Mensaje>> m_buzones;
+    QRandomGenerator m_azar;
+};
 
 } // namespace
 
@@ -279,6 +505,164 @@ private Q_SLOTS:
         QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
         for (int documento : {a, b, fresco})
             nucleoMigrado().cerrar(documento);
+    }
+
+    // Entries of the record of steps that are no step, merged by every writer of a turned
+    // script after one of them typed in it: nobody's script changes, nobody writes anything, and
+    // a deflate bomb costs no writer its size in memory. Earlier versions' ids (2^44 + a 32-bit
+    // hash) and today's (2^52 + a 51-bit one) alike.
+    void entradasFalsasNoCambianNada_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        const double viejo = std::ldexp(1.0, 44) + 1;
+        const double nuevo = std::ldexp(1.0, 52) + 1;
+        QTest::newRow("cambio que no se puede inflar")
+            << entradaFalsa(viejo, viejo, 0, QByteArray("\x01\x02\x03", 3));
+        QTest::newRow("cambio que escribe bajo otro id")
+            << entradaFalsa(viejo, viejo, 0, deflar(textoAlComienzo(viejo + 1, "FALSO")));
+        QTest::newRow("id anterior que no es su huella")
+            << entradaFalsa(viejo, viejo, 0, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("id que no es su huella")
+            << entradaFalsa(7777, nuevo, 0, deflar(textoAlComienzo(nuevo, "FALSO")));
+        QTest::newRow("base que es él mismo")
+            << entradaFalsa(viejo, viejo, viejo, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("base que falta")
+            << entradaFalsa(viejo, viejo, viejo + 4, deflar(textoAlComienzo(viejo, "FALSO")));
+        QTest::newRow("bomba de deflate")
+            << entradaFalsa(viejo, viejo, 0, bombaDeflate(qint64(256) << 20));
+    }
+
+    void entradasFalsasNoCambianNada()
+    {
+        QFETCH(QString, entrada);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        nucleoMigrado().propiasPendientes(a);
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        const std::optional<QString> escrito = editarLineas(b, {{"l1", "l1a l1b l1c l1d ANA "}});
+        QVERIFY(escrito);
+        nucleoMigrado().aplicar(a, *escrito);
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+        QVERIFY(antes.contains("ANA"));
+
+        const qint64 memoriaAntes = memoriaMaxima();
+        for (int documento : {a, b}) {
+            nucleoMigrado().aplicar(documento, entrada);
+            QCOMPARE(nucleoMigrado().propiasPendientes(documento), std::nullopt);
+            QCOMPARE(nucleoMigrado().contenido(documento), antes);
+        }
+        // Inflating the bomb whole would take 256 MiB at least.
+        QCOMPARE_LT(memoriaMaxima() - memoriaAntes, 128 * 1024);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), antes);
+        for (int documento : {a, b, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // A script that a core of an earlier revision turned, giving its step the id of the hash of
+    // its bytes (tests/datos/colaboracion/anterior/diez-lineas-vuelto.json), reads the same, its
+    // step is kept, and an earlier version's update merged later comes in on top of it while what
+    // a writer typed stays.
+    void guionVueltoAntesSigueLeyendoseIgual()
+    {
+        QFile archivo(
+            QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/anterior/diez-lineas-vuelto.json"));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString vuelto
+            = QJsonDocument::fromJson(archivo.readAll()).object().value("estado").toString();
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(vuelto, QStringList());
+        QCOMPARE(lineasLeidas(a), guion.lineasCon({}, {}));
+        QCOMPARE(nucleoMigrado().propiasPendientes(a), std::nullopt);
+
+        const int b = nucleoMigrado().abrir(vuelto, {guion.actualizacion("escribir-vieja")});
+        QVERIFY(editarLineas(a, {{"l3", "l3a l3b ALFA l3c l3d "}}));
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        QCOMPARE(lineasLeidas(a),
+                 guion.lineasCon({"escribir-vieja"}, {{"l3", "l3a l3b ALFA l3c l3d "}}));
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+        for (int documento : {a, b})
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // One writer turns the script while another holds earlier-layout updates it lacks (an
+    // offline copy's pending ones) and has turned it from those; each types a word in a line of
+    // its own as soon as it reads that line after a number of deliveries, and a relay delivers
+    // every update in any order, some twice, some late. Every word is kept once, in its line,
+    // every line once, both writers read the same, and so does the state opened afresh. The
+    // deliveries of a round follow its seed.
+    void entregasEnCualquierOrdenGuardanCadaEdicion()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        // Per writer: the earlier-layout updates it holds (and sends), and the line it types in.
+        const QList<QStringList> previas {{}, {"pendiente-1", "pendiente-2"}};
+        const QList<QPair<QString, QString>> escritos {{"l3", "l3a l3b ALFA l3c l3d "},
+                                                       {"l9", "l9a l9b l9c BETA l9d "}};
+        QStringList todasPrevias;
+        QMap<QString, QString> todosEscritos;
+        for (int i = 0; i < previas.size(); ++i) {
+            todasPrevias.append(previas.at(i));
+            todosEscritos.insert(escritos.at(i).first, escritos.at(i).second);
+        }
+        const QStringList esperadas = guion.lineasCon(todasPrevias, todosEscritos);
+
+        const int rondas = rondasMigracion(40);
+        for (int ronda = 0; ronda < rondas; ++ronda) {
+            const quint32 semilla = quint32(1000003 + ronda);
+            const QString deLaRonda = QStringLiteral(" (semilla %1)").arg(semilla);
+            QList<int> documentos;
+            for (const QStringList &suyas : previas) {
+                QStringList lista;
+                for (const QString &nombre : suyas)
+                    lista.append(guion.actualizacion(nombre));
+                documentos.append(nucleoMigrado().abrir(guion.estado, lista));
+            }
+            RelevoDesordenado relevo(documentos, semilla);
+            QList<int> escribeTras;
+            for (int i = 0; i < documentos.size(); ++i) {
+                for (const QString &nombre : previas.at(i))
+                    relevo.enviar(i, guion.actualizacion(nombre));
+                relevo.enviarPropias(i);
+                escribeTras.append(relevo.azar(8));
+            }
+            for (int entregas = 0;; ++entregas) {
+                for (int i = 0; i < documentos.size(); ++i) {
+                    if (escribeTras.at(i) < 0 || (entregas < escribeTras.at(i) && !relevo.vacio()))
+                        continue;
+                    // Nobody types into a line that does not read yet.
+                    const QString linea = escritos.at(i).first;
+                    const QStringList leidas = lineasLeidas(documentos.at(i));
+                    if (std::none_of(leidas.cbegin(), leidas.cend(),
+                                     [&](const QString &l) { return l.startsWith(linea + u':'); }))
+                        continue;
+                    escribeTras[i] = -1;
+                    const std::optional<QString> escrito
+                        = editarLineas(documentos.at(i), {{linea, escritos.at(i).second}});
+                    QVERIFY2(escrito, qPrintable(deLaRonda));
+                    relevo.enviar(i, *escrito);
+                }
+                if (relevo.vacio()) {
+                    QVERIFY2(std::all_of(escribeTras.cbegin(), escribeTras.cend(),
+                                         [](int t) { return t < 0; }),
+                             qPrintable(u"Una línea no se llegó a leer" + deLaRonda));
+                    break;
+                }
+                relevo.entregarUno();
+            }
+
+            QCOMPARE(lineasLeidas(documentos.at(0)).join(u'|') + deLaRonda,
+                     esperadas.join(u'|') + deLaRonda);
+            const QByteArray contenido = nucleoMigrado().contenido(documentos.at(0));
+            for (int documento : documentos)
+                QCOMPARE(nucleoMigrado().contenido(documento), contenido);
+            const int fresco
+                = nucleoMigrado().abrir(nucleoMigrado().estado(documentos.last()), QStringList());
+            QCOMPARE(nucleoMigrado().contenido(fresco), contenido);
+            documentos.append(fresco);
+            for (int documento : documentos)
+                nucleoMigrado().cerrar(documento);
+        }
     }
 
     // Both writers, each on its own turned text, delete the same word of a line and type a word
