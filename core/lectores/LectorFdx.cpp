@@ -200,17 +200,28 @@ Pieza pieza(const Nodo &texto)
     return pieza;
 }
 
-// The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
-// runs left empty at either end are dropped.
-void recortar(QList<Pieza> &piezas)
+QString unidas(const QList<Pieza> &piezas)
 {
+    QString texto;
+    for (const Pieza &pieza : piezas)
+        texto += pieza.texto;
+    return texto;
+}
+
+// The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
+// runs left empty at either end are dropped. `conEspaciosFinales`: the spaces and tabs the text
+// ends with right after its last character stay, in the runs that hold them.
+void recortar(QList<Pieza> &piezas, bool conEspaciosFinales)
+{
+    const bool finalEscrito
+        = conEspaciosFinales && !Blancos::espaciosFinales(unidas(piezas)).isEmpty();
     while (!piezas.isEmpty()) {
         piezas.first().texto = Php::ltrim(piezas.first().texto);
         if (!piezas.first().texto.isEmpty())
             break;
         piezas.removeFirst();
     }
-    while (!piezas.isEmpty()) {
+    while (!finalEscrito && !piezas.isEmpty()) {
         piezas.last().texto = Php::rtrim(piezas.last().texto);
         if (!piezas.last().texto.isEmpty())
             break;
@@ -227,22 +238,27 @@ struct TextoYHtml
 // The spaces and tabs the paragraph's text opens with, over as many runs as they fill.
 QString sangriaDe(const QList<Pieza> &piezas)
 {
-    QString texto;
-    for (const Pieza &pieza : piezas)
-        texto += pieza.texto;
-    return Blancos::sangria(texto).toString();
+    return Blancos::sangria(unidas(piezas)).toString();
 }
 
-// `conSangria`: the paragraph keeps the indentation it opens with, as a run of its own without
-// style in front of its trimmed runs.
+// How a paragraph's blanks are read: a line of the script keeps the spaces it ends with (the
+// writer typed them; a cue is a name, trimmed whole as every reader trims it), and an action also
+// the indentation it opens with, as a run of its own without style in front of its trimmed runs.
+// The title page's paragraphs are trimmed whole.
+struct Recorte
+{
+    bool sangria = false;
+    bool finales = false;
+};
+
 TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFormato,
-                      bool conSangria = false)
+                      Recorte recorte = {})
 {
     QList<Pieza> piezas;
     for (const Nodo *texto : arbol.hijos(parrafo, u"Text"))
         piezas.append(pieza(*texto));
-    const QString sangria = conSangria ? sangriaDe(piezas) : QString();
-    recortar(piezas);
+    const QString sangria = recorte.sangria ? sangriaDe(piezas) : QString();
+    recortar(piezas, recorte.finales);
     if (!sangria.isEmpty())
         piezas.prepend(Pieza {sangria});
 
@@ -304,7 +320,9 @@ std::optional<Elemento> elemento(const Arbol &arbol, const Nodo &parrafo)
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
 
     // An action's indentation is the writer's layout, kept as every reader keeps it.
-    const TextoYHtml contenido = textoYHtml(arbol, parrafo, true, tipo == QLatin1String("action"));
+    const TextoYHtml contenido
+        = textoYHtml(arbol, parrafo, true,
+                     {tipo == QLatin1String("action"), tipo != QLatin1String("character")});
     if (contenido.texto.isEmpty())
         return std::nullopt;
 
