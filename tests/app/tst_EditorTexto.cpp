@@ -766,6 +766,63 @@ private Q_SLOTS:
         QCOMPARE(tramosLeidos(formato, paginas->sesion->exportar(formato, true)), exportadas);
     }
 
+    // A paste of several lines whose last one ends in spaces keeps every one of them, before a
+    // word as at a line's end, as a one-line paste does: in the view, in the session and in the
+    // saved file.
+    void pegarVariasLineasConservaLosEspaciosDelFinal_data()
+    {
+        QTest::addColumn<int>("cuantas");
+        QTest::addColumn<QString>("espacios");
+        QTest::addColumn<int>("renglon");
+        QTest::addColumn<int>("columna");
+        for (const int cuantas : {2, 3, 10}) {
+            for (const QString &espacios : {u" "_s, u"   "_s}) {
+                const QString nombre
+                    = u"%1 líneas, %2 espacios"_s.arg(cuantas).arg(espacios.size());
+                QTest::newRow(qPrintable(nombre + u", antes de una palabra"_s))
+                    << cuantas << espacios << 2 << 10;
+                QTest::newRow(qPrintable(nombre + u", al final de una línea"_s))
+                    << cuantas << espacios << 1 << 14;
+            }
+        }
+    }
+    void pegarVariasLineasConservaLosEspaciosDelFinal()
+    {
+        QFETCH(int, cuantas);
+        QFETCH(QString, espacios);
+        QFETCH(int, renglon);
+        QFETCH(int, columna);
+        const QString codigo = guionLocal({{u"scene_heading"_s, u"INT. CASA - DIA"_s},
+                                           {u"action"_s, u"Linea uno fin1"_s},
+                                           {u"action"_s, u"Linea dos fin2"_s},
+                                           {u"action"_s, u"Ana sale."_s}});
+        QVERIFY(!codigo.isEmpty());
+        QStringList pegadas;
+        for (int i = 1; i <= cuantas; ++i)
+            pegadas.append(u"a%1 b%1"_s.arg(i));
+        pegadas.last() += espacios;
+
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        QStringList esperadas = paginas.parrafos();
+        const QString linea = esperadas.at(renglon);
+        QStringList nuevas = pegadas;
+        nuevas.first().prepend(linea.left(columna));
+        nuevas.last() += linea.mid(columna);
+        esperadas.remove(renglon);
+        for (qsizetype i = 0; i < nuevas.size(); ++i)
+            esperadas.insert(renglon + i, nuevas.at(i));
+
+        QApplication::clipboard()->setText(pegadas.join(u'\n'));
+        paginas.cursorEn(renglon, columna);
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(paginas.parrafos(), esperadas);
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(E::textos(paginas.sesion->renglones()), esperadas);
+        Tareas::esperar(paginas.sesion->guardar());
+        QCOMPARE(E::textosDelArchivo(codigo.mid(u"archivo:"_s.size())), esperadas);
+    }
+
     // What the window cuts or copies pastes back in it with every line's type and runs, the
     // lines between the first and the last whole, the first and the last joined to the text
     // around the caret; the clipboard keeps the plain text for other programs, and text from
