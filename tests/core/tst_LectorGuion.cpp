@@ -715,6 +715,60 @@ private Q_SLOTS:
         QCOMPARE(nucleo.tramos(guardada[u"html"].toString()), nucleo.tramos(html));
     }
 
+    // Where the reader trims a line (a cue's end, the blanks a speech opens with, an XML
+    // element's layout) and the HTML keeps them as written, the core cuts the runs to the text:
+    // the line keeps every run on what is left.
+    void unaLineaRecortadaConservaSusTramos_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto"); // inside "Texto" and, with its runs, inside "Html"
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("leido");
+        QTest::addColumn<QString>("tramos"); // the runs the core holds, as HTML
+        const QString negrita = u"<span style=\"font-weight: bold\">"_s;
+        const QString subrayado = u"<span style=\"text-decoration: underline\">"_s;
+        const QString fin = u"</span>"_s;
+        QTest::newRow("un personaje con blancos al final")
+            << u"character"_s << u"ANA \u00a0"_s << u"%1ANA%2 \u00a0"_s.arg(negrita, fin)
+            << u"ANA"_s << u"%1ANA%2"_s.arg(negrita, fin);
+        QTest::newRow("un personaje subrayado con su espacio")
+            << u"character"_s << u"ANA "_s << u"%1ANA %2"_s.arg(subrayado, fin) << u"ANA"_s
+            << u"%1ANA%2"_s.arg(subrayado, fin);
+        QTest::newRow("un diálogo que abre con blancos")
+            << u"dialogue"_s << u"  Hola ya"_s << u"  Hola %1ya%2"_s.arg(negrita, fin)
+            << u"Hola ya"_s << u"Hola %1ya%2"_s.arg(negrita, fin);
+        QTest::newRow("una acción entre saltos de maquetación")
+            << u"action"_s << u"\n      Ana entra. \n    "_s
+            << u"\n      Ana %1entra%2. \n    "_s.arg(negrita, fin) << u"Ana entra."_s
+            << u"Ana %1entra%2."_s.arg(negrita, fin);
+    }
+
+    void unaLineaRecortadaConservaSusTramos()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        QFETCH(QString, html);
+        QFETCH(QString, leido);
+        QFETCH(QString, tramos);
+        const QJsonArray lineas
+            = leerCuerpo(u"<Contenido><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html>"
+                         u"</Elemento></Contenido>"_s.arg(tipo, texto.toHtmlEscaped(),
+                                                          html.toHtmlEscaped()))[u"contenido"]
+                  .toArray();
+        QCOMPARE(lineas.size(), 1);
+        QCOMPARE(lineas[0][u"texto"].toString(), leido);
+
+        NucleoColaboracion &nucleo = *NucleoColaboracion::compartido();
+        const int documento = nucleo.abrirSemilla(QJsonDocument(lineas).toJson(), "[]");
+        const QJsonObject guardada = QJsonDocument::fromJson(nucleo.contenido(documento))
+                                         .object()[u"elementos"][0]
+                                         .toObject();
+        nucleo.cerrar(documento);
+        QCOMPARE(guardada[u"texto"].toString(), leido);
+        QVERIFY(guardada.contains(u"html"));
+        QCOMPARE(nucleo.tramos(guardada[u"html"].toString()), nucleo.tramos(tramos));
+    }
+
     void elCatalogoSigueSusReglas()
     {
         const QJsonArray catalogo
