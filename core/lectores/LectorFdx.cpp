@@ -200,12 +200,21 @@ Pieza pieza(const Nodo &texto)
     return pieza;
 }
 
-QString unidas(const QList<Pieza> &piezas)
+// Whether the paragraph's text ends in spaces or tabs right after its last character. Only the
+// runs from the last one with text on are joined: most paragraphs end in a run of words.
+bool terminaEnEspacios(const QList<Pieza> &piezas)
 {
-    QString texto;
-    for (const Pieza &pieza : piezas)
-        texto += pieza.texto;
-    return texto;
+    qsizetype conTexto = piezas.size() - 1;
+    while (conTexto >= 0 && Blancos::recortar(piezas.at(conTexto).texto).isEmpty())
+        --conTexto;
+    if (conTexto < 0)
+        return false;
+    if (conTexto == piezas.size() - 1)
+        return !Blancos::espaciosFinales(piezas.last().texto).isEmpty();
+    QString cola;
+    for (qsizetype i = conTexto; i < piezas.size(); ++i)
+        cola += piezas.at(i).texto;
+    return !Blancos::espaciosFinales(cola).isEmpty();
 }
 
 // The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
@@ -213,8 +222,7 @@ QString unidas(const QList<Pieza> &piezas)
 // ends with right after its last character stay, in the runs that hold them.
 void recortar(QList<Pieza> &piezas, bool conEspaciosFinales)
 {
-    const bool finalEscrito
-        = conEspaciosFinales && !Blancos::espaciosFinales(unidas(piezas)).isEmpty();
+    const bool finalEscrito = conEspaciosFinales && terminaEnEspacios(piezas);
     while (!piezas.isEmpty()) {
         piezas.first().texto = Php::ltrim(piezas.first().texto);
         if (!piezas.first().texto.isEmpty())
@@ -238,7 +246,10 @@ struct TextoYHtml
 // The spaces and tabs the paragraph's text opens with, over as many runs as they fill.
 QString sangriaDe(const QList<Pieza> &piezas)
 {
-    return Blancos::sangria(unidas(piezas)).toString();
+    QString texto;
+    for (const Pieza &pieza : piezas)
+        texto += pieza.texto;
+    return Blancos::sangria(texto).toString();
 }
 
 // How a paragraph's blanks are read: a line of the script keeps the spaces it ends with (the
