@@ -674,6 +674,8 @@ private Q_SLOTS:
              u"Ana %1entra%2\u00a0luego"_s.arg(subrayado, fin), 10},
             {"acción, los blancos dentro del subrayado", u"action"_s,
              u"Ana %1entra \t\u00a0%2luego"_s.arg(subrayado, fin), 12},
+            {"acción, cursiva al final y tres espacios", u"action"_s,
+             u"Ana %1entra%2   luego"_s.arg(cursiva, fin), 12},
             {"diálogo, negrita cursiva y blancos mezclados", u"dialogue"_s,
              u"%1%3Ya%2%2 voy \u00a0\t luego"_s.arg(negrita, fin, cursiva), 10},
         };
