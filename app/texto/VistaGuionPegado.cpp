@@ -93,6 +93,22 @@ QString parrafoSolo(const QString &texto)
     return {};
 }
 
+// The spaces a paste's last paragraph ends with (its tabs as spaces): it meets the text after
+// the caret as a one-line paste does, and keeps them.
+QString espaciosDelUltimo(const QString &texto)
+{
+    const QStringList piezas = limpiarPegado(texto).split(u'\n');
+    for (auto pieza = piezas.crbegin(); pieza != piezas.crend(); ++pieza) {
+        if (esBlanco(*pieza))
+            continue;
+        qsizetype fin = pieza->size();
+        while (fin > 0 && pieza->at(fin - 1) == u' ')
+            --fin;
+        return pieza->sliced(fin);
+    }
+    return {};
+}
+
 // Text copied as whole lines brings its line breaks along: a break before its first paragraph,
 // after its last one, or both, with nothing but spaces and tabs beside them.
 struct SaltosEnBordes
@@ -322,6 +338,8 @@ void VistaGuion::pegarTexto(const QString &texto)
     QStringList textos;
     for (const ParrafoPegado &parrafo : parrafos)
         textos.append(parrafo.texto);
+    if (!textos.isEmpty())
+        textos.last() += espaciosDelUltimo(texto);
 
     // A proposal is made inside the caret's line: the paragraphs join into it.
     if (sugiriendo) {

@@ -1927,9 +1927,56 @@ function htmlDelRegistro(registro) {
   return typeof registro.html === 'string' && registro.html !== '' ? registro.html : null
 }
 
+// The blanks the script readers trim from a line's text (Blancos::esBlanco on the C++ side).
+function esBlanco(c) {
+  return /^[\t\n\v\f\r\0\u0085\u2028\u2029\p{Zs}]$/u.test(c)
+}
+
+function blancosAlInicio(texto) {
+  let n = 0
+  while (n < texto.length && esBlanco(texto[n])) n++
+  return n
+}
+
+function blancosAlFinal(texto) {
+  let n = 0
+  while (n < texto.length && esBlanco(texto[texto.length - 1 - n])) n++
+  return n
+}
+
+// The runs from `desde` to `hasta` of their joined text.
+function tramosEntre(tramos, desde, hasta) {
+  const resultado = []
+  let inicio = 0
+  for (const tramo of tramos) {
+    const fin = inicio + tramo.texto.length
+    const a = Math.max(inicio, desde)
+    const b = Math.min(fin, hasta)
+    if (a < b) {
+      resultado.push({ texto: tramo.texto.slice(a - inicio, b - inicio), formato: tramo.formato })
+    }
+    inicio = fin
+  }
+  return resultado
+}
+
+// The runs cut to `texto` when it is their text (`unido`, or that with its line breaks written as
+// spaces) without some of the blanks at its ends: a reader that trims a line's text and keeps its
+// HTML as written (a cue's end, the blanks a speech opens with) must not cost the line its runs.
+// Null otherwise.
+function tramosRecortados(tramos, unido, texto) {
+  const desde = blancosAlInicio(unido) - blancosAlInicio(texto)
+  const hasta = desde + texto.length
+  if (desde < 0 || hasta > unido.length || blancosAlFinal(unido) < unido.length - hasta) return null
+  const enMedio = unido.slice(desde, hasta)
+  if (enMedio !== texto && enMedio.replace(/\n/g, ' ') !== texto) return null
+  return tramosEntre(tramos, desde, hasta)
+}
+
 // "texto" is authoritative: an "html" is taken only when its text is the record's text (or that
-// text with its line breaks written as spaces), or when it is the line's unchanged raw HTML.
-// HTML that cannot be read into runs is kept raw beside the plain text.
+// text with its line breaks written as spaces, or either without some of the blanks at its ends,
+// the runs then cut to the text), or when it is the line's unchanged raw HTML. HTML that cannot
+// be read into runs is kept raw beside the plain text.
 function decidirTexto(registro, crudoActual, textoActual) {
   const texto = textoDelRegistro(registro)
   const html = htmlDelRegistro(registro)
@@ -1941,7 +1988,8 @@ function decidirTexto(registro, crudoActual, textoActual) {
   if (leidos === null) return { tramos: plano(texto), crudo: html }
   const unido = textoDe(leidos)
   if (unido === texto || unido.replace(/\n/g, ' ') === texto) return { tramos: leidos, crudo: null }
-  return { tramos: plano(texto), crudo: null }
+  const recortados = tramosRecortados(leidos, unido, texto)
+  return { tramos: recortados ?? plano(texto), crudo: null }
 }
 
 // Whether a record differs from the line's cached record in any way writing it would change.

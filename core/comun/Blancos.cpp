@@ -68,6 +68,21 @@ QStringView sangria(QStringView texto)
     return texto.first(fin);
 }
 
+QStringView espaciosFinales(QStringView texto)
+{
+    const auto espacio = [](QChar c) {
+        return c == u'\t' || c == u' '
+            || (c.unicode() >= 0x80 && c.category() == QChar::Separator_Space);
+    };
+    qsizetype inicio = texto.size();
+    while (inicio > 0 && espacio(texto[inicio - 1]))
+        --inicio;
+    // Text must come right before them: after a line break or another blank they are layout.
+    if (inicio == texto.size() || inicio == 0 || esBlanco(texto[inicio - 1]))
+        return {};
+    return texto.sliced(inicio);
+}
+
 QStringView recortar(QStringView texto)
 {
     return recortarFin(recortarInicio(texto));

@@ -24,6 +24,13 @@ QStringView recortarFin(QStringView texto);
 // blank included, such as the line break of an indented XML element) or holds only blanks.
 QStringView sangria(QStringView texto);
 
+// The spaces and tabs (any space separator) a text ends with when text comes right before them:
+// the writer typed them, and the ".guion" and FDX readers keep them on every line but a cue, so
+// that a line's text and its runs keep one length. Empty when another blank comes before them
+// (the line break of an XML element written on lines of its own, which is layout) or the text
+// holds only blanks.
+QStringView espaciosFinales(QStringView texto);
+
 // The text without the spaces (U+0020) and tabs at its two ends; every other blank, a line
 // break or a no-break space, belongs to it. How a value typed into a field or stored by one is
 // read wherever the application trims it.

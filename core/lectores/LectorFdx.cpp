@@ -200,17 +200,36 @@ Pieza pieza(const Nodo &texto)
     return pieza;
 }
 
-// The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
-// runs left empty at either end are dropped.
-void recortar(QList<Pieza> &piezas)
+// Whether the paragraph's text ends in spaces or tabs right after its last character. Only the
+// runs from the last one with text on are joined: most paragraphs end in a run of words.
+bool terminaEnEspacios(const QList<Pieza> &piezas)
 {
+    qsizetype conTexto = piezas.size() - 1;
+    while (conTexto >= 0 && Blancos::recortar(piezas.at(conTexto).texto).isEmpty())
+        --conTexto;
+    if (conTexto < 0)
+        return false;
+    if (conTexto == piezas.size() - 1)
+        return !Blancos::espaciosFinales(piezas.last().texto).isEmpty();
+    QString cola;
+    for (qsizetype i = conTexto; i < piezas.size(); ++i)
+        cola += piezas.at(i).texto;
+    return !Blancos::espaciosFinales(cola).isEmpty();
+}
+
+// The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
+// runs left empty at either end are dropped. `conEspaciosFinales`: the spaces and tabs the text
+// ends with right after its last character stay, in the runs that hold them.
+void recortar(QList<Pieza> &piezas, bool conEspaciosFinales)
+{
+    const bool finalEscrito = conEspaciosFinales && terminaEnEspacios(piezas);
     while (!piezas.isEmpty()) {
         piezas.first().texto = Php::ltrim(piezas.first().texto);
         if (!piezas.first().texto.isEmpty())
             break;
         piezas.removeFirst();
     }
-    while (!piezas.isEmpty()) {
+    while (!finalEscrito && !piezas.isEmpty()) {
         piezas.last().texto = Php::rtrim(piezas.last().texto);
         if (!piezas.last().texto.isEmpty())
             break;
@@ -233,16 +252,24 @@ QString sangriaDe(const QList<Pieza> &piezas)
     return Blancos::sangria(texto).toString();
 }
 
-// `conSangria`: the paragraph keeps the indentation it opens with, as a run of its own without
-// style in front of its trimmed runs.
+// How a paragraph's blanks are read: a line of the script keeps the spaces it ends with (the
+// writer typed them; a cue is a name, trimmed whole as every reader trims it), and an action also
+// the indentation it opens with, as a run of its own without style in front of its trimmed runs.
+// The title page's paragraphs are trimmed whole.
+struct Recorte
+{
+    bool sangria = false;
+    bool finales = false;
+};
+
 TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFormato,
-                      bool conSangria = false)
+                      Recorte recorte = {})
 {
     QList<Pieza> piezas;
     for (const Nodo *texto : arbol.hijos(parrafo, u"Text"))
         piezas.append(pieza(*texto));
-    const QString sangria = conSangria ? sangriaDe(piezas) : QString();
-    recortar(piezas);
+    const QString sangria = recorte.sangria ? sangriaDe(piezas) : QString();
+    recortar(piezas, recorte.finales);
     if (!sangria.isEmpty())
         piezas.prepend(Pieza {sangria});
 
@@ -304,7 +331,9 @@ std::optional<Elemento> elemento(const Arbol &arbol, const Nodo &parrafo)
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
 
     // An action's indentation is the writer's layout, kept as every reader keeps it.
-    const TextoYHtml contenido = textoYHtml(arbol, parrafo, true, tipo == QLatin1String("action"));
+    const TextoYHtml contenido
+        = textoYHtml(arbol, parrafo, true,
+                     {tipo == QLatin1String("action"), tipo != QLatin1String("character")});
     if (contenido.texto.isEmpty())
         return std::nullopt;
 

@@ -265,11 +265,18 @@ void leerElemento(const Nodo &nodo, const QString &id, const QString &tipo, Regi
     elemento.insertar(u"tipo", tipo);
     const Nodo *textoHijo = nodo.hijo(u"Texto");
     const QString texto = textoHijo ? textoHijo->texto() : QString();
-    // An action keeps the indentation it opens with; the blanks around any other text, and
-    // around an action that opens otherwise, are the file's own layout.
+    // An action keeps the indentation it opens with, and a line the spaces it ends with: the
+    // writer typed them, and the runs of "Html" count them. The blanks around any other text, and
+    // those beside a line break, are the file's own layout. A cue is a name, trimmed whole as the
+    // Fountain reader trims it, so that a script has one character whichever format it came in.
     const bool conSangria = tipo == u"action" && !Blancos::sangria(texto).isEmpty();
+    const QStringView recortado
+        = conSangria ? Blancos::recortarFin(texto) : recortar(texto, esBlancoOSalto);
+    const bool conFinales = tipo != u"character" && !Blancos::espaciosFinales(texto).isEmpty();
+    // Those spaces follow the last character at once: the text then runs on to its end.
     elemento.insertar(u"texto",
-                      conSangria ? Blancos::recortarFin(texto) : recortar(texto, esBlancoOSalto));
+                      conFinales ? QStringView(texto).sliced(recortado.data() - texto.data())
+                                 : recortado);
     if (const Nodo *html = nodo.hijo(u"Html")) {
         const QString textoHtml = html->texto();
         if (!recortar(textoHtml, esBlancoOSalto).isEmpty())

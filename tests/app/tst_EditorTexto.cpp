@@ -3,8 +3,11 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "comun/Blancos.h"
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
+#include "lectores/LectorFdx.h"
+#include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
@@ -22,6 +25,7 @@
 #include <QPointingDevice>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -222,6 +226,47 @@ QStringList tramosDeLineas(const QList<Renglon> &renglones)
     QStringList lineas;
     for (const Renglon &renglon : renglones)
         lineas.append(descritos(renglon.tramos));
+    return lineas;
+}
+
+// The runs with `texto` typed at `columna`, in the format of the character before it.
+QList<Tramo> conEscrito(const QList<Tramo> &tramos, qsizetype columna, const QString &texto)
+{
+    QList<Tramo> resultado = cortados(tramos, 0, columna);
+    const QList<Tramo> despues = cortados(tramos, columna, std::numeric_limits<qsizetype>::max());
+    if (resultado.isEmpty())
+        resultado.append(Tramo {texto, despues.value(0).formato});
+    else
+        resultado.last().texto += texto;
+    return resultado + despues;
+}
+
+// The runs without the blanks outside any style they end with: a Fountain line's end, which
+// every Fountain reader trims.
+QList<Tramo> sinBlancosFinalesSinEstilo(QList<Tramo> tramos)
+{
+    while (!tramos.isEmpty() && tramos.last().formato.isEmpty()) {
+        tramos.last().texto = Blancos::recortarFin(tramos.last().texto).toString();
+        if (!tramos.last().texto.isEmpty())
+            break;
+        tramos.removeLast();
+    }
+    return tramos;
+}
+
+// Each line's runs of a file in "guion", "fdx" or "fountain", read by its reader.
+QStringList tramosLeidos(const QString &formato, const QByteArray &bytes)
+{
+    QJsonArray elementos;
+    if (formato == u"fountain")
+        elementos = LectorFountain::leer(bytes);
+    else if (formato == u"fdx")
+        elementos = LectorFdx::leer(bytes).elementos;
+    else
+        elementos = LectorGuion::leer(bytes).value("contenido").toArray();
+    QStringList lineas;
+    for (const QJsonValue &elemento : elementos)
+        lineas.append(descritos(Renglon(elemento.toObject(), tramosDeHtml).tramos));
     return lineas;
 }
 } // namespace
@@ -601,6 +646,183 @@ private Q_SLOTS:
         QTest::keyClick(teclas, Qt::Key_Backspace);
         QCOMPARE(paginas.parrafos().value(1), texto);
         comprobar(alAbrir);
+    }
+
+    // A line that Enter before a word leaves ending in spaces, tabs or no-break spaces keeps
+    // them and every run where it was: saved and opened again (as ".guion", or exported to FDX
+    // or Fountain and imported), in the view, and after one key typed before its blanks, in the
+    // saved file and the file exported again. Fountain's readers all trim a line's end: there
+    // the blanks no style holds are left out, and the runs stay.
+    void unaLineaQueTerminaEnBlancosConservaSusTramosAlVolver_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("columna"); // where Enter goes: before the line's last word
+        const QString negrita = u"<span style=\"font-weight: bold\">"_s;
+        const QString cursiva = u"<span style=\"font-style: italic\">"_s;
+        const QString subrayado = u"<span style=\"text-decoration: underline\">"_s;
+        const QString fin = u"</span>"_s;
+        const QList<std::tuple<const char *, QString, QString, int>> lineas {
+            {"acción, negrita y subrayado y un espacio", u"action"_s,
+             u"Accion %1uno%2 %3con%2 la palabra"_s.arg(negrita, fin, subrayado), 15},
+            {"diálogo, cursiva al inicio y dos espacios", u"dialogue"_s,
+             u"%1Hola%2 a todos.  Ya"_s.arg(cursiva, fin), 15},
+            {"acción, negrita al final y un tabulador", u"action"_s,
+             u"Ana %1entra%2\tluego"_s.arg(negrita, fin), 10},
+            {"acción, subrayado al final y un espacio de no separación", u"action"_s,
+             u"Ana %1entra%2\u00a0luego"_s.arg(subrayado, fin), 10},
+            {"acción, los blancos dentro del subrayado", u"action"_s,
+             u"Ana %1entra \t\u00a0%2luego"_s.arg(subrayado, fin), 12},
+            {"acción, cursiva al final y tres espacios", u"action"_s,
+             u"Ana %1entra%2   luego"_s.arg(cursiva, fin), 12},
+            {"diálogo, negrita cursiva y blancos mezclados", u"dialogue"_s,
+             u"%1%3Ya%2%2 voy \u00a0\t luego"_s.arg(negrita, fin, cursiva), 10},
+        };
+        for (const QString &formato : {u"guion"_s, u"fdx"_s, u"fountain"_s}) {
+            for (const auto &[nombre, tipo, html, columna] : lineas)
+                QTest::newRow(qPrintable(formato + u": "_s + QString::fromUtf8(nombre)))
+                    << formato << tipo << html << columna;
+        }
+    }
+    void unaLineaQueTerminaEnBlancosConservaSusTramosAlVolver()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, tipo);
+        QFETCH(QString, html);
+        QFETCH(int, columna);
+        const QList<Tramo> tramos = tramosDeHtml(html).value_or(QList<Tramo>());
+        const QString texto = Renglon(QString(), tipo, tramos).texto();
+        QList<std::pair<QString, QString>> lineas {{u"scene_heading"_s, u"INT. CASA - DIA"_s}};
+        if (tipo == u"dialogue")
+            lineas.append({u"character"_s, u"ANA"_s});
+        const int indice = int(lineas.size());
+        lineas.append({tipo, html});
+        lineas.append({u"action"_s, u"Ana sale."_s});
+        const QString codigo = guionLocal(lineas);
+        QVERIFY(!codigo.isEmpty());
+
+        // Enter before the last word leaves the line ending in its blanks.
+        auto paginas = std::make_unique<Paginas>(E::abrir(codigo));
+        QVERIFY(paginas->enfocar());
+        paginas->cursorEn(indice, columna);
+        QTest::keyClick(paginas->vista().viewport(), Qt::Key_Return);
+        const QList<Tramo> arriba = cortados(tramos, 0, columna);
+        QVERIFY(Blancos::esBlanco(Renglon(QString(), tipo, arriba).texto().back()));
+        QStringList esperadas = tramosDeLaVista(paginas->vista());
+        QCOMPARE(esperadas.value(indice), descritos(arriba));
+        QCOMPARE(esperadas.value(indice + 1), descritos(cortados(tramos, columna, texto.size())));
+        paginas->editor->coordinador().vaciar();
+        Tareas::esperar(paginas->sesion->guardar());
+
+        // Back as it was saved, or through the other format.
+        QString destino = codigo;
+        QTemporaryDir carpeta;
+        QList<Tramo> vuelta = arriba;
+        if (formato != u"guion") {
+            QVERIFY(carpeta.isValid());
+            const QString ruta = carpeta.filePath(u"guion."_s + formato);
+            QFile archivo(ruta);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+            archivo.write(paginas->sesion->exportar(formato, true));
+            archivo.close();
+            paginas->sesion->cerrar();
+            paginas.reset();
+            destino = GuardadoLocal::nuevo(QString(), u"Importado"_s);
+            paginas = std::make_unique<Paginas>(E::abrir(destino));
+            QStringList alertas;
+            paginas->sesion->setAlertaImportacion(
+                [&alertas](const QString &aviso) { alertas.append(aviso); });
+            Tareas::esperar(paginas->sesion->importar(formato, ruta));
+            if (formato == u"fountain")
+                vuelta = sinBlancosFinalesSinEstilo(arriba);
+        } else {
+            paginas->sesion->cerrar();
+            paginas.reset();
+            paginas = std::make_unique<Paginas>(E::abrir(destino));
+        }
+        esperadas[indice] = descritos(vuelta);
+        QTRY_COMPARE(tramosDeLaVista(paginas->vista()), esperadas);
+        QCOMPARE(tramosDeLineas(paginas->sesion->renglones()), esperadas);
+
+        // One key right after the line's last character that is not blank.
+        const QString textoVuelta = Renglon(QString(), tipo, vuelta).texto();
+        qsizetype finTexto = textoVuelta.size();
+        while (finTexto > 0 && Blancos::esBlanco(textoVuelta.at(finTexto - 1)))
+            --finTexto;
+        QVERIFY(paginas->enfocar());
+        paginas->cursorEn(indice, int(finTexto));
+        QTest::keyClick(paginas->vista().viewport(), 'Z');
+        const QList<Tramo> editada = conEscrito(vuelta, finTexto, u"Z"_s);
+        esperadas[indice] = descritos(editada);
+        QCOMPARE(tramosDeLaVista(paginas->vista()), esperadas);
+        paginas->editor->coordinador().vaciar();
+        QCOMPARE(tramosDeLineas(paginas->sesion->renglones()), esperadas);
+        Tareas::esperar(paginas->sesion->guardar());
+        QFile guardado(destino.mid(u"archivo:"_s.size()));
+        QVERIFY(guardado.open(QIODevice::ReadOnly));
+        QCOMPARE(tramosDelArchivo(guardado.readAll()), esperadas);
+        QStringList exportadas = esperadas;
+        if (formato == u"fountain")
+            exportadas[indice] = descritos(sinBlancosFinalesSinEstilo(editada));
+        QCOMPARE(tramosLeidos(formato, paginas->sesion->exportar(formato, true)), exportadas);
+    }
+
+    // A paste of several lines whose last one ends in spaces keeps every one of them, before a
+    // word as at a line's end, as a one-line paste does: in the view, in the session and in the
+    // saved file.
+    void pegarVariasLineasConservaLosEspaciosDelFinal_data()
+    {
+        QTest::addColumn<int>("cuantas");
+        QTest::addColumn<QString>("espacios");
+        QTest::addColumn<int>("renglon");
+        QTest::addColumn<int>("columna");
+        for (const int cuantas : {2, 3, 10}) {
+            for (const QString &espacios : {u" "_s, u"   "_s}) {
+                const QString nombre
+                    = u"%1 líneas, %2 espacios"_s.arg(cuantas).arg(espacios.size());
+                QTest::newRow(qPrintable(nombre + u", antes de una palabra"_s))
+                    << cuantas << espacios << 2 << 10;
+                QTest::newRow(qPrintable(nombre + u", al final de una línea"_s))
+                    << cuantas << espacios << 1 << 14;
+            }
+        }
+    }
+    void pegarVariasLineasConservaLosEspaciosDelFinal()
+    {
+        QFETCH(int, cuantas);
+        QFETCH(QString, espacios);
+        QFETCH(int, renglon);
+        QFETCH(int, columna);
+        const QString codigo = guionLocal({{u"scene_heading"_s, u"INT. CASA - DIA"_s},
+                                           {u"action"_s, u"Linea uno fin1"_s},
+                                           {u"action"_s, u"Linea dos fin2"_s},
+                                           {u"action"_s, u"Ana sale."_s}});
+        QVERIFY(!codigo.isEmpty());
+        QStringList pegadas;
+        for (int i = 1; i <= cuantas; ++i)
+            pegadas.append(u"a%1 b%1"_s.arg(i));
+        pegadas.last() += espacios;
+
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        QStringList esperadas = paginas.parrafos();
+        const QString linea = esperadas.at(renglon);
+        QStringList nuevas = pegadas;
+        nuevas.first().prepend(linea.left(columna));
+        nuevas.last() += linea.mid(columna);
+        esperadas.remove(renglon);
+        for (qsizetype i = 0; i < nuevas.size(); ++i)
+            esperadas.insert(renglon + i, nuevas.at(i));
+
+        QApplication::clipboard()->setText(pegadas.join(u'\n'));
+        paginas.cursorEn(renglon, columna);
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(paginas.parrafos(), esperadas);
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(E::textos(paginas.sesion->renglones()), esperadas);
+        Tareas::esperar(paginas.sesion->guardar());
+        QCOMPARE(E::textosDelArchivo(codigo.mid(u"archivo:"_s.size())), esperadas);
     }
 
     // What the window cuts or copies pastes back in it with every line's type and runs, the

@@ -3,8 +3,11 @@
 // an outside Fountain parser, finds the same elements in our export as our reader does.
 #include "ElementosLeidos.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Blancos.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
+#include "lectores/LectorGuion.h"
+#include "modelo/Renglon.h"
 
 #include "RegistroPruebas.h"
 
@@ -153,6 +156,66 @@ QJsonArray esperadosDeVuelta(const QJsonObject &caso)
                                                    : caso[QStringLiteral("leidos")].toArray();
 }
 
+// A line's runs, read from its HTML by the core.
+std::optional<QList<Tramo>> tramosDeHtml(const QString &html)
+{
+    const std::optional<QByteArray> json = nucleo().tramos(html);
+    if (!json)
+        return std::nullopt;
+    return Tramo::lista(QJsonDocument::fromJson(*json).array());
+}
+
+// Runs as one text: each between «» with its format's keys after it.
+QString descritos(const QList<Tramo> &tramos)
+{
+    QString texto;
+    for (const Tramo &tramo : Renglon::fusionar(tramos)) {
+        QStringList claves;
+        for (auto it = tramo.formato.cbegin(); it != tramo.formato.cend(); ++it)
+            claves.append(it.key() + u':' + it.value());
+        texto += QStringLiteral("«%1»{%2}").arg(tramo.texto, claves.join(u';'));
+    }
+    return texto;
+}
+
+// The runs without the blanks outside any style they end with: a Fountain line's end, which
+// every Fountain reader trims.
+QList<Tramo> sinBlancosFinalesSinEstilo(QList<Tramo> tramos)
+{
+    while (!tramos.isEmpty() && tramos.last().formato.isEmpty()) {
+        tramos.last().texto = Blancos::recortarFin(tramos.last().texto).toString();
+        if (!tramos.last().texto.isEmpty())
+            break;
+        tramos.removeLast();
+    }
+    return tramos;
+}
+
+QJsonArray leidosDe(const QString &formato, const QByteArray &bytes)
+{
+    if (formato == u"fountain")
+        return LectorFountain::leer(bytes);
+    if (formato == u"fdx")
+        return LectorFdx::leer(bytes).elementos;
+    return LectorGuion::leer(bytes).value(QStringLiteral("contenido")).toArray();
+}
+
+// The lines of a document opened from `elementos` as the core holds them, and its export.
+std::pair<QJsonArray, QString> abiertoYExportado(const QJsonArray &elementos,
+                                                 const QString &formato)
+{
+    const int documento = nucleo().abrirSemilla(
+        QJsonDocument(elementos).toJson(QJsonDocument::Compact), QByteArrayLiteral("[]"));
+    const QJsonArray lineas = QJsonDocument::fromJson(nucleo().contenido(documento))
+                                  .object()
+                                  .value(QStringLiteral("elementos"))
+                                  .toArray();
+    const QString archivo = nucleo().exportar(
+        documento, formato, R"({"titulo":"Blancos","autor":"Ana Pérez","config":{}})", true);
+    nucleo().cerrar(documento);
+    return {lineas, archivo};
+}
+
 } // namespace
 
 class tst_ExportacionFountain : public QObject
@@ -244,6 +307,81 @@ private Q_SLOTS:
         QCOMPARE(leidos.at(1)[QStringLiteral("tipo")].toString(), u"parenthetical");
         QCOMPARE(leidos.at(1)[QStringLiteral("texto")].toString(), u"(tragando)");
         QCOMPARE(leidos.at(2)[QStringLiteral("tipo")].toString(), u"dialogue");
+    }
+
+    // A line that ends in spaces, tabs or no-break spaces goes out to each format and comes back
+    // with every run where it was. ".guion" and ".fdx" keep the blanks too, and a second export
+    // is the first; Fountain, whose readers all trim a line's end, leaves out the blanks there
+    // that no style holds.
+    void unaLineaQueTerminaEnBlancosVuelveConSusTramos_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("html");
+        const QString negrita = QStringLiteral("<span style=\"font-weight: bold\">");
+        const QString cursiva = QStringLiteral("<span style=\"font-style: italic\">");
+        const QString subrayado = QStringLiteral("<span style=\"text-decoration: underline\">");
+        const QString fin = QStringLiteral("</span>");
+        const QList<std::tuple<const char *, QString, QString>> lineas {
+            {"negrita y subrayado, un espacio", QStringLiteral("action"),
+             QStringLiteral("Accion %1uno%2 %3con%2 ").arg(negrita, fin, subrayado)},
+            {"cursiva al inicio, dos espacios", QStringLiteral("dialogue"),
+             QStringLiteral("%1Hola%2 a todos.  ").arg(cursiva, fin)},
+            {"negrita al final, un tabulador", QStringLiteral("action"),
+             QStringLiteral("Ana %1entra%2\t").arg(negrita, fin)},
+            {"subrayado al final, espacio de no separación", QStringLiteral("action"),
+             QStringLiteral("Ana %1entra%2\u00a0").arg(subrayado, fin)},
+            {"los blancos dentro del subrayado", QStringLiteral("action"),
+             QStringLiteral("Ana %1entra \t\u00a0%2").arg(subrayado, fin)},
+            {"negrita cursiva, blancos mezclados", QStringLiteral("dialogue"),
+             QStringLiteral("%1%3Ya%2%2 voy \u00a0\t ").arg(negrita, fin, cursiva)},
+            {"cursiva en medio y negrita con su espacio", QStringLiteral("action"),
+             QStringLiteral("Ana %1lee%2 la %3carta %2 ").arg(cursiva, fin, negrita)},
+            {"dos renglones", QStringLiteral("action"),
+             QStringLiteral("Ana entra.<br>%1Sale%2  ").arg(negrita, fin)},
+        };
+        for (const QString &formato :
+             {QStringLiteral("guion"), QStringLiteral("fdx"), QStringLiteral("fountain")}) {
+            for (const auto &[nombre, tipo, html] : lineas)
+                QTest::newRow(qPrintable(formato + u": " + QString::fromUtf8(nombre)))
+                    << formato << tipo << html;
+        }
+    }
+
+    void unaLineaQueTerminaEnBlancosVuelveConSusTramos()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, tipo);
+        QFETCH(QString, html);
+        const std::optional<QList<Tramo>> tramos = tramosDeHtml(html);
+        QVERIFY(tramos);
+        const QString texto = Renglon(QString(), tipo, *tramos).texto();
+        QVERIFY(Blancos::esBlanco(texto.back()));
+
+        QJsonArray elementos {QJsonObject {
+            {"id", "e00000001"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - DÍA"}}};
+        if (tipo == u"dialogue")
+            elementos.append(
+                QJsonObject {{"id", "e00000002"}, {"tipo", "character"}, {"texto", "ANA"}});
+        const qsizetype indice = elementos.size();
+        elementos.append(
+            QJsonObject {{"id", "e00000003"}, {"tipo", tipo}, {"texto", texto}, {"html", html}});
+        elementos.append(
+            QJsonObject {{"id", "e00000004"}, {"tipo", "action"}, {"texto", "Ana sale."}});
+
+        const auto [abiertas, archivo] = abiertoYExportado(elementos, formato);
+        QCOMPARE(descritos(Renglon(abiertas.at(indice).toObject(), tramosDeHtml).tramos),
+                 descritos(*tramos));
+        const auto [vuelta, segundo]
+            = abiertoYExportado(leidosDe(formato, archivo.toUtf8()), formato);
+        QCOMPARE(vuelta.size(), elementos.size());
+        const QJsonObject linea = vuelta.at(indice).toObject();
+        QCOMPARE(linea.value(QStringLiteral("tipo")).toString(), tipo);
+        const QList<Tramo> esperados
+            = formato == u"fountain" ? sinBlancosFinalesSinEstilo(*tramos) : *tramos;
+        QCOMPARE(descritos(Renglon(linea, tramosDeHtml).tramos), descritos(esperados));
+        if (formato != u"fountain")
+            QCOMPARE(segundo, archivo);
     }
 
     void fountainJsVeLosMismosElementos_data() { unaVueltaDejaLasMismasLineas_data(); }

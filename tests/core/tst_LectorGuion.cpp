@@ -1,3 +1,4 @@
+#include "colaboracion/NucleoColaboracion.h"
 #include "comun/Grafemas.h"
 #include "comun/JsonIgual.h"
 #include "lectores/LectorGuion.h"
@@ -645,6 +646,127 @@ private Q_SLOTS:
             return;
         }
         compararClave(linea, clave, esperado);
+    }
+
+    // A line keeps the spaces, tabs and no-break spaces it ends with, as the writer typed them,
+    // so that its text and the runs of its HTML keep one length and the core takes the runs. The
+    // blanks beside a line break are the file's layout, and a cue, a name, is trimmed whole.
+    void unaLineaGuardaLosBlancosConQueTermina_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto"); // inside "Texto", as the file holds it
+        QTest::addColumn<QString>("html"); // inside "Html", empty for none
+        QTest::addColumn<QString>("leido");
+        const QString negrita = u"<span style=\"font-weight: bold\">"_s;
+        const QString cursiva = u"<span style=\"font-style: italic\">"_s;
+        const QString subrayado = u"<span style=\"text-decoration: underline\">"_s;
+        const QString fin = u"</span>"_s;
+        const auto fila = [&](const char *nombre, const QString &tipo, const QString &texto,
+                              const QString &html, const QString &leido) {
+            QTest::newRow(nombre) << tipo << texto << html << leido;
+        };
+        fila("un espacio tras dos tramos", u"action"_s, u"Accion uno con "_s,
+             u"Accion %1uno%2 %3con%2 "_s.arg(negrita, fin, subrayado), u"Accion uno con "_s);
+        fila("dos espacios en un diálogo", u"dialogue"_s, u"Hola a todos.  "_s,
+             u"%1Hola%2 a todos.  "_s.arg(cursiva, fin), u"Hola a todos.  "_s);
+        fila("un tabulador", u"action"_s, u"Ana entra.\t"_s,
+             u"Ana %1entra%2.\t"_s.arg(negrita, fin), u"Ana entra.\t"_s);
+        fila("un espacio de no separación", u"action"_s, u"Ana entra.\u00a0"_s,
+             u"Ana %1entra.%2\u00a0"_s.arg(subrayado, fin), u"Ana entra.\u00a0"_s);
+        fila("los blancos finales dentro del subrayado", u"action"_s, u"Ana entra \t\u00a0"_s,
+             u"Ana %1entra \t\u00a0%2"_s.arg(subrayado, fin), u"Ana entra \t\u00a0"_s);
+        fila("negrita y cursiva al final", u"general"_s, u"Ana sale "_s,
+             u"Ana %1%3sale%2%2 "_s.arg(negrita, fin, cursiva), u"Ana sale "_s);
+        fila("un encabezado", u"scene_heading"_s, u"INT. CASA - DÍA "_s,
+             u"INT. CASA - %1DÍA%2 "_s.arg(negrita, fin), u"INT. CASA - DÍA "_s);
+        fila("una acción con sangría", u"action"_s, u"   Calle Mayor 3  "_s,
+             u"   Calle %1Mayor%2 3  "_s.arg(negrita, fin), u"   Calle Mayor 3  "_s);
+        fila("tras un salto, maquetación", u"action"_s, u"\n      Ana entra. \n    "_s, QString(),
+             u"Ana entra."_s);
+        fila("sólo blancos", u"dialogue"_s, u"  \t "_s, QString(), QString());
+        fila("un personaje se recorta", u"character"_s, u"ANA \u00a0"_s, QString(), u"ANA"_s);
+    }
+
+    void unaLineaGuardaLosBlancosConQueTermina()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        QFETCH(QString, html);
+        QFETCH(QString, leido);
+        const QString conHtml
+            = html.isEmpty() ? QString() : u"<Html>%1</Html>"_s.arg(html.toHtmlEscaped());
+        const QJsonArray lineas
+            = leerCuerpo(u"<Contenido><Elemento tipo=\"%1\"><Texto>%2</Texto>%3</Elemento>"
+                         u"</Contenido>"_s.arg(tipo, texto.toHtmlEscaped(), conHtml))[u"contenido"]
+                  .toArray();
+        QCOMPARE(lineas.size(), 1);
+        QCOMPARE(lineas[0][u"texto"].toString(), leido);
+        if (html.isEmpty())
+            return;
+
+        // The core holds the line with its runs: it writes them back as they came.
+        NucleoColaboracion &nucleo = *NucleoColaboracion::compartido();
+        const int documento = nucleo.abrirSemilla(QJsonDocument(lineas).toJson(), "[]");
+        const QJsonObject guardada = QJsonDocument::fromJson(nucleo.contenido(documento))
+                                         .object()[u"elementos"][0]
+                                         .toObject();
+        nucleo.cerrar(documento);
+        QCOMPARE(guardada[u"texto"].toString(), leido);
+        QCOMPARE(nucleo.tramos(guardada[u"html"].toString()), nucleo.tramos(html));
+    }
+
+    // Where the reader trims a line (a cue's end, the blanks a speech opens with, an XML
+    // element's layout) and the HTML keeps them as written, the core cuts the runs to the text:
+    // the line keeps every run on what is left.
+    void unaLineaRecortadaConservaSusTramos_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto"); // inside "Texto" and, with its runs, inside "Html"
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("leido");
+        QTest::addColumn<QString>("tramos"); // the runs the core holds, as HTML
+        const QString negrita = u"<span style=\"font-weight: bold\">"_s;
+        const QString subrayado = u"<span style=\"text-decoration: underline\">"_s;
+        const QString fin = u"</span>"_s;
+        QTest::newRow("un personaje con blancos al final")
+            << u"character"_s << u"ANA \u00a0"_s << u"%1ANA%2 \u00a0"_s.arg(negrita, fin)
+            << u"ANA"_s << u"%1ANA%2"_s.arg(negrita, fin);
+        QTest::newRow("un personaje subrayado con su espacio")
+            << u"character"_s << u"ANA "_s << u"%1ANA %2"_s.arg(subrayado, fin) << u"ANA"_s
+            << u"%1ANA%2"_s.arg(subrayado, fin);
+        QTest::newRow("un diálogo que abre con blancos")
+            << u"dialogue"_s << u"  Hola ya"_s << u"  Hola %1ya%2"_s.arg(negrita, fin)
+            << u"Hola ya"_s << u"Hola %1ya%2"_s.arg(negrita, fin);
+        QTest::newRow("una acción entre saltos de maquetación")
+            << u"action"_s << u"\n      Ana entra. \n    "_s
+            << u"\n      Ana %1entra%2. \n    "_s.arg(negrita, fin) << u"Ana entra."_s
+            << u"Ana %1entra%2."_s.arg(negrita, fin);
+    }
+
+    void unaLineaRecortadaConservaSusTramos()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        QFETCH(QString, html);
+        QFETCH(QString, leido);
+        QFETCH(QString, tramos);
+        const QJsonArray lineas
+            = leerCuerpo(u"<Contenido><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html>"
+                         u"</Elemento></Contenido>"_s.arg(tipo, texto.toHtmlEscaped(),
+                                                          html.toHtmlEscaped()))[u"contenido"]
+                  .toArray();
+        QCOMPARE(lineas.size(), 1);
+        QCOMPARE(lineas[0][u"texto"].toString(), leido);
+
+        NucleoColaboracion &nucleo = *NucleoColaboracion::compartido();
+        const int documento = nucleo.abrirSemilla(QJsonDocument(lineas).toJson(), "[]");
+        const QJsonObject guardada = QJsonDocument::fromJson(nucleo.contenido(documento))
+                                         .object()[u"elementos"][0]
+                                         .toObject();
+        nucleo.cerrar(documento);
+        QCOMPARE(guardada[u"texto"].toString(), leido);
+        QVERIFY(guardada.contains(u"html"));
+        QCOMPARE(nucleo.tramos(guardada[u"html"].toString()), nucleo.tramos(tramos));
     }
 
     void elCatalogoSigueSusReglas()

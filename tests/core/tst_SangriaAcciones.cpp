@@ -84,8 +84,9 @@ class tst_SangriaAcciones : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each reader on a file as it comes: the action's opening spaces stay; the blanks around any
-    // other element, and the layout of an indented XML element, go as before.
+    // Each reader on a file as it comes: the action's opening spaces stay (and so do the spaces
+    // a line ends with); the blanks before any other element, and the layout of an indented XML
+    // element, go as before.
     void cadaLectorGuardaLaSangria_data()
     {
         QTest::addColumn<QString>("formato");
@@ -107,7 +108,7 @@ private Q_SLOTS:
             << u"guion"_s
             << guionCon("    <Elemento tipo=\"action\"><Texto>\t  Calle Mayor 3  </Texto>"
                         "</Elemento>\n")
-            << QStringList {u"action|\t  Calle Mayor 3"_s};
+            << QStringList {u"action|\t  Calle Mayor 3  "_s};
         QTest::newRow(".guion con el texto en renglón aparte")
             << u"guion"_s
             << guionCon("    <Elemento tipo=\"action\"><Texto>\n      Room 12\n    </Texto>"
@@ -126,7 +127,7 @@ private Q_SLOTS:
             << u"fdx"_s
             << fdxCon("<Paragraph Type=\"Action\"><Text>The card reads:</Text></Paragraph>\n"
                       "<Paragraph Type=\"Action\"><Text>          Room 12   </Text></Paragraph>\n")
-            << QStringList {u"action|The card reads:"_s, u"action|          Room 12"_s};
+            << QStringList {u"action|The card reads:"_s, u"action|          Room 12   "_s};
         QTest::newRow(".fdx con la sangría en un tramo propio")
             << u"fdx"_s
             << fdxCon("<Paragraph Type=\"Action\"><Text>    </Text><Text Style=\"Bold\">Room</Text>"
