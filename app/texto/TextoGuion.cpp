@@ -209,6 +209,12 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         return;
     }
     evento->accept();
+    // Typing is told before anything is read for it; the commands tell themselves.
+    const bool orden = tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab
+        || tecla == Qt::Key_Backtab || evento->matches(QKeySequence::Copy)
+        || evento->matches(QKeySequence::Cut) || evento->matches(QKeySequence::Paste);
+    if (!orden && m_vista.editable())
+        m_vista.anunciarCambio();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         // Return: Enter's rules. Shift: a parenthetical split off a speech. Alt: a break inside
         // the speech.

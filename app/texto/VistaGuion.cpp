@@ -20,6 +20,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -546,8 +547,38 @@ void VistaGuion::cortar()
 {
     if (!cursor().hasSelection() || !m_editable)
         return;
+    const Orden orden(*this);
     copiar();
     reemplazar(cursor(), QString());
+}
+
+VistaGuion::Orden::Orden(VistaGuion &vista)
+    : m_vista(vista)
+{
+    if (m_vista.m_ordenes++ > 0)
+        return;
+    // Told before the command computes anything from the text: whoever closes the step before
+    // it may read the paragraphs back (and give a block without an id its own) meanwhile.
+    m_vista.m_ordenAnunciada = false;
+    m_vista.anunciarCambio();
+}
+
+VistaGuion::Orden::~Orden()
+{
+    --m_vista.m_ordenes;
+}
+
+void VistaGuion::anunciarCambio()
+{
+    if (m_mostrando)
+        return;
+    if (m_ordenes == 0) {
+        Q_EMIT cambioEmpieza(ClaseCambio::escritura);
+        return;
+    }
+    if (std::exchange(m_ordenAnunciada, true))
+        return;
+    Q_EMIT cambioEmpieza(ClaseCambio::orden);
 }
 
 void VistaGuion::ponerSugerencias(Decoracion decoracion)

@@ -193,6 +193,28 @@ public:
     const QHash<QString, qreal> &posiciones() const { return m_paginacion->posiciones(); }
     const QHash<QString, int> &inicios() const { return m_paginacion->inicios(); }
 
+    // How a change of the text counts in the script's history. Typing goes on with the step
+    // before it; a command (Enter, a paste, a cut, a drop, a type change, a replace) is a step of
+    // its own, and so is whatever comes after it. `cambioEmpieza` tells it before the change is
+    // made, once for each command, so whoever keeps the history can close the step before.
+    enum class ClaseCambio { escritura, orden };
+    // While one stands, the view's changes are one command. Commands nest: the outermost counts.
+    class Orden
+    {
+    public:
+        explicit Orden(VistaGuion &vista);
+        ~Orden();
+        Orden(const Orden &) = delete;
+        Orden &operator=(const Orden &) = delete;
+
+    private:
+        VistaGuion &m_vista;
+    };
+    // Tells `cambioEmpieza` that a change is about to be made, as a command while an `Orden`
+    // stands (once for it), as typing otherwise. Keys call it before they edit; the gate calls it
+    // for every change it lets through.
+    void anunciarCambio();
+
     // Editing operations, each through the gate.
     bool reemplazar(QTextCursor rango, const QString &texto);
     void insertarTexto(const QString &texto);
@@ -353,6 +375,9 @@ public:
     // line that carries a proposal; in suggestion mode `ModoSugerencia::interceptar` decides. An
     // accepted change of characters moves pagination's speech splits along with it.
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
+    // The gate's refusals alone, told as the gate tells them (the beep, the notice): true when a
+    // change of [inicio, inicio + largo) is refused outright. Suggestion mode is not asked.
+    bool rechazaCambio(int inicio, int largo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
     // The same for a change of a line's marks that nothing typed (a scene omitted or restored, a
@@ -606,6 +631,8 @@ Q_SIGNALS:
     void paginado(int hojas);
     // The text changed, by typing or by an edit of the view.
     void textoModificado();
+    // A change of the text is about to be made (see `ClaseCambio`).
+    void cambioEmpieza(VistaGuion::ClaseCambio clase);
     // Something the user should be told, a refused edit for one.
     void avisoPedido(const QString &texto);
     // The caret's element type, whenever it may have changed.
@@ -667,6 +694,10 @@ private:
     void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
     // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
     QList<RenglonCopiado> copiados(int inicio, int fin) const;
+    // Commands running (`Orden`), and whether the outermost one was told.
+    int m_ordenes = 0;
+    bool m_ordenAnunciada = false;
+
     std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
     int m_inicioParrafoCursor = -1;
 

@@ -355,6 +355,10 @@ private Q_SLOTS:
         QTRY_COMPARE(parrafos(vista).size(), lineas.size());
         vista.setFocus();
         const QList<Renglon> antes = sesion->renglones();
+        // The window hands back at the edges of its commands (a command is a step of the
+        // history of its own); the log under test is the view's, so the bridge is left without
+        // the view to read and one log runs through all the steps.
+        editor.coordinador().vista = nullptr;
 
         for (const QString &paso : std::as_const(pasos))
             hacer(editor, control, paso);
