@@ -521,11 +521,11 @@ void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
         reemplazar(rango, QString());
 }
 
-void VistaGuion::copiar(QClipboard::Mode modo)
+std::unique_ptr<QMimeData> VistaGuion::datosCopiados(int inicio, int fin) const
 {
-    const QTextCursor seleccion = cursor();
-    if (!seleccion.hasSelection())
-        return;
+    QTextCursor seleccion(m_documento);
+    seleccion.setPosition(inicio);
+    seleccion.setPosition(fin, QTextCursor::KeepAnchor);
     QString texto = seleccion.selectedText();
     texto.replace(QChar::ParagraphSeparator, u'\n');
     texto.replace(QChar::LineSeparator, u'\n');
@@ -533,14 +533,22 @@ void VistaGuion::copiar(QClipboard::Mode modo)
     // paste could not tell from the plain text alone (a name in capitals is a cue only after a
     // blank line).
     QJsonArray renglones;
-    for (const RenglonCopiado &renglon :
-         copiados(seleccion.selectionStart(), seleccion.selectionEnd()))
+    for (const RenglonCopiado &renglon : copiados(inicio, fin))
         renglones.append(QJsonObject {{QStringLiteral("tipo"), renglon.tipo},
                                       {QStringLiteral("tramos"), Tramo::json(renglon.tramos)}});
     auto datos = std::make_unique<QMimeData>();
     datos->setText(texto);
     datos->setData(tipoMimeRenglones, QJsonDocument(renglones).toJson(QJsonDocument::Compact));
-    QApplication::clipboard()->setMimeData(datos.release(), modo);
+    return datos;
+}
+
+void VistaGuion::copiar(QClipboard::Mode modo)
+{
+    const QTextCursor seleccion = cursor();
+    if (!seleccion.hasSelection())
+        return;
+    QApplication::clipboard()->setMimeData(
+        datosCopiados(seleccion.selectionStart(), seleccion.selectionEnd()).release(), modo);
 }
 
 void VistaGuion::cortar()

@@ -24,6 +24,7 @@
 
 class CajaSugerencias;
 class DisposicionGuion;
+class QDrag;
 class QKeyEvent;
 class QMimeData;
 class QMenu;
@@ -51,6 +52,10 @@ class VistaGuion : public QGraphicsView
     // Each stands in for the view's own autocompletion to see what the keys ask of it.
     friend class tst_Autocompletado;
     friend class tst_ReglasEscritura;
+    // Each stands in for the platform's drag loop, which the offscreen platform ends at once.
+    friend class tst_VistaGuion;
+    friend class tst_EditorTexto;
+    friend class tst_EdicionesEditor;
 
 public:
     struct Rango
@@ -226,6 +231,22 @@ public:
     void cortar();
     void pegar(QClipboard::Mode modo = QClipboard::Clipboard);
     void soltar(const QString &texto, int posicion);
+
+    // Drag and drop of the view's own text (VistaGuionArrastre.cpp).
+    // Drags the selection out, carrying what a copy puts on the clipboard. Dropped back into this
+    // view it moves there, or is copied with Ctrl held; dropped into another program as a move,
+    // it is deleted here. `porPalabras`: the selection was made by whole words (a double click),
+    // so it lands between words, spaced as a word.
+    void arrastrarSeleccion(bool porPalabras);
+    // Whether the data is the drag out of this view that is running now.
+    bool arrastrePropio(const QMimeData &datos) const;
+    // A drop at a text position (where the caret goes for the drop point): the view's own drag
+    // moves its text there (copies it when `copiar`), as one command and through the gate for
+    // both ends; anything else is pasted there.
+    void soltar(const QMimeData &datos, int posicion, bool copiar);
+    // Where the running drag of whole words would land for a drop at `posicion`: the nearest
+    // word boundary. Any other drop lands where it is dropped.
+    int puntoDeLlegada(int posicion) const;
 
     // The text changed since the lines were last read back.
     bool editado = false;
@@ -694,10 +715,29 @@ private:
     void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
     // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
     QList<RenglonCopiado> copiados(int inicio, int fin) const;
+    // What a copy of [inicio, fin) puts on the clipboard: the plain text and the lines.
+    std::unique_ptr<QMimeData> datosCopiados(int inicio, int fin) const;
     // Commands running (`Orden`), and whether the outermost one was told.
     int m_ordenes = 0;
     bool m_ordenAnunciada = false;
 
+    // Drag and drop, private part (VistaGuionArrastre.cpp).
+    struct Arrastre
+    {
+        // The dragged text, followed through the edits made while the drag runs.
+        QTextCursor origen;
+        bool porPalabras = false;
+        // Told apart from any other drag by this mark in its data.
+        QByteArray marca;
+        // A drop in this view took it.
+        bool soltado = false;
+    };
+    std::optional<Arrastre> m_arrastre;
+    quint64 m_arrastresHechos = 0;
+    // Runs the drag (`QDrag::exec`); a test puts the platform's drag loop here.
+    std::function<Qt::DropAction(QDrag &)> m_ejecutarArrastre;
+    // Moves (or copies) the dragged text to `destino`.
+    void moverTexto(const Arrastre &arrastre, int destino, bool copiar);
     std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
     int m_inicioParrafoCursor = -1;
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsTextItem>
@@ -964,6 +965,79 @@ private Q_SLOTS:
             QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
             QTRY_COMPARE(paginas.parrafos(), tras);
             QCOMPARE(E::textos(paginas.sesion->renglones()), tras);
+        }
+    }
+
+    // A word dragged with the mouse moves (a drag out of the window's own text, dropped back
+    // into it, runs here as the platform's drag loop would deliver it): the session takes the
+    // move as one step, so typing right after it is a step of its own, one Ctrl+Z takes the
+    // move back whole, and a cloud script's service holds what the window shows.
+    void arrastrarUnaPalabraEsUnPaso_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local") << true;
+        QTest::newRow("en la nube") << false;
+    }
+    void arrastrarUnaPalabraEsUnPaso()
+    {
+        QFETCH(bool, local);
+        const QStringList guion {u"INT. CASA - DIA"_s,
+                                 u"Accion dos con la palabra delta y la palabra eco."_s,
+                                 u"Otra linea."_s};
+        const QString codigo = local ? guionLocal({{u"scene_heading"_s, guion.at(0)},
+                                                   {u"action"_s, guion.at(1)},
+                                                   {u"action"_s, guion.at(2)}})
+                                     : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.parrafos(), guion);
+        CoordinadorEditor &coordinador = paginas.editor->coordinador();
+        coordinador.pendiente_.setInterval(std::chrono::hours(1));
+        VistaGuion &vista = paginas.vista();
+        QWidget *raton = vista.viewport();
+        const int delta = int(guion.at(1).indexOf(u"delta"));
+        const int eco = int(guion.at(1).indexOf(u"eco"));
+        const QPoint suelta = puntoDe(vista, 1, eco + 1);
+        vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
+            const Qt::DropActions acciones = arrastre.supportedActions();
+            QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &entra);
+            QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &mueve);
+            QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &cae);
+            return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+        };
+
+        // A double click on the word, and the word grabbed and dropped inside "eco".
+        QTest::mouseDClick(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 1));
+        QTest::mouseRelease(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 1));
+        QCOMPARE(vista.cursor().selectedText(), u"delta"_s);
+        QTest::mousePress(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 4));
+        QTest::mouseMove(raton, suelta);
+        QTest::mouseRelease(raton, Qt::LeftButton, {}, suelta);
+        const QString movida = u"Accion dos con la palabra y la palabra delta eco."_s;
+        QCOMPARE(paginas.parrafos().value(1), movida);
+        // The caret stands after what came in, and typing goes on there.
+        QTest::keyClicks(raton, u"muy "_s);
+        QCOMPARE(paginas.parrafos().value(1),
+                 u"Accion dos con la palabra y la palabra delta muy eco."_s);
+
+        QTest::keyClick(raton, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos().value(1), movida);
+        QCOMPARE(paginas.sesion->renglones().value(1).texto(), movida);
+        if (!local) {
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo).value(1), movida);
+        }
+        QTest::keyClick(raton, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos(), guion);
+        QCOMPARE(E::textos(paginas.sesion->renglones()), guion);
+        if (!local) {
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo), guion);
         }
     }
 
