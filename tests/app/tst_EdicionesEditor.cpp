@@ -234,7 +234,8 @@ class tst_EdicionesEditor : public QObject
             const QPoint suelta = puntoEn(
                 vista, posicion(vista, partes.at(1).toInt(), partes.at(2).chopped(1).toInt()));
             vista.m_ejecutarArrastre = [teclas, suelta](QDrag &arrastre) {
-                const Qt::DropActions acciones = arrastre.supportedActions();
+                // What the view offers a drag of its editable text.
+                const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
                 QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
                 QApplication::sendEvent(teclas, &entra);
                 QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});

@@ -1001,7 +1001,8 @@ private Q_SLOTS:
         const int eco = int(guion.at(1).indexOf(u"eco"));
         const QPoint suelta = puntoDe(vista, 1, eco + 1);
         vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
-            const Qt::DropActions acciones = arrastre.supportedActions();
+            // What the view offers a drag of its editable text.
+            const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
             QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
             QApplication::sendEvent(raton, &entra);
             QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});

@@ -771,7 +771,8 @@ private Q_SLOTS:
         int arrastres = 0;
         vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
             ++arrastres;
-            const Qt::DropActions acciones = arrastre.supportedActions();
+            // What the view offers a drag of its editable text.
+            const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
             QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, teclas);
             QApplication::sendEvent(raton, &entra);
             QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, teclas);
