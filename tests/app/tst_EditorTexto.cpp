@@ -968,6 +968,41 @@ private Q_SLOTS:
         }
     }
 
+    // Tab makes an action line a character cue: a step of its own, so the name typed on after
+    // it is another, and one Ctrl+Z takes back only the typing, the next one the type.
+    void unCambioDeTipoEsUnPaso_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local") << true;
+        QTest::newRow("en la nube") << false;
+    }
+    void unCambioDeTipoEsUnPaso()
+    {
+        QFETCH(bool, local);
+        const QStringList guion {u"INT. CASA - DIA"_s, u"ANA"_s};
+        const QString codigo = local
+            ? guionLocal({{u"scene_heading"_s, guion.at(0)}, {u"action"_s, guion.at(1)}})
+            : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.sesion->renglones().value(1).tipo, u"action"_s);
+        paginas.editor->coordinador().pendiente_.setInterval(std::chrono::hours(1));
+        QWidget *teclas = paginas.vista().viewport();
+        paginas.cursorEn(1, 3);
+
+        QTest::keyClick(teclas, Qt::Key_Tab);
+        QTest::keyClicks(teclas, u" LUZ"_s);
+        QCOMPARE(paginas.parrafos().value(1), u"ANA LUZ"_s);
+        QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos().value(1), u"ANA"_s);
+        QCOMPARE(paginas.sesion->renglones().value(1).tipo, u"character"_s);
+        QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.sesion->renglones().value(1).tipo, u"action"_s);
+        QCOMPARE(E::textos(paginas.sesion->renglones()), guion);
+    }
+
     // A word dragged with the mouse moves (a drag out of the window's own text, dropped back
     // into it, runs here as the platform's drag loop would deliver it): the session takes the
     // move as one step, so typing right after it is a step of its own, one Ctrl+Z takes the
