@@ -191,6 +191,10 @@ void BarraHerramientas::mostrarZoom()
 void BarraHerramientas::cambiarTipo(const QString &tipo)
 {
     // A choice made after the pages went away is dropped.
-    if (VistaGuion *vista = m_control ? m_control->vista.data() : nullptr)
-        vista->cambiarTipo(tipo);
+    VistaGuion *vista = m_control ? m_control->vista.data() : nullptr;
+    if (!vista)
+        return;
+    // The user's choice of a type is a command: a step of the history of its own.
+    const VistaGuion::Orden orden(*vista);
+    vista->cambiarTipo(tipo);
 }

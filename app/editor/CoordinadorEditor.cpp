@@ -46,6 +46,18 @@ void CoordinadorEditor::vaciarAMitad()
     rafaga_.start();
 }
 
+void CoordinadorEditor::antesDeCambiar(bool orden)
+{
+    const bool corte = orden || trasOrden_;
+    trasOrden_ = orden;
+    if (!corte)
+        return;
+    // Neither the command nor what follows it goes on with a burst that a merge cut.
+    seguirPaso_ = false;
+    rafaga_.stop();
+    vaciar();
+}
+
 void CoordinadorEditor::vaciar()
 {
     // 1. A hand-back that runs now makes the scheduled one void.

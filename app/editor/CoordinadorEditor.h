@@ -25,6 +25,8 @@ class CoordinadorEditor : public QObject
     Q_OBJECT
     // Holds a hand-back back until another writer's change has come in.
     friend class tst_DosVistasConcurrentes;
+    // Hold the pause off, so that only the steps' own edges hand back.
+    friend class tst_EditorTexto;
 
 public:
     static constexpr std::chrono::milliseconds espera {350};
@@ -50,6 +52,10 @@ public:
     // one undo takes the burst back whole.
     void vaciarAMitad();
     bool hayPendiente() const { return pendiente_.isActive(); }
+    // Before the text view changes its text (`VistaGuion::cambioEmpieza`): a command is a step
+    // of the history of its own, and so is what comes after it, so the step before either is
+    // handed back first and no burst goes on across it.
+    void antesDeCambiar(bool orden);
 
     // Words of the lines: maximal runs of non-whitespace characters, summed over the lines.
     static qint64 contarPalabras(const SesionGuion &sesion);
@@ -60,4 +66,6 @@ private:
     // goes on while keys come before its pause (`rafaga_`) ends.
     bool seguirPaso_ = false;
     QTimer rafaga_;
+    // The last change of the view was a command.
+    bool trasOrden_ = false;
 };

@@ -519,6 +519,11 @@ void EditorTexto::instalarLlamadas()
     connect(m_lienzo, &Lienzo::limpiarRevisionPedida, this,
             [sesion](const Lienzo::MarcaRevision &marca) { limpiarMarca(sesion, marca); });
 
+    connect(m_vista, &VistaGuion::cambioEmpieza, this,
+            [coordinador](VistaGuion::ClaseCambio clase) {
+                if (coordinador)
+                    coordinador->antesDeCambiar(clase == VistaGuion::ClaseCambio::orden);
+            });
     connect(m_vista, &VistaGuion::textoModificado, this, [coordinador, vista, control] {
         if (coordinador)
             coordinador->programar();

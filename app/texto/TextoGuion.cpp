@@ -4,6 +4,7 @@
 #include "VistaGuion.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,13 @@ Atajo atajoDe(const QKeyEvent *evento)
     default:
         return Atajo::ninguno;
     }
+}
+
+// The view's own text moves where it is dropped, unless Ctrl is held; anything else is copied.
+Qt::DropAction accionDeSoltar(const VistaGuion &vista, const QGraphicsSceneDragDropEvent &evento)
+{
+    const bool propio = vista.arrastrePropio(*evento.mimeData());
+    return propio && !(evento.modifiers() & Qt::ControlModifier) ? Qt::MoveAction : Qt::CopyAction;
 }
 
 } // namespace
@@ -209,6 +218,12 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         return;
     }
     evento->accept();
+    // Typing is told before anything is read for it; the commands tell themselves.
+    const bool orden = tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab
+        || tecla == Qt::Key_Backtab || evento->matches(QKeySequence::Copy)
+        || evento->matches(QKeySequence::Cut) || evento->matches(QKeySequence::Paste);
+    if (!orden && m_vista.editable())
+        m_vista.anunciarCambio();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         // Return: Enter's rules. Shift: a parenthetical split off a speech. Alt: a break inside
         // the speech.
@@ -336,11 +351,45 @@ void TextoGuion::mousePressEvent(QGraphicsSceneMouseEvent *evento)
         evento->accept();
         return;
     }
+    m_puedeArrastrar = false;
+    m_arrastrado = false;
+    m_porPalabras = false;
+    const QTextCursor antes = textCursor();
     QGraphicsTextItem::mousePressEvent(evento);
+    // The control leaves the selection as it was when the press may start a drag (on the
+    // selected text itself, no Shift, no third click of a triple click), and drags on the next
+    // move; the moves are taken from it until the release.
+    const QTextCursor despues = textCursor();
+    const int posicion = posicionEn(evento->pos());
+    m_puedeArrastrar = evento->button() == Qt::LeftButton
+        && !(evento->modifiers() & Qt::ShiftModifier) && antes.hasSelection()
+        && despues.position() == antes.position() && despues.anchor() == antes.anchor()
+        && posicion >= antes.selectionStart() && posicion <= antes.selectionEnd()
+        && document()->documentLayout()->hitTest(evento->pos(), Qt::ExactHit) != -1;
+}
+
+void TextoGuion::mouseMoveEvent(QGraphicsSceneMouseEvent *evento)
+{
+    if (!m_puedeArrastrar) {
+        QGraphicsTextItem::mouseMoveEvent(evento);
+        return;
+    }
+    evento->accept();
+    const QPoint recorrido = evento->screenPos() - evento->buttonDownScreenPos(Qt::LeftButton);
+    if (m_arrastrado || recorrido.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_arrastrado = true;
+    const QTextCursor seleccion = textCursor();
+    const bool porPalabras = m_seleccionPorPalabras
+        && *m_seleccionPorPalabras
+            == std::pair(seleccion.selectionStart(), seleccion.selectionEnd());
+    m_vista.arrastrarSeleccion(porPalabras);
 }
 
 void TextoGuion::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento)
 {
+    m_puedeArrastrar = false;
+    m_porPalabras = evento->button() == Qt::LeftButton;
     // A double click on an omitted heading restores its scene instead of selecting a word.
     if (evento->button() == Qt::LeftButton) {
         const int posicion = posicionEn(evento->pos());
@@ -368,7 +417,22 @@ void TextoGuion::mouseReleaseEvent(QGraphicsSceneMouseEvent *evento)
         m_vista.pegar(QClipboard::Selection);
         return;
     }
+    // The drag took the press; a platform's drag loop eats the release, another may not.
+    if (evento->button() == Qt::LeftButton && std::exchange(m_arrastrado, false)) {
+        m_puedeArrastrar = false;
+        evento->accept();
+        return;
+    }
+    m_puedeArrastrar = false;
     QGraphicsTextItem::mouseReleaseEvent(evento);
+    // A selection made from a double click, extended word by word while the button was held.
+    if (evento->button() != Qt::LeftButton)
+        return;
+    const QTextCursor seleccion = textCursor();
+    if (std::exchange(m_porPalabras, false) && seleccion.hasSelection())
+        m_seleccionPorPalabras = std::pair(seleccion.selectionStart(), seleccion.selectionEnd());
+    else if (!seleccion.hasSelection())
+        m_seleccionPorPalabras.reset();
 }
 
 void TextoGuion::dragEnterEvent(QGraphicsSceneDragDropEvent *evento)
@@ -382,10 +446,11 @@ void TextoGuion::dragMoveEvent(QGraphicsSceneDragDropEvent *evento)
         evento->ignore();
         return;
     }
-    evento->setDropAction(Qt::CopyAction);
+    evento->setDropAction(accionDeSoltar(m_vista, *evento));
     evento->accept();
+    // The caret shows where the drop lands.
     QTextCursor cursor(document());
-    cursor.setPosition(std::max(posicionEn(evento->pos()), 0));
+    cursor.setPosition(m_vista.puntoDeLlegada(std::max(posicionEn(evento->pos()), 0)));
     setTextCursor(cursor);
 }
 
@@ -395,9 +460,11 @@ void TextoGuion::dropEvent(QGraphicsSceneDragDropEvent *evento)
         evento->ignore();
         return;
     }
-    evento->setDropAction(Qt::CopyAction);
+    const Qt::DropAction accion = accionDeSoltar(m_vista, *evento);
+    evento->setDropAction(accion);
     evento->accept();
-    m_vista.soltar(evento->mimeData()->text(), std::max(posicionEn(evento->pos()), 0));
+    m_vista.soltar(*evento->mimeData(), std::max(posicionEn(evento->pos()), 0),
+                   accion == Qt::CopyAction);
 }
 
 void TextoGuion::contextMenuEvent(QGraphicsSceneContextMenuEvent *evento)

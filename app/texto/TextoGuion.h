@@ -2,6 +2,9 @@
 
 #include <QGraphicsTextItem>
 
+#include <optional>
+#include <utility>
+
 class VistaGuion;
 
 // The script text inside the graphics scene. Its hidden text control is never allowed to edit:
@@ -26,6 +29,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery consulta) const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *evento) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *evento) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *evento) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *evento) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *evento) override;
@@ -44,4 +48,13 @@ private:
     void salirDeOcultos(int antes);
 
     VistaGuion &m_vista;
+    // A press on the selection: moving far enough drags it (the text control, which may only
+    // select, would drag a copy); a release without moving is a click.
+    bool m_puedeArrastrar = false;
+    // The drag ran: the release that ends the press is no click.
+    bool m_arrastrado = false;
+    // The press began with a double click, which selects whole words, and the selection it
+    // left (the ends of a selection made by words, while it stands).
+    bool m_porPalabras = false;
+    std::optional<std::pair<int, int>> m_seleccionPorPalabras;
 };

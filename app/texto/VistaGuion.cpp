@@ -20,6 +20,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -520,11 +521,11 @@ void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
         reemplazar(rango, QString());
 }
 
-void VistaGuion::copiar(QClipboard::Mode modo)
+std::unique_ptr<QMimeData> VistaGuion::datosCopiados(int inicio, int fin) const
 {
-    const QTextCursor seleccion = cursor();
-    if (!seleccion.hasSelection())
-        return;
+    QTextCursor seleccion(m_documento);
+    seleccion.setPosition(inicio);
+    seleccion.setPosition(fin, QTextCursor::KeepAnchor);
     QString texto = seleccion.selectedText();
     texto.replace(QChar::ParagraphSeparator, u'\n');
     texto.replace(QChar::LineSeparator, u'\n');
@@ -532,22 +533,60 @@ void VistaGuion::copiar(QClipboard::Mode modo)
     // paste could not tell from the plain text alone (a name in capitals is a cue only after a
     // blank line).
     QJsonArray renglones;
-    for (const RenglonCopiado &renglon :
-         copiados(seleccion.selectionStart(), seleccion.selectionEnd()))
+    for (const RenglonCopiado &renglon : copiados(inicio, fin))
         renglones.append(QJsonObject {{QStringLiteral("tipo"), renglon.tipo},
                                       {QStringLiteral("tramos"), Tramo::json(renglon.tramos)}});
     auto datos = std::make_unique<QMimeData>();
     datos->setText(texto);
     datos->setData(tipoMimeRenglones, QJsonDocument(renglones).toJson(QJsonDocument::Compact));
-    QApplication::clipboard()->setMimeData(datos.release(), modo);
+    return datos;
+}
+
+void VistaGuion::copiar(QClipboard::Mode modo)
+{
+    const QTextCursor seleccion = cursor();
+    if (!seleccion.hasSelection())
+        return;
+    QApplication::clipboard()->setMimeData(
+        datosCopiados(seleccion.selectionStart(), seleccion.selectionEnd()).release(), modo);
 }
 
 void VistaGuion::cortar()
 {
     if (!cursor().hasSelection() || !m_editable)
         return;
+    const Orden orden(*this);
     copiar();
     reemplazar(cursor(), QString());
+}
+
+VistaGuion::Orden::Orden(VistaGuion &vista)
+    : m_vista(vista)
+{
+    if (m_vista.m_ordenes++ > 0)
+        return;
+    // Told before the command computes anything from the text: whoever closes the step before
+    // it may read the paragraphs back (and give a block without an id its own) meanwhile.
+    m_vista.m_ordenAnunciada = false;
+    m_vista.anunciarCambio();
+}
+
+VistaGuion::Orden::~Orden()
+{
+    --m_vista.m_ordenes;
+}
+
+void VistaGuion::anunciarCambio()
+{
+    if (m_mostrando)
+        return;
+    if (m_ordenes == 0) {
+        Q_EMIT cambioEmpieza(ClaseCambio::escritura);
+        return;
+    }
+    if (std::exchange(m_ordenAnunciada, true))
+        return;
+    Q_EMIT cambioEmpieza(ClaseCambio::orden);
 }
 
 void VistaGuion::ponerSugerencias(Decoracion decoracion)

@@ -24,6 +24,7 @@
 
 class CajaSugerencias;
 class DisposicionGuion;
+class QDrag;
 class QKeyEvent;
 class QMimeData;
 class QMenu;
@@ -51,6 +52,10 @@ class VistaGuion : public QGraphicsView
     // Each stands in for the view's own autocompletion to see what the keys ask of it.
     friend class tst_Autocompletado;
     friend class tst_ReglasEscritura;
+    // Each stands in for the platform's drag loop, which the offscreen platform ends at once.
+    friend class tst_VistaGuion;
+    friend class tst_EditorTexto;
+    friend class tst_EdicionesEditor;
 
 public:
     struct Rango
@@ -193,6 +198,28 @@ public:
     const QHash<QString, qreal> &posiciones() const { return m_paginacion->posiciones(); }
     const QHash<QString, int> &inicios() const { return m_paginacion->inicios(); }
 
+    // How a change of the text counts in the script's history. Typing goes on with the step
+    // before it; a command (Enter, a paste, a cut, a drop, a type change, a replace) is a step of
+    // its own, and so is whatever comes after it. `cambioEmpieza` tells it before the change is
+    // made, once for each command, so whoever keeps the history can close the step before.
+    enum class ClaseCambio { escritura, orden };
+    // While one stands, the view's changes are one command. Commands nest: the outermost counts.
+    class Orden
+    {
+    public:
+        explicit Orden(VistaGuion &vista);
+        ~Orden();
+        Orden(const Orden &) = delete;
+        Orden &operator=(const Orden &) = delete;
+
+    private:
+        VistaGuion &m_vista;
+    };
+    // Tells `cambioEmpieza` that a change is about to be made, as a command while an `Orden`
+    // stands (once for it), as typing otherwise. Keys call it before they edit; the gate calls it
+    // for every change it lets through.
+    void anunciarCambio();
+
     // Editing operations, each through the gate.
     bool reemplazar(QTextCursor rango, const QString &texto);
     void insertarTexto(const QString &texto);
@@ -204,6 +231,22 @@ public:
     void cortar();
     void pegar(QClipboard::Mode modo = QClipboard::Clipboard);
     void soltar(const QString &texto, int posicion);
+
+    // Drag and drop of the view's own text (VistaGuionArrastre.cpp).
+    // Drags the selection out, carrying what a copy puts on the clipboard. Dropped back into this
+    // view it moves there, or is copied with Ctrl held; dropped into another program as a move,
+    // it is deleted here. `porPalabras`: the selection was made by whole words (a double click),
+    // so it lands between words, spaced as a word.
+    void arrastrarSeleccion(bool porPalabras);
+    // Whether the data is the drag out of this view that is running now.
+    bool arrastrePropio(const QMimeData &datos) const;
+    // A drop at a text position (where the caret goes for the drop point): the view's own drag
+    // moves its text there (copies it when `copiar`), as one command and through the gate for
+    // both ends; anything else is pasted there.
+    void soltar(const QMimeData &datos, int posicion, bool copiar);
+    // Where the running drag of whole words would land for a drop at `posicion`: the nearest
+    // word boundary. Any other drop lands where it is dropped.
+    int puntoDeLlegada(int posicion) const;
 
     // The text changed since the lines were last read back.
     bool editado = false;
@@ -353,6 +396,9 @@ public:
     // line that carries a proposal; in suggestion mode `ModoSugerencia::interceptar` decides. An
     // accepted change of characters moves pagination's speech splits along with it.
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
+    // The gate's refusals alone, told as the gate tells them (the beep, the notice): true when a
+    // change of [inicio, inicio + largo) is refused outright. Suggestion mode is not asked.
+    bool rechazaCambio(int inicio, int largo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
     // The same for a change of a line's marks that nothing typed (a scene omitted or restored, a
@@ -606,6 +652,8 @@ Q_SIGNALS:
     void paginado(int hojas);
     // The text changed, by typing or by an edit of the view.
     void textoModificado();
+    // A change of the text is about to be made (see `ClaseCambio`).
+    void cambioEmpieza(VistaGuion::ClaseCambio clase);
     // Something the user should be told, a refused edit for one.
     void avisoPedido(const QString &texto);
     // The caret's element type, whenever it may have changed.
@@ -667,6 +715,29 @@ private:
     void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
     // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
     QList<RenglonCopiado> copiados(int inicio, int fin) const;
+    // What a copy of [inicio, fin) puts on the clipboard: the plain text and the lines.
+    std::unique_ptr<QMimeData> datosCopiados(int inicio, int fin) const;
+    // Commands running (`Orden`), and whether the outermost one was told.
+    int m_ordenes = 0;
+    bool m_ordenAnunciada = false;
+
+    // Drag and drop, private part (VistaGuionArrastre.cpp).
+    struct Arrastre
+    {
+        // The dragged text, followed through the edits made while the drag runs.
+        QTextCursor origen;
+        bool porPalabras = false;
+        // Told apart from any other drag by this mark in its data.
+        QByteArray marca;
+        // A drop in this view took it.
+        bool soltado = false;
+    };
+    std::optional<Arrastre> m_arrastre;
+    quint64 m_arrastresHechos = 0;
+    // Runs the drag (`QDrag::exec`); a test puts the platform's drag loop here.
+    std::function<Qt::DropAction(QDrag &)> m_ejecutarArrastre;
+    // Moves (or copies) the dragged text to `destino`.
+    void moverTexto(const Arrastre &arrastre, int destino, bool copiar);
     std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
     int m_inicioParrafoCursor = -1;
 

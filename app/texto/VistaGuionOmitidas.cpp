@@ -173,31 +173,38 @@ bool VistaGuion::tocaSugerencia(int inicio, int largo) const
     return false;
 }
 
-bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
+bool VistaGuion::rechazaCambio(int inicio, int largo)
 {
     // A read-only view is never edited; there is nothing to announce.
     if (!m_editable)
-        return false;
+        return true;
 
     // Omitted scenes are left alone until restored.
     if (!m_cambiandoOmision && tocaOmitida(inicio, largo)) {
         sonarPitido();
-        return false;
+        return true;
     }
 
-    // Suggestion mode proposes changes instead of making them; outside it, a line with a
-    // pending proposal waits until the proposal is accepted or rejected.
-    if (!aplicandoSugerencia) {
-        if (sugiriendo) {
-            if (m_modoSugerencia && !m_modoSugerencia->interceptar(inicio, largo, reemplazo))
-                return false;
-        } else if (tocaSugerencia(inicio, largo)) {
-            sonarPitido();
-            Q_EMIT avisoPedido(
-                tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
-            return false;
-        }
+    // Outside suggestion mode, a line with a pending proposal waits until the proposal is
+    // accepted or rejected.
+    if (!aplicandoSugerencia && !sugiriendo && tocaSugerencia(inicio, largo)) {
+        sonarPitido();
+        Q_EMIT avisoPedido(tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
+        return true;
     }
+    return false;
+}
+
+bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
+{
+    if (rechazaCambio(inicio, largo))
+        return false;
+    anunciarCambio();
+
+    // Suggestion mode proposes changes instead of making them.
+    if (!aplicandoSugerencia && sugiriendo && m_modoSugerencia
+        && !m_modoSugerencia->interceptar(inicio, largo, reemplazo))
+        return false;
 
     // Speech splits move with the characters; a change of formats only moves none.
     if (reemplazo)

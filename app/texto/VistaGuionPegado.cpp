@@ -313,6 +313,7 @@ void VistaGuion::pegar(QClipboard::Mode modo)
     const QString texto = datos->text();
     if (texto.isEmpty())
         return;
+    const Orden orden(*this);
     const std::optional<QList<RenglonCopiado>> renglones = renglonesCopiados(*datos);
     if (!renglones) {
         pegarEnVista(*this, texto);
@@ -326,6 +327,7 @@ void VistaGuion::soltar(const QString &texto, int posicion)
 {
     if (!m_editable || texto.isEmpty())
         return;
+    const Orden orden(*this);
     QTextCursor punto(m_documento);
     punto.setPosition(std::clamp(posicion, 0, m_documento->characterCount() - 1));
     ponerCursor(punto);

@@ -27,6 +27,7 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
             return false;
         }
     }
+    const Orden orden(*this);
     // In suggestion mode each range becomes a proposal of its own; the ones the mode lets
     // through are replaced here.
     QList<Rango> aceptados;

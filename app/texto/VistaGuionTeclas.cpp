@@ -155,6 +155,8 @@ void VistaGuion::cambiarTipo(const QString &tipo)
     if (!m_editable)
         return;
 
+    // A change of formats only: the gate does not tell it.
+    anunciarCambio();
     // The line keeps its id; a paragraph without one gets a new id with its new type.
     const Rango parrafo = parrafoEn(posicionCursor());
     const QString id = textoDe(m_documento->findBlock(parrafo.inicio).blockFormat(), renglonId);
@@ -191,6 +193,7 @@ void VistaGuion::insertarSaltoDePagina()
 {
     if (!m_editable)
         return;
+    const Orden orden(*this);
 
     // At the start of a line with text the mark goes on that line; anywhere else Enter
     // opens the line that takes it. When Enter opens nothing, nothing is marked.
@@ -233,6 +236,12 @@ bool VistaGuion::editar(QTextCursor rango, const QString &texto,
 
 void VistaGuion::insertarParrafo()
 {
+    // Enter that takes the completion list's entry completes what is being typed.
+    if (cajaMostrada()) {
+        enter();
+        return;
+    }
+    const Orden orden(*this);
     enter();
 }
 
@@ -329,8 +338,10 @@ void VistaGuion::tabular(bool atras)
         Q_EMIT tabSugiriendoPedido();
         return;
     }
-    if (tipoEnCursor() == accionTeclas)
-        cambiarTipo(personajeTeclas);
+    if (tipoEnCursor() != accionTeclas)
+        return;
+    const Orden orden(*this);
+    cambiarTipo(personajeTeclas);
 }
 
 void VistaGuion::insertarSaltoDeLinea()
@@ -340,8 +351,10 @@ void VistaGuion::insertarSaltoDeLinea()
         sonarPitido();
         return;
     }
-    if (tipoEnCursor() == dialogo)
-        insertarTexto(QString(QChar::LineSeparator));
+    if (tipoEnCursor() != dialogo)
+        return;
+    const Orden orden(*this);
+    insertarTexto(QString(QChar::LineSeparator));
 }
 
 void VistaGuion::insertarParentetico()
@@ -352,6 +365,7 @@ void VistaGuion::insertarParentetico()
     }
     if (tipoEnCursor() != dialogo)
         return;
+    const Orden orden(*this);
     // A plain paragraph break, without Enter's rules; moving the caret tells the new type.
     const bool hecho = editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
         aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()), dialogo);

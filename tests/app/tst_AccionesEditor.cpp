@@ -30,18 +30,21 @@ namespace {
 const QStringList escena {u"INT. CASA - DIA"_s, u"Ana entra."_s};
 
 // Shows the editor of a local script and types a scene into it with real keys; the session holds
-// the scene once this is true, and `antes` its lines as they were before the typing.
+// the scene once this is true, and `antes` its lines as they were before its last line was typed.
 bool abrirConEscena(EditorNativo &editor, QStringList *antes = nullptr)
 {
     VistaGuion *enfocada = VentanaDePrueba::enfocarTexto(editor);
     if (!enfocada)
         return false;
     VistaGuion &vista = *enfocada;
-    if (antes)
-        *antes = E::textos(editor.sesion().renglones());
     QTest::keyClicks(vista.viewport(), escena.at(0));
     QTest::keyClick(vista.viewport(), Qt::Key_Return);
-    QTest::keyClicks(vista.viewport(), escena.at(1));
+    // Enter is a step of its own: the first key of the next line hands it back, and the line
+    // typed is the script's last change.
+    QTest::keyClicks(vista.viewport(), escena.at(1).left(1));
+    if (antes)
+        *antes = E::textos(editor.sesion().renglones());
+    QTest::keyClicks(vista.viewport(), escena.at(1).mid(1));
     return QTest::qWaitFor([&] { return E::textos(editor.sesion().renglones()) == escena; }, 10000);
 }
 
@@ -189,8 +192,8 @@ private Q_SLOTS:
         QFETCH(QString, tablero);
         EditorNativo editor(GuardadoLocal::nuevo(QString(), u"Tableros"_s));
         Areas::registrar(editor.control(), editor.sesion());
-        QStringList vacio;
-        QVERIFY(abrirConEscena(editor, &vacio));
+        QStringList antes;
+        QVERIFY(abrirConEscena(editor, &antes));
         ControlEditor &control = editor.control();
 
         control.acciones().elegir(tablero);
@@ -205,7 +208,7 @@ private Q_SLOTS:
         hoja->setFocus();
 
         QTest::keyClick(hoja, Qt::Key_Z, Qt::ControlModifier);
-        QTRY_COMPARE(E::textos(editor.sesion().renglones()), vacio);
+        QTRY_COMPARE(E::textos(editor.sesion().renglones()), antes);
         QTest::keyClick(hoja, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(E::textos(editor.sesion().renglones()), escena);
         QVERIFY(hoja->isVisible());

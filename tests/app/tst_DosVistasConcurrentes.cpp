@@ -20,6 +20,8 @@
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QStandardPaths>
 #include <QTest>
@@ -456,6 +458,64 @@ private Q_SLOTS:
         dos.controlAna.deshacer(false);
         QTRY_COMPARE(parrafos(ana->vista()), trasDeshacer);
         QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), trasDeshacer, 10000);
+        dos.sesionAna->cerrar();
+        dos.sesionBeto->cerrar();
+    }
+
+    // Ana types, Beto's word comes in and her editor hands back the half she typed, and within
+    // her pause she gives a command (Enter, a paste). The command does not go on with the burst
+    // the merge cut: it is a step of its own, so one undo takes back only the command, the next
+    // one her typing, and Beto's word stays.
+    void unaOrdenTrasUnaFusionEsUnPasoAparte_data()
+    {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QStringList>("conLaOrden");
+        QTest::newRow("Enter") << "<Enter>"
+                               << QStringList {"INT. CASA - DIA", "uno dos tres nue", "",
+                                               "cuatro cinco BETO"};
+        QTest::newRow("Ctrl+V") << "<Ctrl+V>"
+                                << QStringList {"INT. CASA - DIA", "uno dos tres nue PEGADO",
+                                                "cuatro cinco BETO"};
+    }
+    void unaOrdenTrasUnaFusionEsUnPasoAparte()
+    {
+        QFETCH(QString, orden);
+        QFETCH(QStringList, conLaOrden);
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
+        DosEditores dos(m_entorno.crearGuion(inicio));
+        EditorTexto *ana = dos.ana;
+        EditorTexto *beto = dos.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
+        QTRY_COMPARE(parrafos(ana->vista()), inicio);
+        QTRY_COMPARE(parrafos(beto->vista()), inicio);
+        // Her pause ends when the test says.
+        ana->coordinador().pendiente_.setInterval(std::chrono::hours(1));
+        ana->coordinador().rafaga_.setInterval(std::chrono::hours(1));
+        QApplication::clipboard()->setText(QStringLiteral(" PEGADO"));
+
+        ana->vista().setFocus();
+        ana->vista().ponerCursor(cursorEn(ana->vista(), 1, 12));
+        escribirEn(ana->vista().viewport(), QStringLiteral(" nue"));
+        beto->vista().setFocus();
+        beto->vista().ponerCursor(cursorEn(beto->vista(), 2, 12));
+        escribirEn(beto->vista().viewport(), QStringLiteral(" BETO"));
+        beto->coordinador().vaciar();
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2),
+                                  QStringLiteral("cuatro cinco BETO"), 10000);
+        QVERIFY(ana->coordinador().rafaga_.isActive());
+        ana->vista().setFocus();
+        QTest::keyClick(ana->vista().viewport(), orden == u"<Enter>" ? Qt::Key_Return : Qt::Key_V,
+                        orden == u"<Enter>" ? Qt::NoModifier : Qt::ControlModifier);
+        ana->coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(dos.sesionAna->renglones()), conLaOrden);
+
+        const QStringList escrito {"INT. CASA - DIA", "uno dos tres nue", "cuatro cinco BETO"};
+        dos.controlAna.deshacer(false);
+        QTRY_COMPARE(parrafos(ana->vista()), escrito);
+        dos.controlAna.deshacer(false);
+        const QStringList soloBeto {"INT. CASA - DIA", "uno dos tres", "cuatro cinco BETO"};
+        QTRY_COMPARE(parrafos(ana->vista()), soloBeto);
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), soloBeto, 10000);
         dos.sesionAna->cerrar();
         dos.sesionBeto->cerrar();
     }

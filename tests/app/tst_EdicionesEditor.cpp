@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QGraphicsTextItem>
 #include <QMimeData>
 #include <QTest>
@@ -105,11 +106,12 @@ QStringList parrafos(const VistaGuion &vista)
     return lista;
 }
 
-// Where the caret stands in the view's viewport, a drop there lands at it.
-QPoint puntoDelCaret(VistaGuion &vista)
+// Where a text position stands in the view's viewport: a drop there lands at it.
+QPoint puntoEn(VistaGuion &vista, int posicion)
 {
     vista.disposicion()->asegurar();
-    const QTextCursor cursor = vista.cursor();
+    QTextCursor cursor(vista.documento());
+    cursor.setPosition(posicion);
     const QTextLayout *capa = cursor.block().layout();
     const QTextLine linea = capa->lineForTextPosition(cursor.positionInBlock());
     const QPointF enTexto(linea.cursorToX(cursor.positionInBlock()) + 0.5,
@@ -119,6 +121,11 @@ QPoint puntoDelCaret(VistaGuion &vista)
             return vista.mapFromScene(item->mapToScene(enTexto));
     }
     return {};
+}
+
+QPoint puntoDelCaret(VistaGuion &vista)
+{
+    return puntoEn(vista, vista.cursor().position());
 }
 
 // A caret at a column of a paragraph; -1 is its end.
@@ -162,7 +169,9 @@ class tst_EdicionesEditor : public QObject
     // "sel:p:c:q:d" selects from there to column d of paragraph q, "<Tecla>" presses a key
     // ("<Enter>", "<Shift+Enter>", "<Alt+Enter>", "<Backspace>", "<Ctrl+Backspace>", "<Delete>",
     // "<Tab>", "<Ctrl+B>", "<Ctrl+X>", "<Ctrl+C>", "<Ctrl+V>"), "<copiar:texto>" puts text on the
-    // clipboard ("\n" for a line break), "<soltar:texto>" drops text at the caret, "<metodo:texto>"
+    // clipboard ("\n" for a line break), "<soltar:texto>" drops text at the caret,
+    // "<arrastrar:p:c>" drags the selection with the mouse to column c of paragraph p (the drag
+    // loop is the test's: the offscreen platform runs none), "<metodo:texto>"
     // commits text as an input method does, "<todo:a:b>" replaces every "a" with "b" from the
     // find bar, "<dual>" runs the dual dialogue command; anything else is typed key by key.
     void hacer(EditorTexto &editor, ControlEditor &control, const QString &paso)
@@ -218,6 +227,26 @@ class tst_EdicionesEditor : public QObject
             QApplication::sendEvent(teclas, &mueve);
             QDropEvent suelta(QPointF(punto), Qt::CopyAction, &datos, Qt::LeftButton, {});
             QApplication::sendEvent(teclas, &suelta);
+        } else if (partes.size() == 3 && partes.at(0) == u"<arrastrar") {
+            const QTextCursor seleccion = vista.cursor();
+            const QPoint agarre
+                = puntoEn(vista, (seleccion.selectionStart() + seleccion.selectionEnd()) / 2);
+            const QPoint suelta = puntoEn(
+                vista, posicion(vista, partes.at(1).toInt(), partes.at(2).chopped(1).toInt()));
+            vista.m_ejecutarArrastre = [teclas, suelta](QDrag &arrastre) {
+                // What the view offers a drag of its editable text.
+                const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
+                QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &entra);
+                QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &mueve);
+                QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &cae);
+                return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+            };
+            QTest::mousePress(teclas, Qt::LeftButton, {}, agarre);
+            QTest::mouseMove(teclas, suelta);
+            QTest::mouseRelease(teclas, Qt::LeftButton, {}, suelta);
         } else if (paso.startsWith(u"<metodo:")) {
             QInputMethodEvent metodo(QString(), {});
             metodo.setCommitString(paso.mid(8).chopped(1));
@@ -308,6 +337,18 @@ private Q_SLOTS:
         QTest::newRow("soltar texto")
             << QStringList {h, "action|Ana sale."} << QStringList {"@1:4", "<soltar:SOLTADO >"}
             << QStringLiteral(R"([["e2",4,0,"SOLTADO "]])");
+        QTest::newRow("arrastrar una palabra a otra línea")
+            << QStringList {h, "action|uno dos tres", "action|cuatro cinco"}
+            << QStringList {"sel:1:4:1:8", "<arrastrar:2:0>"}
+            << QStringLiteral(R"([["e2",4,4,""],["e3",0,0,"dos "]])");
+        QTest::newRow("arrastrar dos líneas más abajo")
+            << QStringList {h, "action|a1 a2", "action|b1 b2", "action|c1 c2"}
+            << QStringList {"sel:1:3:2:3", "<arrastrar:3:3>"}
+            << QStringLiteral(R"([["e2",3,6,""],["e4",1,0,"1 a2\nb",["+1"]]])");
+        QTest::newRow("arrastrar hacia arriba")
+            << QStringList {h, "action|a1 a2", "action|b1 b2 b3"}
+            << QStringList {"sel:2:3:2:6", "<arrastrar:1:0>"}
+            << QStringLiteral(R"([["e3",3,3,""],["e2",0,0,"b2 "]])");
         QTest::newRow("método de entrada") << QStringList {h, "action|Ana sale."}
                                            << QStringList {"@1:3", "<metodo:ñ>"} << QString();
         QTest::newRow("borrar una palabra")
@@ -355,6 +396,10 @@ private Q_SLOTS:
         QTRY_COMPARE(parrafos(vista).size(), lineas.size());
         vista.setFocus();
         const QList<Renglon> antes = sesion->renglones();
+        // The window hands back at the edges of its commands (a command is a step of the
+        // history of its own); the log under test is the view's, so the bridge is left without
+        // the view to read and one log runs through all the steps.
+        editor.coordinador().vista = nullptr;
 
         for (const QString &paso : std::as_const(pasos))
             hacer(editor, control, paso);

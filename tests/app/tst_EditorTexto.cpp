@@ -4,11 +4,13 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "comun/Blancos.h"
+#include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
+#include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -17,12 +19,17 @@
 #include "RegistroPruebas.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -267,6 +274,32 @@ QStringList tramosLeidos(const QString &formato, const QByteArray &bytes)
     QStringList lineas;
     for (const QJsonValue &elemento : elementos)
         lineas.append(descritos(Renglon(elemento.toObject(), tramosDeHtml).tramos));
+    return lineas;
+}
+
+// Where a character of a paragraph stands in the view's viewport.
+QPoint puntoDe(VistaGuion &vista, int bloque, int columna)
+{
+    vista.disposicion()->asegurar();
+    const QTextBlock b = vista.documento()->findBlockByNumber(bloque);
+    const QTextLayout *capa = b.layout();
+    const QTextLine linea = capa->lineForTextPosition(columna);
+    const QPointF enTexto(linea.cursorToX(columna) + 0.5,
+                          capa->position().y() + linea.y() + linea.height() / 2);
+    for (QGraphicsItem *item : vista.scene()->items()) {
+        if (dynamic_cast<QGraphicsTextItem *>(item))
+            return vista.mapFromScene(item->mapToScene(enTexto));
+    }
+    return {};
+}
+
+// The script of the undo tables: two scenes, forty lines apart.
+QStringList guionDeCuarenta()
+{
+    QStringList lineas {u"INT. CASA - DIA"_s, u"Ana entra."_s};
+    for (int i = 1; i <= 40; ++i)
+        lineas.append(u"Linea %1."_s.arg(i));
+    lineas.append({u"INT. CALLE - NOCHE"_s, u"Luis sale."_s});
     return lineas;
 }
 } // namespace
@@ -1021,6 +1054,249 @@ private Q_SLOTS:
         paginas.editor->coordinador().vaciar();
         QCOMPARE(paginas.sesion->renglones().value(2).texto(), final);
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(2), final, 10000);
+    }
+
+    // Typing a word or a sentence is one step of the history, however it comes in bursts; an
+    // Enter, a paste, a cut, a drop and a replace are each a step of their own, and typing right
+    // after one starts a new one, however soon it comes: each Ctrl+Z takes back only the last
+    // of them. The same in a local script and in a cloud one. The pause that ends a burst is
+    // the test's to end ("<pausa>").
+    void cadaOrdenEsUnPasoDelHistorial_data()
+    {
+        // Steps: "@p:c" the caret at column c of paragraph p (-1 its end), "sel:p:c:q:d" a
+        // selection, "<Enter>", "<Ctrl+V>", "<Ctrl+X>", "<copiar:texto>" on the clipboard,
+        // "<soltar:texto>" dropped at the caret, "<todo:a:b>" every "a" replaced with "b" from
+        // the find bar, "<pausa>" the end of the pause; anything else typed. Then the paragraphs
+        // after each Ctrl+Z, each as the script's lines with "p=texto" changes ("p+texto" a
+        // paragraph put in before p).
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QList<QStringList>>("trasDeshacer");
+        const QList<std::tuple<const char *, QStringList, QList<QStringList>>> filas {
+            {"Enter y Ctrl+V al momento",
+             {"<copiar:Luego.>", "@1:-1", "<Enter>", "<Ctrl+V>"},
+             {{"2+"}, {}}},
+            {"escribir y Ctrl+V",
+             {"<copiar: Luego.>", "@1:-1", " Y mira.", "<Ctrl+V>"},
+             {{"1=Ana entra. Y mira."}, {}}},
+            {"Ctrl+X y escribir", {"sel:1:4:1:9", "<Ctrl+X>", "sale"}, {{"1=Ana ."}, {}}},
+            {"soltar y escribir", {"@1:4", "<soltar:ya >", "no "}, {{"1=Ana ya entra."}, {}}},
+            {"reemplazar todo y escribir",
+             {"<todo:Ana:Eva>", "@1:-1", " Ya."},
+             {{"1=Eva entra."}, {}}},
+            {"Enter al final de un encabezado y escribir, tras un paso cuarenta líneas arriba",
+             {"@1:-1", " Hola.", "<pausa>", "@42:-1", "<Enter>", "nuevo "},
+             {{"1=Ana entra. Hola.", "43+"}, {"1=Ana entra. Hola."}, {}}},
+            {"una palabra en ráfagas", {"@1:-1", " Y", " mi", "ra."}, {{}}},
+        };
+        const QStringList guion = guionDeCuarenta();
+        for (const auto &[nombre, pasos, cambios] : filas) {
+            QList<QStringList> trasDeshacer;
+            for (const QStringList &cambio : cambios) {
+                QStringList lineas = guion;
+                // From the last paragraph up, so that an insertion leaves the others in place.
+                for (qsizetype i = cambio.size() - 1; i >= 0; --i) {
+                    const QString &c = cambio.at(i);
+                    const qsizetype signo = c.indexOf(QRegularExpression(u"[=+]"_s));
+                    const int parrafo = c.left(signo).toInt();
+                    if (c.at(signo) == u'=')
+                        lineas[parrafo] = c.mid(signo + 1);
+                    else
+                        lineas.insert(parrafo, c.mid(signo + 1));
+                }
+                trasDeshacer.append(lineas);
+            }
+            for (const bool local : {true, false})
+                QTest::addRow("%s, %s", nombre, local ? "local" : "en la nube")
+                    << local << pasos << trasDeshacer;
+        }
+    }
+    void cadaOrdenEsUnPasoDelHistorial()
+    {
+        QFETCH(bool, local);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, trasDeshacer);
+        const QStringList guion = guionDeCuarenta();
+        QList<std::pair<QString, QString>> lineas;
+        for (qsizetype i = 0; i < guion.size(); ++i)
+            lineas.append(
+                {guion.at(i).startsWith(u"INT.") ? u"scene_heading"_s : u"action"_s, guion.at(i)});
+        const QString codigo = local ? guionLocal(lineas) : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.parrafos(), guion);
+        // Only the edges of the steps hand back: the pause never ends by itself.
+        CoordinadorEditor &coordinador = paginas.editor->coordinador();
+        coordinador.pendiente_.setInterval(std::chrono::hours(1));
+        coordinador.rafaga_.setInterval(std::chrono::hours(1));
+        VistaGuion &vista = paginas.vista();
+        QWidget *teclas = vista.viewport();
+
+        for (const QString &paso : std::as_const(pasos)) {
+            const QStringList partes = paso.split(u':');
+            if (paso.startsWith(u'@')) {
+                const int parrafo = partes.at(0).mid(1).toInt();
+                const int columna = partes.at(1).toInt();
+                const QTextBlock bloque = vista.documento()->findBlockByNumber(parrafo);
+                paginas.cursorEn(parrafo, columna < 0 ? bloque.length() - 1 : columna);
+            } else if (partes.at(0) == u"sel") {
+                QTextCursor cursor(vista.documento()->findBlockByNumber(partes.at(1).toInt()));
+                cursor.setPosition(cursor.position() + partes.at(2).toInt());
+                const QTextBlock hasta = vista.documento()->findBlockByNumber(partes.at(3).toInt());
+                cursor.setPosition(hasta.position() + partes.at(4).toInt(),
+                                   QTextCursor::KeepAnchor);
+                vista.ponerCursor(cursor);
+            } else if (paso == u"<Enter>") {
+                QTest::keyClick(teclas, Qt::Key_Return);
+            } else if (paso == u"<Ctrl+V>" || paso == u"<Ctrl+X>") {
+                QTest::keyClick(teclas, paso == u"<Ctrl+V>" ? Qt::Key_V : Qt::Key_X,
+                                Qt::ControlModifier);
+            } else if (paso.startsWith(u"<copiar:")) {
+                QApplication::clipboard()->setText(paso.mid(8).chopped(1));
+            } else if (paso.startsWith(u"<soltar:")) {
+                QMimeData datos;
+                datos.setText(paso.mid(8).chopped(1));
+                vista.disposicion()->asegurar();
+                const QTextCursor caret = vista.cursor();
+                const QPoint punto = puntoDe(vista, caret.blockNumber(), caret.positionInBlock());
+                QDragEnterEvent entra(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &entra);
+                QDragMoveEvent mueve(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &mueve);
+                QDropEvent suelta(QPointF(punto), Qt::CopyAction, &datos, Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &suelta);
+            } else if (partes.size() == 3 && partes.at(0) == u"<todo") {
+                Busqueda &busqueda = *paginas.control.busqueda;
+                busqueda.abrir();
+                busqueda.ponerMostrarReemplazo(true);
+                busqueda.ponerTexto(partes.at(1));
+                busqueda.ponerReemplazo(partes.at(2).chopped(1));
+                busqueda.reemplazarTodo();
+                busqueda.cerrar();
+                vista.setFocus();
+            } else if (paso == u"<pausa>") {
+                coordinador.vaciar();
+            } else {
+                QTest::keyClicks(teclas, paso);
+            }
+        }
+
+        for (const QStringList &tras : std::as_const(trasDeshacer)) {
+            QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(paginas.parrafos(), tras);
+            QCOMPARE(E::textos(paginas.sesion->renglones()), tras);
+        }
+    }
+
+    // Tab makes an action line a character cue: a step of its own, so the name typed on after
+    // it is another, and one Ctrl+Z takes back only the typing, the next one the type.
+    void unCambioDeTipoEsUnPaso_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local") << true;
+        QTest::newRow("en la nube") << false;
+    }
+    void unCambioDeTipoEsUnPaso()
+    {
+        QFETCH(bool, local);
+        const QStringList guion {u"INT. CASA - DIA"_s, u"ANA"_s};
+        const QString codigo = local
+            ? guionLocal({{u"scene_heading"_s, guion.at(0)}, {u"action"_s, guion.at(1)}})
+            : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.sesion->renglones().value(1).tipo, u"action"_s);
+        paginas.editor->coordinador().pendiente_.setInterval(std::chrono::hours(1));
+        QWidget *teclas = paginas.vista().viewport();
+        paginas.cursorEn(1, 3);
+
+        QTest::keyClick(teclas, Qt::Key_Tab);
+        QTest::keyClicks(teclas, u" LUZ"_s);
+        QCOMPARE(paginas.parrafos().value(1), u"ANA LUZ"_s);
+        QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos().value(1), u"ANA"_s);
+        QCOMPARE(paginas.sesion->renglones().value(1).tipo, u"character"_s);
+        QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.sesion->renglones().value(1).tipo, u"action"_s);
+        QCOMPARE(E::textos(paginas.sesion->renglones()), guion);
+    }
+
+    // A word dragged with the mouse moves (a drag out of the window's own text, dropped back
+    // into it, runs here as the platform's drag loop would deliver it): the session takes the
+    // move as one step, so typing right after it is a step of its own, one Ctrl+Z takes the
+    // move back whole, and a cloud script's service holds what the window shows.
+    void arrastrarUnaPalabraEsUnPaso_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local") << true;
+        QTest::newRow("en la nube") << false;
+    }
+    void arrastrarUnaPalabraEsUnPaso()
+    {
+        QFETCH(bool, local);
+        const QStringList guion {u"INT. CASA - DIA"_s,
+                                 u"Accion dos con la palabra delta y la palabra eco."_s,
+                                 u"Otra linea."_s};
+        const QString codigo = local ? guionLocal({{u"scene_heading"_s, guion.at(0)},
+                                                   {u"action"_s, guion.at(1)},
+                                                   {u"action"_s, guion.at(2)}})
+                                     : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.parrafos(), guion);
+        CoordinadorEditor &coordinador = paginas.editor->coordinador();
+        coordinador.pendiente_.setInterval(std::chrono::hours(1));
+        VistaGuion &vista = paginas.vista();
+        QWidget *raton = vista.viewport();
+        const int delta = int(guion.at(1).indexOf(u"delta"));
+        const int eco = int(guion.at(1).indexOf(u"eco"));
+        const QPoint suelta = puntoDe(vista, 1, eco + 1);
+        vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
+            // What the view offers a drag of its editable text.
+            const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &entra);
+            QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &mueve);
+            QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(raton, &cae);
+            return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+        };
+
+        // A double click on the word, and the word grabbed and dropped inside "eco".
+        QTest::mouseDClick(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 1));
+        QTest::mouseRelease(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 1));
+        QCOMPARE(vista.cursor().selectedText(), u"delta"_s);
+        QTest::mousePress(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 4));
+        QTest::mouseMove(raton, suelta);
+        QTest::mouseRelease(raton, Qt::LeftButton, {}, suelta);
+        const QString movida = u"Accion dos con la palabra y la palabra delta eco."_s;
+        QCOMPARE(paginas.parrafos().value(1), movida);
+        // The caret stands after what came in, and typing goes on there.
+        QTest::keyClicks(raton, u"muy "_s);
+        QCOMPARE(paginas.parrafos().value(1),
+                 u"Accion dos con la palabra y la palabra delta muy eco."_s);
+
+        QTest::keyClick(raton, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos().value(1), movida);
+        QCOMPARE(paginas.sesion->renglones().value(1).texto(), movida);
+        if (!local) {
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo).value(1), movida);
+        }
+        QTest::keyClick(raton, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(paginas.parrafos(), guion);
+        QCOMPARE(E::textos(paginas.sesion->renglones()), guion);
+        if (!local) {
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo), guion);
+        }
     }
 
     // The controller's links reach the session through the bridge, each handing back first.

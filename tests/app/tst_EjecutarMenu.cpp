@@ -552,7 +552,8 @@ private Q_SLOTS:
 };
 
 // Undo follows the keyboard focus: a text field of a sheet over the editor undoes its own typing
-// and leaves the script alone; with the caret in the script, the session takes the scene back.
+// and leaves the script alone; with the caret in the script, the session takes the scene back,
+// step by step.
 void tst_EjecutarMenu::deshacer_data()
 {
     QTest::addColumn<bool>("enHoja");
@@ -577,18 +578,27 @@ void tst_EjecutarMenu::deshacer()
     if (!enHoja) {
         vista.setFocus();
         QTRY_VERIFY(vista.hasFocus());
+        // The heading typed, Enter and the line typed are three steps: each edge of Enter hands
+        // back the step before it.
         QTest::keyClicks(vista.viewport(), escena.at(0));
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
-        QTest::keyClicks(vista.viewport(), escena.at(1));
+        const QStringList conEncabezado = E::textos(editor.sesion().renglones());
+        QTest::keyClicks(vista.viewport(), escena.at(1).left(1));
+        const QStringList conEnter = E::textos(editor.sesion().renglones());
+        QTest::keyClicks(vista.viewport(), escena.at(1).mid(1));
         QVERIFY(QApplication::focusWidget() == &vista
                 || vista.isAncestorOf(QApplication::focusWidget()));
 
-        elegir("deshacer", &control);
-        QTRY_COMPARE(E::textos(editor.sesion().renglones()), vacio);
-        QTRY_COMPARE(parrafos(vista), vacio);
-        elegir("rehacer", &control);
-        QTRY_COMPARE(E::textos(editor.sesion().renglones()), escena);
-        QTRY_COMPARE(parrafos(vista), escena);
+        for (const QStringList &tras : {conEnter, conEncabezado, vacio}) {
+            elegir("deshacer", &control);
+            QTRY_COMPARE(E::textos(editor.sesion().renglones()), tras);
+            QTRY_COMPARE(parrafos(vista), tras);
+        }
+        for (const QStringList &tras : {conEncabezado, conEnter, escena}) {
+            elegir("rehacer", &control);
+            QTRY_COMPARE(E::textos(editor.sesion().renglones()), tras);
+            QTRY_COMPARE(parrafos(vista), tras);
+        }
         return;
     }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -142,6 +143,26 @@ bool zonaLleva(const QString &antes, const QString &despues, const ZonaEditada &
         enDespues = rango.hasta;
     }
     return enAntes <= antes.size() && antes.mid(enAntes) == despues.mid(enDespues);
+}
+
+// A paragraph's column as "paragraph:column", `mas` characters after where `buscado` starts.
+QString en(const QStringList &parrafos, int parrafo, const QString &buscado, int mas = 0)
+{
+    return QStringLiteral("%1:%2").arg(parrafo).arg(parrafos.at(parrafo).indexOf(buscado) + mas);
+}
+
+QPoint puntoDe(VistaGuion &vista, const QString &lugar)
+{
+    const QStringList partes = lugar.split(u':');
+    return puntoDe(vista, partes.at(0).toInt(), partes.at(1).toInt());
+}
+
+QStringList parrafosDe(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
 }
 
 } // namespace
@@ -634,6 +655,159 @@ private Q_SLOTS:
         const QMimeData *datos = QApplication::clipboard()->mimeData();
         QCOMPARE(datos->text(), QStringLiteral("uno\ndos\ntres"));
         QVERIFY(!datos->hasHtml());
+    }
+
+    // A selection dragged with the mouse and dropped in the view moves there, once; with Ctrl
+    // held it is copied. It lands where the caret goes for the drop point, except that whole
+    // words (selected by a double click, and extended word by word) land at the nearest word
+    // boundary, spaced as words, and leave no double space behind. The whole drop is one
+    // command. The offscreen platform ends a drag at once, so the test runs the drag loop: the
+    // real drag the view starts delivers its real data to the view's own drop handlers.
+    void arrastrarMueveLaSeleccion_data()
+    {
+        // How the selection is made: "palabra:lugar" a double click, "palabras:lugar:lugar" a
+        // double click held and moved, "tramo:lugar:lugar" a click and a Shift-click; a lugar is
+        // "paragraph:column". Then where the drag is grabbed and dropped, with Ctrl or not, and
+        // the paragraphs after.
+        QTest::addColumn<QString>("seleccion");
+        QTest::addColumn<QString>("agarre");
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<bool>("conControl");
+        QTest::addColumn<QStringList>("despues");
+        const QString h = QStringLiteral("INT. CASA - DIA");
+        const QString uno = QStringLiteral("Accion dos con la palabra delta y la palabra eco.");
+        const QString dos = QStringLiteral("Otra linea con texto.");
+        const QString fin = QStringLiteral("Fin del texto.");
+        const QStringList p {h, uno, dos, fin};
+        const QString delta = u"palabra:" + en(p, 1, "delta", 1);
+        const QString enDelta = en(p, 1, "delta", 4);
+        QTest::newRow("una palabra dentro de otra")
+            << delta << enDelta << en(p, 1, "eco", 1) << false
+            << QStringList {h, "Accion dos con la palabra y la palabra delta eco.", dos, fin};
+        QTest::newRow("una palabra antes de otra")
+            << delta << enDelta << en(p, 1, "Accion") << false
+            << QStringList {h, "delta Accion dos con la palabra y la palabra eco.", dos, fin};
+        QTest::newRow("una palabra tras otra")
+            << delta << enDelta << en(p, 1, "eco", 3) << false
+            << QStringList {h, "Accion dos con la palabra y la palabra eco delta.", dos, fin};
+        QTest::newRow("una palabra a otra línea")
+            << delta << enDelta << en(p, 2, "linea", 2) << false
+            << QStringList {h, "Accion dos con la palabra y la palabra eco.",
+                            "Otra delta linea con texto.", fin};
+        QTest::newRow("una palabra copiada con Ctrl")
+            << delta << enDelta << en(p, 1, "eco", 1) << true
+            << QStringList {h, "Accion dos con la palabra delta y la palabra delta eco.", dos, fin};
+        QTest::newRow("una palabra sobre sí misma")
+            << delta << enDelta << en(p, 1, "delta", 2) << false << p;
+        QTest::newRow("dos palabras dentro de otra")
+            << u"palabras:" + en(p, 1, "palabra", 1) + u':' + en(p, 1, "delta", 3)
+            << en(p, 1, "palabra", 4) << en(p, 1, "eco", 1) << false
+            << QStringList {h, "Accion dos con la y la palabra palabra delta eco.", dos, fin};
+        const QString frase
+            = u"tramo:" + en(p, 1, "la palabra delta") + u':' + en(p, 1, "la palabra delta", 17);
+        QTest::newRow("una frase dentro de una palabra")
+            << frase << en(p, 1, "palabra delta", 3) << en(p, 1, "eco", 1) << false
+            << QStringList {h, "Accion dos con y la palabra ela palabra delta co.", dos, fin};
+        QTest::newRow("una frase a otra línea")
+            << frase << en(p, 1, "palabra delta", 3) << en(p, 2, "Otra") << false
+            << QStringList {h, "Accion dos con y la palabra eco.",
+                            "la palabra delta Otra linea con texto.", fin};
+        const QString dosLineas = u"tramo:" + en(p, 1, "la palabra eco") + u':' + en(p, 2, "linea");
+        QTest::newRow("dos líneas antes de una palabra")
+            << dosLineas << en(p, 1, "palabra eco", 2) << en(p, 1, "delta") << false
+            << QStringList {h, "Accion dos con la palabra la palabra eco.",
+                            "Otra delta y linea con texto.", fin};
+        QTest::newRow("dos líneas a otra línea")
+            << dosLineas << en(p, 1, "palabra eco", 2) << en(p, 3, "Fin") << false
+            << QStringList {h, "Accion dos con la palabra delta y linea con texto.",
+                            "la palabra eco.", "Otra Fin del texto."};
+        QTest::newRow("dos líneas copiadas con Ctrl")
+            << dosLineas << en(p, 1, "palabra eco", 2) << en(p, 3, "Fin") << true
+            << QStringList {h, uno, dos, "la palabra eco.", "Otra Fin del texto."};
+    }
+    void arrastrarMueveLaSeleccion()
+    {
+        QFETCH(QString, seleccion);
+        QFETCH(QString, agarre);
+        QFETCH(QString, destino);
+        QFETCH(bool, conControl);
+        QFETCH(QStringList, despues);
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar({renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                               QStringLiteral("INT. CASA - DIA")),
+                       renglon(QStringLiteral("e2"), QStringLiteral("action"),
+                               QStringLiteral("Accion dos con la palabra delta y la palabra eco.")),
+                       renglon(QStringLiteral("e3"), QStringLiteral("action"),
+                               QStringLiteral("Otra linea con texto.")),
+                       renglon(QStringLiteral("e4"), QStringLiteral("action"),
+                               QStringLiteral("Fin del texto."))});
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        const QStringList antes = parrafosDe(vista);
+        QWidget *raton = vista.viewport();
+
+        const QStringList partes = seleccion.split(u':');
+        const QString desde = partes.at(1) + u':' + partes.at(2);
+        if (partes.at(0) == u"tramo") {
+            clic(vista, puntoDe(vista, desde));
+            clic(vista, puntoDe(vista, partes.at(3) + u':' + partes.at(4)), Qt::ShiftModifier);
+        } else {
+            QPoint hasta = puntoDe(vista, desde);
+            QTest::mouseDClick(raton, Qt::LeftButton, {}, hasta);
+            if (partes.at(0) == u"palabras") {
+                hasta = puntoDe(vista, partes.at(3) + u':' + partes.at(4));
+                QTest::mouseMove(raton, hasta);
+            }
+            QTest::mouseRelease(raton, Qt::LeftButton, {}, hasta);
+        }
+        QVERIFY(vista.cursor().hasSelection());
+
+        // The platform's drag loop: over the drop point, dropped there, with the keys held.
+        const Qt::KeyboardModifiers teclas = conControl ? Qt::ControlModifier : Qt::NoModifier;
+        const QPoint suelta = puntoDe(vista, destino);
+        int arrastres = 0;
+        vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
+            ++arrastres;
+            // What the view offers a drag of its editable text.
+            const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, teclas);
+            QApplication::sendEvent(raton, &entra);
+            QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, teclas);
+            QApplication::sendEvent(raton, &mueve);
+            QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, teclas);
+            QApplication::sendEvent(raton, &cae);
+            return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+        };
+        QList<VistaGuion::ClaseCambio> cambios;
+        QObject::connect(&vista, &VistaGuion::cambioEmpieza, &vista,
+                         [&cambios](VistaGuion::ClaseCambio clase) { cambios.append(clase); });
+
+        // Grabbed inside the selection, moved past the drag distance, released at the drop.
+        QTest::mousePress(raton, Qt::LeftButton, {}, puntoDe(vista, agarre));
+        QTest::mouseMove(raton, suelta);
+        QTest::mouseRelease(raton, Qt::LeftButton, teclas, suelta);
+        QCOMPARE(arrastres, 1);
+        QCOMPARE(parrafosDe(vista), despues);
+        if (despues == antes) {
+            QVERIFY(cambios.isEmpty());
+            QVERIFY(!vista.editado);
+            return;
+        }
+        QCOMPARE(cambios, QList<VistaGuion::ClaseCambio> {VistaGuion::ClaseCambio::orden});
+        QVERIFY(vista.editado);
+        // The lines read back are the paragraphs, each line's id once.
+        const QList<Renglon> leidas = vista.leerRenglones({});
+        QStringList textos;
+        QSet<QString> ids;
+        for (const Renglon &r : leidas) {
+            textos.append(r.texto());
+            ids.insert(r.id);
+        }
+        QCOMPARE(textos, despues);
+        QCOMPARE(ids.size(), despues.size());
     }
 
     void irPoneElRenglon24PuntosBajoElBorde()
