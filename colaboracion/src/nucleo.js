@@ -336,10 +336,12 @@ function rangosValidos(zona) {
 }
 
 // `editar` whose change joins the newest own step, so one `deshacer` takes back both.
-export function editarEnPaso(handle, elementos) {
+// `ediciones` (optional) as for `editar`.
+export function editarEnPaso(handle, elementos, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, null))
+  const hechas = edicionesValidas(ediciones)
+  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }

@@ -417,12 +417,15 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     return actualizacion;
 }
 
-std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos)
+std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos,
+                                                        const QByteArray &ediciones)
 {
     const QByteArray texto = comoTexto(elementos);
     d->dadas.remove(documento);
-    std::optional<QString> actualizacion
-        = textoOpcional("editarEnPaso", {std::int64_t(documento), texto});
+    QList<Argumento> argumentos {std::int64_t(documento), texto};
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
+    std::optional<QString> actualizacion = textoOpcional("editarEnPaso", argumentos);
     if (std::optional<ListaRegistros> lista = ListaRegistros::de(texto))
         d->dadas.insert(documento, std::move(*lista));
     return actualizacion;

@@ -91,12 +91,13 @@ class tst_DosVistasConcurrentes : public QObject
     // its typing to the other, who first hands back its own), then lets each hand the other what
     // is left. Both views and both documents must read one of `esperados`, the same.
     void jugar(const QStringList &lineas, const QStringList &pasos,
-               const QList<QStringList> &esperados, bool anaMenor)
+               const QList<QStringList> &esperados, bool anaMenor, bool anaSoloLineas = false)
     {
         std::unique_ptr<Pareja> par = pareja(lineas, anaMenor);
         QVERIFY(QTest::qWaitForWindowActive(&par->ventana));
         Escritor &ana = *par->ana;
         Escritor &beto = *par->beto;
+        ana.soloLineas = anaSoloLineas;
         for (const QString &paso : pasos) {
             Escritor &quien = paso.startsWith(u'A') ? ana : beto;
             Escritor &otro = paso.startsWith(u'A') ? beto : ana;
@@ -312,6 +313,22 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, esperados);
         QFETCH(bool, anaMenor);
         jugar(lineas, pasos, esperados, anaMenor);
+    }
+
+    // The same, with the first writer's hand-backs made as a caller's that has only lines (a
+    // command, suggestion mode, a commenter's notes, an accepted proposal): what it changed is
+    // found by comparing its lines with those it was last shown, and goes to the core as edits.
+    void loQueSoloDaLineasTampocoPierdeNiPegaPalabras_data()
+    {
+        enAmbosOrdenes(filasEntreLineas() + filasSobreUnaPalabra());
+    }
+    void loQueSoloDaLineasTampocoPierdeNiPegaPalabras()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, esperados);
+        QFETCH(bool, anaMenor);
+        jugar(lineas, pasos, esperados, anaMenor, true);
     }
 
     void unCambioSobreUnaPalabraNoLaCortaNiLaPega_data() { enAmbosOrdenes(filasSobreUnaPalabra()); }
