@@ -381,12 +381,16 @@ export function olvidarHistorial(handle) {
   return ''
 }
 
-export function reemplazar(handle, elementos, catalogo) {
+// `ediciones` (optional): the edits that lead from the document's lines to `elementos`, as for
+// `editar`; without them, or when they do not lead there, lines are compared.
+export function reemplazar(handle, elementos, catalogo, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos)
   const items = catalogo === '' ? null : catalogoValido(catalogo)
+  const hechas = edicionesValidas(ediciones)
   return abierto.cambiar(ORIGEN_LOCAL, () => {
-    abierto.escribirElementos(lineas)
+    if (hechas !== null) abierto.escribirVista(lineas, null, hechas)
+    else abierto.escribirElementos(lineas)
     if (items !== null) abierto.escribirCatalogo(items)
   })
 }

@@ -470,11 +470,14 @@ void NucleoColaboracion::seguirPaso(int documento)
 }
 
 std::optional<QString> NucleoColaboracion::reemplazar(int documento, const QByteArray &elementos,
-                                                      const std::optional<QByteArray> &catalogo)
+                                                      const std::optional<QByteArray> &catalogo,
+                                                      const QByteArray &ediciones)
 {
-    return textoOpcional("reemplazar",
-                         {std::int64_t(documento), comoTexto(elementos),
-                          catalogo ? comoTexto(*catalogo) : QByteArray()});
+    QList<Argumento> argumentos {std::int64_t(documento), comoTexto(elementos),
+                                 catalogo ? comoTexto(*catalogo) : QByteArray()};
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
+    return textoOpcional("reemplazar", argumentos);
 }
 
 std::optional<QString> NucleoColaboracion::editarDesglose(int documento,

@@ -116,8 +116,10 @@ public:
         QList<qint64> rehacer;
     };
     MarcasHistorial marcasHistorial(int documento);
+    // `ediciones` as for `editar`: the import's lines as edits against the document's.
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
-                                      const std::optional<QByteArray> &catalogo);
+                                      const std::optional<QByteArray> &catalogo,
+                                      const QByteArray &ediciones = {});
     std::optional<QString> editarDesglose(int documento, const QByteArray &elementos,
                                           const QJsonArray &catalogo);
     std::optional<QString> editarReparto(int documento, const QJsonArray &cambios);

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 QByteArray EdicionesTexto::json() const
@@ -129,6 +130,39 @@ bool finDePieza(QStringView texto, qsizetype i)
     return antes != claseEn(texto, i) || antes == Clase::otro;
 }
 
+// The ends `prefijo` and `sufijo` that `a` and `b` share, cut back in each text the change still
+// removes or puts characters in: the start of what changes never falls inside a word (a word
+// changed, even at its end, is replaced whole), and what is kept after it starts where a word
+// does (a word deleted with a space goes with the space after it, as the view deletes a word, so
+// the space before stays between its neighbours). A text the change leaves alone at that end (a
+// join's, whose two words now touch) says nothing. Going back can give a text characters to
+// change, so until both ends hold.
+std::pair<qsizetype, qsizetype> hastaPiezas(QStringView a, QStringView b, qsizetype prefijo,
+                                            qsizetype sufijo)
+{
+    const auto cambia = [&](QStringView texto) {
+        return texto.size() > prefijo + sufijo;
+    };
+    const auto cabeInicio = [&](QStringView texto) {
+        return !cambia(texto) || finDePieza(texto, prefijo);
+    };
+    const auto cabeFinal = [&](QStringView texto) {
+        return !cambia(texto) || CambioTexto::comienzoDePalabra(texto, texto.size() - sufijo);
+    };
+    for (bool movido = true; movido;) {
+        movido = false;
+        while (prefijo > 0 && !(cabeInicio(a) && cabeInicio(b))) {
+            --prefijo;
+            movido = true;
+        }
+        while (sufijo > 0 && !(cabeFinal(a) && cabeFinal(b))) {
+            --sufijo;
+            movido = true;
+        }
+    }
+    return {prefijo, sufijo};
+}
+
 // Past this many pairs of pieces compared, the middle is replaced whole.
 constexpr qsizetype topeComparacion = 4'000'000;
 
@@ -178,7 +212,8 @@ struct Registro
 
 } // namespace
 
-EdicionesTexto EdicionesTexto::entre(const QList<Renglon> &antes, const QList<Renglon> &despues)
+EdicionesTexto EdicionesTexto::entre(const QList<Renglon> &antes, const QList<Renglon> &despues,
+                                     bool mismosIds)
 {
     if (antes.isEmpty() || despues.isEmpty())
         return {};
@@ -190,19 +225,32 @@ EdicionesTexto EdicionesTexto::entre(const QList<Renglon> &antes, const QList<Re
         registro.textos.append(QString(renglon.texto()).replace(u'\n', QChar::LineSeparator));
     }
 
-    // What both share at each end stays, cut back to where a piece of the old text ends: text
-    // typed at a word's end stays the keystroke it was, and a word changed inside goes whole.
+    // What both share at each end stays.
     const qsizetype menor = std::min(a.size(), b.size());
     qsizetype prefijo = 0;
-    while (prefijo < menor && a.at(prefijo) == b.at(prefijo))
+    // A line break is the start of the line after it: one that starts another line in each text
+    // is no break both share, so the marker of a line that stays is never taken for another's.
+    qsizetype saltos = 0;
+    while (prefijo < menor && a.at(prefijo) == b.at(prefijo)) {
+        if (mismosIds && a.at(prefijo) == u'\n'
+            && antes.at(saltos + 1).id != despues.at(saltos + 1).id)
+            break;
+        if (a.at(prefijo) == u'\n')
+            ++saltos;
         ++prefijo;
-    while (prefijo > 0 && !(finDePieza(a, prefijo) && !partePar(b, prefijo)))
-        --prefijo;
+    }
+
     qsizetype sufijo = 0;
-    while (sufijo < menor - prefijo && a.at(a.size() - 1 - sufijo) == b.at(b.size() - 1 - sufijo))
+    saltos = 0;
+    while (sufijo < menor - prefijo && a.at(a.size() - 1 - sufijo) == b.at(b.size() - 1 - sufijo)) {
+        if (mismosIds && a.at(a.size() - 1 - sufijo) == u'\n'
+            && antes.at(antes.size() - 1 - saltos).id != despues.at(despues.size() - 1 - saltos).id)
+            break;
+        if (a.at(a.size() - 1 - sufijo) == u'\n')
+            ++saltos;
         ++sufijo;
-    while (sufijo > 0 && !(finDePieza(a, a.size() - sufijo) && !partePar(b, b.size() - sufijo)))
-        --sufijo;
+    }
+    std::tie(prefijo, sufijo) = hastaPiezas(a, b, prefijo, sufijo);
     const QStringView medioA = QStringView(a).mid(prefijo, a.size() - prefijo - sufijo);
     const QStringView medioB = QStringView(b).mid(prefijo, b.size() - prefijo - sufijo);
 
@@ -211,6 +259,20 @@ EdicionesTexto EdicionesTexto::entre(const QList<Renglon> &antes, const QList<Re
         const QList<QStringView> pb = piezas(medioB);
         const qsizetype n = pa.size();
         const qsizetype m = pb.size();
+        // The id of the line each break starts, for breaks; nothing for other pieces.
+        const auto lineasTras = [](const QList<QStringView> &lista, qsizetype saltosAntes,
+                                   const QList<Renglon> &renglones) {
+            QStringList ids;
+            qsizetype k = saltosAntes;
+            for (const QStringView pieza : lista)
+                ids.append(pieza == u"\n" ? renglones.at(++k).id : QString());
+            return ids;
+        };
+        const QStringList idsA = lineasTras(pa, QStringView(a).left(prefijo).count(u'\n'), antes);
+        const QStringList idsB = lineasTras(pb, QStringView(b).left(prefijo).count(u'\n'), despues);
+        const auto iguala = [&](qsizetype i, qsizetype j) {
+            return pa.at(i) == pb.at(j) && (!mismosIds || idsA.at(i) == idsB.at(j));
+        };
         // The pieces both keep, in order: the longest common run, by a table of suffixes.
         QList<std::pair<qsizetype, qsizetype>> iguales;
         if (n > 0 && m > 0 && n * m <= topeComparacion) {
@@ -220,12 +282,12 @@ EdicionesTexto EdicionesTexto::entre(const QList<Renglon> &antes, const QList<Re
             };
             for (qsizetype i = n - 1; i >= 0; --i) {
                 for (qsizetype j = m - 1; j >= 0; --j) {
-                    en(i, j) = pa.at(i) == pb.at(j) ? en(i + 1, j + 1) + 1
-                                                    : std::max(en(i + 1, j), en(i, j + 1));
+                    en(i, j) = iguala(i, j) ? en(i + 1, j + 1) + 1
+                                            : std::max(en(i + 1, j), en(i, j + 1));
                 }
             }
             for (qsizetype i = 0, j = 0; i < n && j < m;) {
-                if (pa.at(i) == pb.at(j)) {
+                if (iguala(i, j)) {
                     iguales.append({i, j});
                     ++i;
                     ++j;

@@ -161,51 +161,61 @@ private Q_SLOTS:
     }
 
     // Lines known only as they are become edits against the lines their writer saw, by whole
-    // words: text typed at a word's end is that text put in, a word changed inside is replaced
-    // whole with the spaces after it (so another writer deleting it with its space leaves the new
-    // word apart from the next), a line's start always parts two words, and only keys changed
-    // is no edit at all. Played on the first lines, the edits lead to the second.
+    // words: a word changed, even at its end, is replaced whole with the spaces after it (so
+    // another writer deleting it with its space leaves the new word apart from the next), a line's
+    // start always parts two words and is a line's own (a line that stays keeps its start, one that
+    // comes or goes brings or takes its own), and only keys changed is no edit at all. Played on
+    // the first lines, the edits lead to the second.
     void entreComparaPorPalabras_data()
     {
         QTest::addColumn<QStringList>("antes");
         QTest::addColumn<QStringList>("despues");
+        // The ids of the lines after (by default those before, line by line).
+        QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QByteArray>("esperadas");
         const QStringList b {"a1 a2", "b1 b2 b3"};
-        QTest::newRow("nada") << b << b << QByteArray("[]");
-        QTest::newRow("una palabra por otra")
-            << b << QStringList {"a1 a2", "b1 b9 b3"} << QByteArray(R"([["l2",3,3,"b9 "]])");
-        QTest::newRow("la primera palabra")
-            << b << QStringList {"a1 a2", "X1 b2 b3"} << QByteArray(R"([["l2",0,3,"X1 "]])");
-        QTest::newRow("la última palabra")
-            << b << QStringList {"a1 a2", "b1 b2 b9"} << QByteArray(R"([["l2",6,2,"b9"]])");
+        const QStringList mismas;
+        QTest::newRow("nada") << b << b << mismas << QByteArray("[]");
+        QTest::newRow("una palabra por otra") << b << QStringList {"a1 a2", "b1 b9 b3"} << mismas
+                                              << QByteArray(R"([["l2",3,3,"b9 "]])");
+        QTest::newRow("la primera palabra") << b << QStringList {"a1 a2", "X1 b2 b3"} << mismas
+                                            << QByteArray(R"([["l2",0,3,"X1 "]])");
+        QTest::newRow("la última palabra") << b << QStringList {"a1 a2", "b1 b2 b9"} << mismas
+                                           << QByteArray(R"([["l2",6,2,"b9"]])");
         QTest::newRow("escrito al final de una palabra")
-            << b << QStringList {"a1 a2", "b1X b2 b3"} << QByteArray(R"([["l2",2,0,"X"]])");
+            << b << QStringList {"a1 a2", "b1X b2 b3"} << mismas
+            << QByteArray(R"([["l2",0,3,"b1X "]])");
         QTest::newRow("una palabra borrada")
-            << b << QStringList {"a1 a2", "b1 b3"} << QByteArray(R"([["l2",3,3,""]])");
+            << b << QStringList {"a1 a2", "b1 b3"} << mismas << QByteArray(R"([["l2",3,3,""]])");
+        QTest::newRow("borrado entre dos palabras que quedan juntas")
+            << QStringList {"Ana sale de casa."} << QStringList {"Anade casa."} << mismas
+            << QByteArray(R"([["l1",3,6,""]])");
         QTest::newRow("Enter") << b << QStringList {"a1 a2", "b1 ", "b2 b3"}
+                               << QStringList {"l1", "l2", "n1"}
                                << QByteArray(R"([["l2",3,0,"\n"]])");
-        QTest::newRow("unir") << b << QStringList {"a1 a2b1 b2 b3"}
+        QTest::newRow("unir") << b << QStringList {"a1 a2b1 b2 b3"} << QStringList {"l1"}
                               << QByteArray(R"([["l1",5,1,""]])");
+        QTest::newRow("una línea borrada entera")
+            << QStringList {"a1", "b1", "c1"} << QStringList {"a1", "c1"}
+            << QStringList {"l1", "l3"} << QByteArray(R"([["l1",2,3,""]])");
         QTest::newRow("una línea entera antes de otra")
-            << b << QStringList {"a1 a2", "nueva", "b1 b2 b3"}
-            << QByteArray(R"([["l2",0,0,"nueva\n"]])");
+            << b << QStringList {"a1 a2", "nueva", "b1 b2 b3"} << QStringList {"l1", "n1", "l2"}
+            << QByteArray(R"([["l1",5,0,"\nnueva"]])");
         QTest::newRow("un salto dentro de la línea")
-            << QStringList {"b1\nb2"} << QStringList {"b1\nb9"}
+            << QStringList {"b1\nb2"} << QStringList {"b1\nb9"} << mismas
             << QByteArray(R"([["l1",3,2,"b9"]])");
         QTest::newRow("un emoji por otro")
             << QStringList {QStringLiteral("a \U0001F600 b")}
-            << QStringList {QStringLiteral("a \U0001F601 b")}
+            << QStringList {QStringLiteral("a \U0001F601 b")} << mismas
             << QStringLiteral("[[\"l1\",2,3,\"\U0001F601 \"]]").toUtf8();
     }
     void entreComparaPorPalabras()
     {
         QFETCH(QStringList, antes);
         QFETCH(QStringList, despues);
+        QFETCH(QStringList, ids);
         QFETCH(QByteArray, esperadas);
         const QList<Renglon> viejas = lineas(antes);
-        QStringList ids;
-        for (qsizetype i = 0; i < despues.size(); ++i)
-            ids.append(QStringLiteral("n%1").arg(i));
         const EdicionesTexto ediciones = EdicionesTexto::entre(viejas, lineas(despues, ids));
         QVERIFY(ediciones.conocidas());
         QCOMPARE(sinNombres(*ediciones.lista), esperadas);
