@@ -79,8 +79,6 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
-    // A commenter's text edits do not go in: only the lines tell what does.
-    EdicionesTexto hechas = m_soloLectura ? EdicionesTexto() : ediciones;
     if (m_soloLectura) {
         // A commenter changes notes and proposals only. Whatever else the text view let through
         // goes back to the script as it is.
@@ -91,6 +89,15 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     }
     if (lineas == m_renglones && !m_edicionSinNucleo)
         return;
+    // The core is handed edits, never lines alone: compared lines let it take another writer's
+    // words for ones this writer removed, or glue them to the next. Where the view's edits are
+    // not the change (a commenter's, whose text edits do not go in; suggestion mode's; a command's
+    // or a tool's lines), the change is the lines compared with those the session last held,
+    // which are the lines its writer saw. A view behind the session, without its edits, keeps
+    // them unknown: its lines are older than those.
+    EdicionesTexto hechas = !m_soloLectura && (ediciones.conocidas() || atrasadas)
+        ? ediciones
+        : EdicionesTexto::entre(m_renglones, lineas);
 
     // Only a commenter is read-only here: a reader returned above.
     if (m_soloLectura)
@@ -151,7 +158,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
         if (std::exchange(m_seguirPaso, false) && !enPaso)
             n.seguirPaso(*m_documento);
         actualizacion = enPaso
-            ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
+            ? n.editarEnPaso(*m_documento, elementosDe(m_renglones), m_edicionesSinNucleo.json())
             : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json());
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes

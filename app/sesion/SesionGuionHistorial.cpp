@@ -149,6 +149,7 @@ void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
     QList<Renglon> lineas = m_renglones;
     NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion, yaEran);
     if (lineas != m_renglones) {
+        m_edicionesSinNucleo = EdicionesTexto::entre(m_renglones, lineas);
         setRenglones(std::move(lineas));
         absorberEnPausa();
         entregarAlNucleo({}, true);

@@ -29,6 +29,18 @@
 
 namespace {
 
+// The lines of element records by their plain text, all the edits of the text need.
+QList<Renglon> lineasDeTexto(const QByteArray &elementos)
+{
+    QList<Renglon> lineas;
+    for (const QJsonValue &valor : QJsonDocument::fromJson(elementos).array()) {
+        const QJsonObject e = valor.toObject();
+        lineas.append(Renglon(e.value(u"id").toString(), e.value(u"tipo").toString(),
+                              {Tramo {e.value(u"texto").toString(), {}}}));
+    }
+    return lineas;
+}
+
 QString alertaDanado()
 {
     return QCoreApplication::translate(
@@ -516,7 +528,13 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
                                    const std::optional<QByteArray> &catalogo)
 {
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-    const std::optional<QString> actualizacion = n.reemplazar(documento, elementos, catalogo);
+    // Into the open script the file's lines go as edits against the lines its writer saw, so
+    // what another writer types meanwhile in text the file keeps stays where it was typed.
+    QByteArray ediciones;
+    if (m_documento && documento == *m_documento && !m_edicionSinNucleo)
+        ediciones = EdicionesTexto::entre(m_renglones, lineasDeTexto(elementos), false).json();
+    const std::optional<QString> actualizacion
+        = n.reemplazar(documento, elementos, catalogo, ediciones);
     // The imported text is where the script starts, as an opened one is: undo stops there and
     // never takes the script back to what the import replaced (a new script's empty heading).
     n.olvidarHistorial(documento);

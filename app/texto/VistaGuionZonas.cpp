@@ -2,6 +2,8 @@
 
 #include "EstiloGuion.h"
 
+#include "modelo/CambioTexto.h"
+
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,21 +21,15 @@
 // is noted, by the line's id. The removed characters come from the text known before the change.
 //
 // The same change goes into the edit log (`EdicionRenglon`), in the order the changes came: the
-// range's old and new text, trimmed of what is equal at both ends, at the line where what is left
-// starts. The log names lines as the view's list of known lines does: by their ids as last shown
-// or handed back, and a line that a break made since by a name of its own, given at once, so that
-// later entries can name it even where its paragraph shares an id with another.
+// range's old and new text, trimmed of what is equal at both ends back to where a word starts
+// (`CambioTexto::extremosIguales`), at the line where what is left starts. The log names lines as
+// the view's list of known lines does: by their ids as last shown or handed back, and a line that a
+// break made since by a name of its own, given at once, so that later entries can name it even
+// where its paragraph shares an id with another.
 
 namespace {
 
 using namespace EstiloGuion;
-
-// Whether `i` falls between the two halves of a surrogate pair of `texto`.
-bool partePar(const QString &texto, qsizetype i)
-{
-    return i > 0 && i < texto.size() && texto.at(i).isLowSurrogate()
-        && texto.at(i - 1).isHighSurrogate();
-}
 
 } // namespace
 
@@ -199,34 +195,17 @@ void VistaGuion::anotarEdicion(qsizetype i0, qsizetype inicio, qsizetype i1, qsi
     // another), text put in goes to the earliest place and text taken out to the latest: Enter
     // at a line's end opens a line after it, not one before the next line's text, and Backspace
     // under an empty line takes that line's own end, so what another writer typed on it stays at
-    // the start of the line below rather than at the end of the line above.
+    // the start of the line below rather than at the end of the line above. The ends are judged
+    // with the lines' text around the range, where a word starts.
+    const QString &lineaInicial = m_conocidas.at(i0).texto;
+    const QString &lineaFinal = m_conocidas.at(i1).texto;
+    const QString textoAntes = lineaInicial.left(inicio) + quitado + lineaFinal.mid(resto);
+    const QString textoDespues = lineaInicial.left(inicio) + puesto + lineaFinal.mid(resto);
+    const qsizetype tras = lineaFinal.size() - resto;
     const auto recortar = [&](bool inicioPrimero) {
-        const qsizetype menor = std::min(quitado.size(), puesto.size());
-        qsizetype prefijo = 0;
-        qsizetype sufijo = 0;
-        const auto alInicio = [&] {
-            while (prefijo < menor - sufijo && quitado.at(prefijo) == puesto.at(prefijo))
-                ++prefijo;
-            if (partePar(quitado, prefijo) || partePar(puesto, prefijo))
-                --prefijo;
-        };
-        const auto alFinal = [&] {
-            while (sufijo < menor - prefijo
-                   && quitado.at(quitado.size() - 1 - sufijo)
-                       == puesto.at(puesto.size() - 1 - sufijo))
-                ++sufijo;
-            if (partePar(quitado, quitado.size() - sufijo)
-                || partePar(puesto, puesto.size() - sufijo))
-                --sufijo;
-        };
-        if (inicioPrimero) {
-            alInicio();
-            alFinal();
-        } else {
-            alFinal();
-            alInicio();
-        }
-        return std::pair(prefijo, sufijo);
+        const CambioTexto::Extremos e
+            = CambioTexto::extremosIguales(textoAntes, textoDespues, inicio, tras, !inicioPrimero);
+        return std::pair(e.prefijo - inicio, e.sufijo - tras);
     };
     auto [prefijo, sufijo] = recortar(false);
     if (puesto.size() == prefijo + sufijo && quitado.size() > prefijo + sufijo)
@@ -243,9 +222,15 @@ void VistaGuion::anotarEdicion(qsizetype i0, qsizetype inicio, qsizetype i1, qsi
             ++desde;
         }
     }
-    const QStringView quitados
-        = QStringView(quitado).mid(prefijo, quitado.size() - prefijo - sufijo);
-    const QString texto = puesto.mid(prefijo, puesto.size() - prefijo - sufijo);
+    QStringView quitados
+        = QStringView(textoAntes).mid(inicio + prefijo, quitado.size() - prefijo - sufijo);
+    QString texto = puesto.mid(prefijo, puesto.size() - prefijo - sufijo);
+    if (!quitados.isEmpty() && !texto.isEmpty()) {
+        const qsizetype finQuitados = inicio + prefijo + quitados.size();
+        const qsizetype espacios = CambioTexto::espaciosTras(textoAntes, finQuitados);
+        quitados = QStringView(textoAntes).mid(inicio + prefijo, quitados.size() + espacios);
+        texto.append(QStringView(textoAntes).mid(finQuitados, espacios));
+    }
 
     // The lines' names after it: the line it starts in keeps its name, each break it put in
     // begins a line with a new name, and the lines whose breaks it took out go.

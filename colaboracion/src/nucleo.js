@@ -336,10 +336,12 @@ function rangosValidos(zona) {
 }
 
 // `editar` whose change joins the newest own step, so one `deshacer` takes back both.
-export function editarEnPaso(handle, elementos) {
+// `ediciones` (optional) as for `editar`.
+export function editarEnPaso(handle, elementos, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, null))
+  const hechas = edicionesValidas(ediciones)
+  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -379,12 +381,16 @@ export function olvidarHistorial(handle) {
   return ''
 }
 
-export function reemplazar(handle, elementos, catalogo) {
+// `ediciones` (optional): the edits that lead from the document's lines to `elementos`, as for
+// `editar`; without them, or when they do not lead there, lines are compared.
+export function reemplazar(handle, elementos, catalogo, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos)
   const items = catalogo === '' ? null : catalogoValido(catalogo)
+  const hechas = edicionesValidas(ediciones)
   return abierto.cambiar(ORIGEN_LOCAL, () => {
-    abierto.escribirElementos(lineas)
+    if (hechas !== null) abierto.escribirVista(lineas, null, hechas)
+    else abierto.escribirElementos(lineas)
     if (items !== null) abierto.escribirCatalogo(items)
   })
 }

@@ -417,12 +417,15 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     return actualizacion;
 }
 
-std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos)
+std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos,
+                                                        const QByteArray &ediciones)
 {
     const QByteArray texto = comoTexto(elementos);
     d->dadas.remove(documento);
-    std::optional<QString> actualizacion
-        = textoOpcional("editarEnPaso", {std::int64_t(documento), texto});
+    QList<Argumento> argumentos {std::int64_t(documento), texto};
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
+    std::optional<QString> actualizacion = textoOpcional("editarEnPaso", argumentos);
     if (std::optional<ListaRegistros> lista = ListaRegistros::de(texto))
         d->dadas.insert(documento, std::move(*lista));
     return actualizacion;
@@ -467,11 +470,14 @@ void NucleoColaboracion::seguirPaso(int documento)
 }
 
 std::optional<QString> NucleoColaboracion::reemplazar(int documento, const QByteArray &elementos,
-                                                      const std::optional<QByteArray> &catalogo)
+                                                      const std::optional<QByteArray> &catalogo,
+                                                      const QByteArray &ediciones)
 {
-    return textoOpcional("reemplazar",
-                         {std::int64_t(documento), comoTexto(elementos),
-                          catalogo ? comoTexto(*catalogo) : QByteArray()});
+    QList<Argumento> argumentos {std::int64_t(documento), comoTexto(elementos),
+                                 catalogo ? comoTexto(*catalogo) : QByteArray()};
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
+    return textoOpcional("reemplazar", argumentos);
 }
 
 std::optional<QString> NucleoColaboracion::editarDesglose(int documento,

@@ -94,8 +94,9 @@ public:
     std::optional<QString> editar(int documento, const QByteArray &elementos,
                                   const ZonasEditadas &zonas, const QByteArray &ediciones);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
-    // a step of its own when the history has none.
-    std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos);
+    // a step of its own when the history has none. `ediciones` as for `editar`.
+    std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos,
+                                        const QByteArray &ediciones = {});
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
     // Where the caret goes after the last `deshacer` or `rehacer`, as the core says it: JSON
@@ -115,8 +116,10 @@ public:
         QList<qint64> rehacer;
     };
     MarcasHistorial marcasHistorial(int documento);
+    // `ediciones` as for `editar`: the import's lines as edits against the document's.
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
-                                      const std::optional<QByteArray> &catalogo);
+                                      const std::optional<QByteArray> &catalogo,
+                                      const QByteArray &ediciones = {});
     std::optional<QString> editarDesglose(int documento, const QByteArray &elementos,
                                           const QJsonArray &catalogo);
     std::optional<QString> editarReparto(int documento, const QJsonArray &cambios);

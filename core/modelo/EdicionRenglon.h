@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct Renglon;
+
 // One edit of the script text in line terms, as the text view made it: at the line named `id` (as
 // the view's own list of lines read just before this edit), from UTF-16 offset `desde` of its
 // text, `quitados` characters removed, then `texto` inserted. A line break counts as one
@@ -41,6 +43,14 @@ struct EdicionesTexto
     // As the collaboration core's `editar` takes it: a JSON array of
     // [id, desde, quitados, texto(, nuevas)]; "" when the edits are not known.
     QByteArray json() const;
+    // The edits that lead from the lines `antes` to `despues`, found by comparing their texts by
+    // words (a line's start always parts two words, and whole words are kept, deleted or put in):
+    // for a change known only by its lines, against the lines its writer last saw. Empty when
+    // only keys, types or formats differ. `mismosIds`: a line that stays keeps its id, so a line's
+    // start is matched only to the start of the line of the same id; false for lines named anew
+    // (a file's), whose starts are matched as text.
+    static EdicionesTexto entre(const QList<Renglon> &antes, const QList<Renglon> &despues,
+                                bool mismosIds = true);
     // `despues`, the next hand-back's edits, appended to these, for lines that never reached the
     // core with these: its lines named as these edits leave them. Unknown when either is.
     EdicionesTexto seguidaDe(const EdicionesTexto &despues) const;

@@ -1,5 +1,7 @@
 #include "modelo/ZonaEditada.h"
 
+#include "modelo/CambioTexto.h"
+
 #include <algorithm>
 
 namespace Zonas {
@@ -34,33 +36,11 @@ void anotar(ZonaEditada &zona, qsizetype posicion, qsizetype quitados, qsizetype
     zona = std::move(resultado);
 }
 
-namespace {
-
-// Whether `i` falls between the two halves of a surrogate pair of `texto`.
-bool partePar(const QString &texto, qsizetype i)
-{
-    return i > 0 && i < texto.size() && texto.at(i).isLowSurrogate()
-        && texto.at(i - 1).isHighSurrogate();
-}
-
-} // namespace
-
 bool anotarCambio(ZonaEditada &zona, const QString &antes, const QString &despues,
                   qsizetype fijoAlInicio, qsizetype fijoAlFinal)
 {
-    qsizetype prefijo = fijoAlInicio;
-    qsizetype sufijo = fijoAlFinal;
-    const qsizetype tope = std::min(antes.size(), despues.size()) - sufijo;
-    while (prefijo < tope && antes.at(prefijo) == despues.at(prefijo))
-        ++prefijo;
-    if (partePar(antes, prefijo) || partePar(despues, prefijo))
-        --prefijo;
-    const qsizetype topeSufijo = std::min(antes.size(), despues.size()) - prefijo;
-    while (sufijo < topeSufijo
-           && antes.at(antes.size() - 1 - sufijo) == despues.at(despues.size() - 1 - sufijo))
-        ++sufijo;
-    if (partePar(antes, antes.size() - sufijo) || partePar(despues, despues.size() - sufijo))
-        --sufijo;
+    const auto [prefijo, sufijo]
+        = CambioTexto::extremosIguales(antes, despues, fijoAlInicio, fijoAlFinal);
     const qsizetype quitados = antes.size() - prefijo - sufijo;
     const qsizetype agregados = despues.size() - prefijo - sufijo;
     if (quitados == 0 && agregados == 0)

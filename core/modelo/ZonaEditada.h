@@ -31,10 +31,9 @@ namespace Zonas {
 void anotar(ZonaEditada &zona, qsizetype posicion, qsizetype quitados, qsizetype agregados);
 
 // Takes into `zona` the change of a line's text from `antes` to `despues`, whose first
-// `fijoAlInicio` and last `fijoAlFinal` characters lie outside the change's range. Characters equal
-// at both ends of what is left did not change either (a change of format, an edit block wider than
-// its edit): the stretch is what lies between them, never cutting a surrogate pair. False, with
-// `zona` as it was, when nothing changed.
+// `fijoAlInicio` and last `fijoAlFinal` characters lie outside the change's range: the stretch is
+// what lies between the ends `CambioTexto::extremosIguales` keeps. False, with `zona` as it was,
+// when nothing changed.
 bool anotarCambio(ZonaEditada &zona, const QString &antes, const QString &despues,
                   qsizetype fijoAlInicio, qsizetype fijoAlFinal);
 

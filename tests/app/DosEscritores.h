@@ -156,6 +156,9 @@ public:
     // The first update its own edits made that writes something (one that only deletes names
     // no writer): it names the writer's number.
     std::optional<QString> primera;
+    // Its hand-backs go as a caller's that has only lines (a command, suggestion mode): the edits
+    // are the lines compared with those it was last shown, as the session compares them.
+    bool soloLineas = false;
 
     void escribir(const QString &texto)
     {
@@ -168,8 +171,11 @@ public:
     {
         const QList<Renglon> leidas = vista->leerRenglones(mostrados);
         const ZonasEditadas zonas = vista->tomarZonasEditadas();
-        const std::optional<QString> actualizacion
-            = nucleo().editar(documento, registros(leidas), zonas, vista->tomarEdiciones().json());
+        const EdicionesTexto deLaVista = vista->tomarEdiciones();
+        const EdicionesTexto ediciones
+            = soloLineas ? EdicionesTexto::entre(mostrados, leidas) : deLaVista;
+        const std::optional<QString> actualizacion = nucleo().editar(
+            documento, registros(leidas), soloLineas ? ZonasEditadas() : zonas, ediciones.json());
         vista->editado = false;
         mostrados = leidas;
         if (actualizacion && !primera) {

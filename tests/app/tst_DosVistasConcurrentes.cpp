@@ -80,6 +80,8 @@ class tst_DosVistasConcurrentes : public QObject
     // Seeds under which a pair opens with Ana's number the smaller (first) and the larger.
     quint32 m_semillas[2] = {0, 0};
 
+    using Fila = std::tuple<const char *, QStringList, QStringList, QList<QStringList>>;
+
     // A pair on `lineas` whose writers' numbers come in the row's order.
     std::unique_ptr<Pareja> pareja(const QStringList &lineas, bool anaMenor)
     {
@@ -91,12 +93,13 @@ class tst_DosVistasConcurrentes : public QObject
     // its typing to the other, who first hands back its own), then lets each hand the other what
     // is left. Both views and both documents must read one of `esperados`, the same.
     void jugar(const QStringList &lineas, const QStringList &pasos,
-               const QList<QStringList> &esperados, bool anaMenor)
+               const QList<QStringList> &esperados, bool anaMenor, bool anaSoloLineas = false)
     {
         std::unique_ptr<Pareja> par = pareja(lineas, anaMenor);
         QVERIFY(QTest::qWaitForWindowActive(&par->ventana));
         Escritor &ana = *par->ana;
         Escritor &beto = *par->beto;
+        ana.soloLineas = anaSoloLineas;
         for (const QString &paso : pasos) {
             Escritor &quien = paso.startsWith(u'A') ? ana : beto;
             Escritor &otro = paso.startsWith(u'A') ? beto : ana;
@@ -127,8 +130,7 @@ class tst_DosVistasConcurrentes : public QObject
     }
 
     // Each row of `filas` twice: with Ana's number the smaller and the larger.
-    static void enAmbosOrdenes(
-        const QList<std::tuple<const char *, QStringList, QStringList, QList<QStringList>>> &filas)
+    static void enAmbosOrdenes(const QList<Fila> &filas)
     {
         QTest::addColumn<QStringList>("lineas");
         QTest::addColumn<QStringList>("pasos");
@@ -142,31 +144,11 @@ class tst_DosVistasConcurrentes : public QObject
         }
     }
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY2(m_entorno.iniciar("tst_DosVistasConcurrentes").isEmpty(), "entorno");
-        // A pair's writers draw their numbers when they open: the first seeds that give each
-        // order.
-        for (quint32 semilla = 1; semilla < 200 && (!m_semillas[0] || !m_semillas[1]); ++semilla) {
-            Azar::sembrar({semilla});
-            Pareja prueba(QStringList {QStringLiteral("uno")});
-            const bool anaMenor = numeroDe(*prueba.ana) < numeroDe(*prueba.beto);
-            quint32 &cual = m_semillas[anaMenor ? 0 : 1];
-            if (!cual)
-                cual = semilla;
-        }
-        QVERIFY(m_semillas[0] && m_semillas[1]);
-    }
-    void cleanup() { Azar::usarSistema(); }
-    void init() { m_entorno.reiniciar(); }
-
     // One writer joins lines, with nothing, a space or a word, once or twice; replaces, deletes
     // or pastes over a selection across a line break; or presses Enter and types. Meanwhile the
     // other types at the start, inside or at the end of those lines, deletes a word in them,
     // makes the same join or presses Enter there.
-    void unaEdicionEntreLineasMientrasElOtroEscribe_data()
+    static QList<Fila> filasEntreLineas()
     {
         const QStringList lineas {"a1 a2 a3", "b1 b2 b3", "c1 c2 c3"};
         const QString c = QStringLiteral("c1 c2 c3");
@@ -186,12 +168,11 @@ private Q_SLOTS:
         const QStringList borraPalabra {"B sel:2:3:6", "B <Backspace>"};
         const QStringList enterAntesDeB3 {"B @2:6", "B <Enter>"};
         const QStringList fin {"A>", "B>"};
-        using Fila = std::tuple<const char *, QStringList, QStringList, QList<QStringList>>;
         const auto fila = [&](const char *nombre, const QStringList &deAna,
                               const QStringList &deBeto, const QList<QStringList> &esperados) {
             return Fila {nombre, lineas, deAna + deBeto + fin, esperados};
         };
-        enAmbosOrdenes({
+        return {
             fila("unir; escribir al inicio", unir, alInicio, {{"a1 a2 a3BETO b1 b2 b3", c}}),
             fila("unir; escribir en medio", unir, enMedio, {{"a1 a2 a3b1 BETO b2 b3", c}}),
             fila("unir; escribir al final", unir, alFinal, {{"a1 a2 a3b1 b2 b3 BETO", c}}),
@@ -271,9 +252,89 @@ private Q_SLOTS:
             fila("Enter y escribir; Enter en el mismo sitio", enter, {"B @2:3", "B <Enter>"},
                  {{"a1 a2 a3", "b1 ", "", "NUEVO b2 b3", c},
                   {"a1 a2 a3", "b1 ", "NUEVO ", "b2 b3", c}}),
-        });
+        };
     }
+    // One writer puts text in place of a word (a paste, a replacement of the find bar, a word
+    // typed over its selection, a paste across the end of the line above) while the other
+    // deletes that word with the space after it: the new word stays whole and apart from the
+    // next, since the edit logged is the change as made, never the letters it happens to share
+    // with the old word.
+    static QList<Fila> filasSobreUnaPalabra()
+    {
+        const QStringList lineas {"a1 a2 a3", "b1 b2 b3", "c1 c2 c3"};
+        const QString a = QStringLiteral("a1 a2 a3");
+        const QString c = QStringLiteral("c1 c2 c3");
+        const QStringList borraB1 {"B sel:2:0:3", "B <Backspace>"};
+        const QStringList borraB2 {"B sel:2:3:6", "B <Backspace>"};
+        const QStringList fin {"A>", "B>"};
+        return {
+            Fila {"pegar sobre la primera palabra; el otro la borra",
+                  lineas,
+                  QStringList {"A <portapapeles:X1 >", "A sel:2:0:3", "A <Ctrl+V>"} + borraB1 + fin,
+                  {{a, "X1 b2 b3", c}}},
+            Fila {"reemplazar todo; el otro borra la palabra",
+                  lineas,
+                  QStringList {"A Todo:b2:b9"} + borraB2 + fin,
+                  {{a, "b1 b9 b3", c}}},
+            Fila {"escribir sobre la palabra seleccionada; el otro la borra",
+                  lineas,
+                  QStringList {"A sel:2:3:5", "A b9"} + borraB2 + fin,
+                  {{a, "b1 b9 b3", c}}},
+            Fila {"pegar sobre un final de línea y una palabra; el otro la borra",
+                  lineas,
+                  QStringList {"A <portapapeles:NUEVA >", "A sel:1:6:2:3", "A <Ctrl+V>"} + borraB1
+                      + fin,
+                  {{"a1 a2 NUEVA b2 b3", c}}},
+        };
+    }
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_entorno.iniciar("tst_DosVistasConcurrentes").isEmpty(), "entorno");
+        // A pair's writers draw their numbers when they open: the first seeds that give each
+        // order.
+        for (quint32 semilla = 1; semilla < 200 && (!m_semillas[0] || !m_semillas[1]); ++semilla) {
+            Azar::sembrar({semilla});
+            Pareja prueba(QStringList {QStringLiteral("uno")});
+            const bool anaMenor = numeroDe(*prueba.ana) < numeroDe(*prueba.beto);
+            quint32 &cual = m_semillas[anaMenor ? 0 : 1];
+            if (!cual)
+                cual = semilla;
+        }
+        QVERIFY(m_semillas[0] && m_semillas[1]);
+    }
+    void cleanup() { Azar::usarSistema(); }
+    void init() { m_entorno.reiniciar(); }
+
+    void unaEdicionEntreLineasMientrasElOtroEscribe_data() { enAmbosOrdenes(filasEntreLineas()); }
     void unaEdicionEntreLineasMientrasElOtroEscribe()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, esperados);
+        QFETCH(bool, anaMenor);
+        jugar(lineas, pasos, esperados, anaMenor);
+    }
+
+    // The same, with the first writer's hand-backs made as a caller's that has only lines (a
+    // command, suggestion mode, a commenter's notes, an accepted proposal): what it changed is
+    // found by comparing its lines with those it was last shown, and goes to the core as edits.
+    void loQueSoloDaLineasTampocoPierdeNiPegaPalabras_data()
+    {
+        enAmbosOrdenes(filasEntreLineas() + filasSobreUnaPalabra());
+    }
+    void loQueSoloDaLineasTampocoPierdeNiPegaPalabras()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QStringList, pasos);
+        QFETCH(QList<QStringList>, esperados);
+        QFETCH(bool, anaMenor);
+        jugar(lineas, pasos, esperados, anaMenor, true);
+    }
+
+    void unCambioSobreUnaPalabraNoLaCortaNiLaPega_data() { enAmbosOrdenes(filasSobreUnaPalabra()); }
+    void unCambioSobreUnaPalabraNoLaCortaNiLaPega()
     {
         QFETCH(QStringList, lineas);
         QFETCH(QStringList, pasos);
@@ -294,7 +355,6 @@ private Q_SLOTS:
         QStringList pegadas;
         for (int i = 1; i <= 40; ++i)
             pegadas.append(QStringLiteral("P%1 pegada.").arg(i));
-        using Fila = std::tuple<const char *, QStringList, QStringList, QList<QStringList>>;
         enAmbosOrdenes({
             Fila {"deshacer lo escrito después de que el otro borró una palabra dentro",
                   lineas,

@@ -5,14 +5,19 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Azar.h"
 #include "comun/Temporizador.h"
 #include "lectores/LectorGuion.h"
 
+#include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -371,6 +376,130 @@ private Q_SLOTS:
         QVERIFY(!b->sinEnviar());
         QVERIFY(!a->aviso());
         QVERIFY(!b->aviso());
+    }
+
+    // A change the session gets as lines alone (a command's, an accepted proposal) reaches the
+    // core as the edits that lead there from the lines its writer saw: another writer who
+    // meanwhile deletes the changed word with its space, types before it, presses Enter after it
+    // or joins its line to the one above keeps all of it, and the new word stands whole and
+    // apart. Each row with either writer's number the smaller.
+    void loQueLlegaComoLineasVaComoEdiciones_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QByteArray>("deBeto");
+        QTest::addColumn<QStringList>("idsBeto");
+        QTest::addColumn<QStringList>("textosBeto");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<bool>("anaMenor");
+        const QString t = QStringLiteral("INT. CASA - DÍA");
+        const QString a = QStringLiteral("a1 a2 a3");
+        const QStringList ids {"e00000000", "e00000001", "e00000002"};
+        const QList<std::tuple<const char *, QByteArray, QStringList, QStringList, QStringList>>
+            deBeto {
+                {"borra la palabra",
+                 R"([["e00000002",3,3,""]])",
+                 ids,
+                 {t, a, "b1 b3"},
+                 {t, a, "b1 b9 b3"}},
+                {"escribe al inicio",
+                 R"([["e00000002",0,0,"BETO "]])",
+                 ids,
+                 {t, a, "BETO b1 b2 b3"},
+                 {t, a, "BETO b1 b9 b3"}},
+                {"Enter",
+                 R"([["e00000002",6,0,"\n",["eb"]]])",
+                 ids + QStringList {"eb"},
+                 {t, a, "b1 b2 ", "b3"},
+                 {t, a, "b1 b9 ", "b3"}},
+                {"une",
+                 R"([["e00000001",8,1,""]])",
+                 ids.mid(0, 2),
+                 {t, "a1 a2 a3b1 b2 b3"},
+                 {t, "a1 a2 a3b1 b9 b3"}},
+            };
+        for (const char *camino : {"líneas", "propuesta"}) {
+            for (const auto &[nombre, ediciones, idsB, textosB, esperados] : deBeto) {
+                for (const bool anaMenor : {true, false}) {
+                    QTest::addRow("%s; Beto %s, %s", camino, nombre,
+                                  anaMenor ? "Ana menor" : "Beto menor")
+                        << camino << ediciones << idsB << textosB << esperados << anaMenor;
+                }
+            }
+        }
+    }
+    void loQueLlegaComoLineasVaComoEdiciones()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QByteArray, deBeto);
+        QFETCH(QStringList, idsBeto);
+        QFETCH(QStringList, textosBeto);
+        QFETCH(QStringList, esperados);
+        QFETCH(bool, anaMenor);
+        NucleoColaboracion &n = *NucleoColaboracion::compartido();
+        const auto alAzarDelSistema = qScopeGuard([] { Azar::usarSistema(); });
+        // The writers draw their numbers as their documents open: seeds until the row's order.
+        for (quint32 semilla = 1; semilla < 60; ++semilla) {
+            m_entorno.reiniciar();
+            const QString codigo
+                = m_entorno.crearGuion({"INT. CASA - DÍA", "a1 a2 a3", "b1 b2 b3"});
+            Azar::sembrar({semilla});
+            auto sesion = E::abrir(codigo);
+            if (camino == u"propuesta") {
+                QList<Renglon> lineas = sesion->renglones();
+                lineas[2].resto.insert("propuesta",
+                                       QJsonObject {{"id", "ep1"},
+                                                    {"tipo", "cambio"},
+                                                    {"texto", "b1 b9 b3"},
+                                                    {"autorId", m_entorno.beto.id}});
+                sesion->editar(lineas);
+            }
+
+            // Beto, on a copy of the script as Ana's window holds it, changes the same lines.
+            const int beto = n.abrir(n.estado(*sesion->documento()), QStringList());
+            n.contenido(beto);
+            QJsonArray registros;
+            for (qsizetype i = 0; i < idsBeto.size(); ++i) {
+                registros.append(QJsonObject {{"id", idsBeto.at(i)},
+                                              {"tipo", i == 0 ? "scene_heading" : "action"},
+                                              {"texto", textosBeto.at(i)}});
+            }
+            const std::optional<QString> deEl = n.editar(
+                beto, QJsonDocument(registros).toJson(QJsonDocument::Compact), {}, deBeto);
+            QVERIFY(deEl);
+
+            // Meanwhile Ana's change, as lines.
+            const qsizetype enCola = sesion->porEnviar().size();
+            if (camino == u"propuesta")
+                sesion->resolverPropuesta("e00000002", std::nullopt, true);
+            else
+                sesion->editar(E::conTexto(sesion->renglones(), 2, "b1 b9 b3"));
+            QCOMPARE(sesion->porEnviar().size(), enCola + 1);
+            const bool menor = escritorDeActualizacion(sesion->porEnviar().constLast())
+                < escritorDeActualizacion(*deEl);
+            if (menor != anaMenor) {
+                n.cerrar(beto);
+                sesion->cerrar();
+                continue;
+            }
+
+            sesion->aplicar({ActualizacionRemota {
+                .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
+            n.aplicar(beto,
+                      ActualizacionRemota {.id = 0,
+                                           .autorId = m_entorno.ana.id,
+                                           .rol = "editor",
+                                           .actualizacion = n.estado(*sesion->documento())});
+            QCOMPARE(E::textos(sesion->renglones()), esperados);
+            QStringList deBetoAlFinal;
+            for (const QJsonValue &e :
+                 QJsonDocument::fromJson(n.contenido(beto)).object().value("elementos").toArray())
+                deBetoAlFinal.append(e.toObject().value("texto").toString());
+            QCOMPARE(deBetoAlFinal, esperados);
+            n.cerrar(beto);
+            sesion->cerrar();
+            return;
+        }
+        QFAIL("ninguna semilla da el orden de la fila");
     }
 
     // A bolds a word while B deletes the words before it: when A merges B's update, two

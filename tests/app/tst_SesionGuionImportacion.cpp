@@ -4,6 +4,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "colaboracion/ErrorJS.h"
+#include "colaboracion/NucleoColaboracion.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -169,6 +171,65 @@ private Q_SLOTS:
         esperarEnviadoYGuardado(*sesion, codigo, textosDe(leido.elementos));
         QVERIFY(m_alertas.isEmpty());
         QVERIFY(!sesion->aviso());
+    }
+
+    // A file imported into the open script goes in as edits against the lines its writer saw:
+    // what another writer wrote meanwhile in text the file keeps stays where it was written, and
+    // a word the file changes stands whole beside the other's deletion of the old one.
+    void loQueOtroEscribeSigueTrasImportar_data()
+    {
+        QTest::addColumn<QByteArray>("deBeto");
+        QTest::addColumn<QStringList>("textosBeto");
+        QTest::addColumn<QStringList>("esperados");
+        const QString t = QStringLiteral("INT. CASA - DÍA");
+        const QString a = QStringLiteral("a1 a2 a3");
+        QTest::newRow("escribe al inicio de la línea que cambia")
+            << QByteArray(R"([["e00000002",0,0,"BETO "]])")
+            << QStringList {t, a, "BETO b1 b2 b3"} << QStringList {t, a, "BETO b1 b9 b3"};
+        QTest::newRow("borra la palabra que cambia")
+            << QByteArray(R"([["e00000002",3,3,""]])") << QStringList {t, a, "b1 b3"}
+            << QStringList {t, a, "b1 b9 b3"};
+        QTest::newRow("escribe al final de la línea que no cambia")
+            << QByteArray(R"([["e00000001",8,0," BETO"]])")
+            << QStringList {t, "a1 a2 a3 BETO", "b1 b2 b3"}
+            << QStringList {t, "a1 a2 a3 BETO", "b1 b9 b3"};
+    }
+    void loQueOtroEscribeSigueTrasImportar()
+    {
+        QFETCH(QByteArray, deBeto);
+        QFETCH(QStringList, textosBeto);
+        QFETCH(QStringList, esperados);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "a1 a2 a3", "b1 b2 b3"});
+        auto sesion = abrir(codigo);
+        NucleoColaboracion &n = *NucleoColaboracion::compartido();
+        const int beto = n.abrir(n.estado(*sesion->documento()), QStringList());
+        n.contenido(beto);
+        const std::optional<QString> deEl = n.editar(
+            beto, QJsonDocument(E::elementos(textosBeto)).toJson(QJsonDocument::Compact), {},
+            deBeto);
+        QVERIFY(deEl);
+
+        const QString ruta
+            = escribir("importado.fountain", "INT. CASA - DÍA\n\na1 a2 a3\n\nb1 b9 b3\n");
+        Tareas::esperar(sesion->importar("fountain", ruta));
+        QCOMPARE(E::textos(sesion->renglones()),
+                 QStringList({"INT. CASA - DÍA", "a1 a2 a3", "b1 b9 b3"}));
+
+        sesion->aplicar({ActualizacionRemota {
+            .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
+        n.aplicar(beto, ActualizacionRemota {.id = 0,
+                                             .autorId = m_entorno.ana.id,
+                                             .rol = "editor",
+                                             .actualizacion = n.estado(*sesion->documento())});
+        QCOMPARE(E::textos(sesion->renglones()), esperados);
+        QStringList deBetoAlFinal;
+        for (const QJsonValue &e :
+             QJsonDocument::fromJson(n.contenido(beto)).object().value("elementos").toArray())
+            deBetoAlFinal.append(e.toObject().value("texto").toString());
+        QCOMPARE(deBetoAlFinal, esperados);
+        n.cerrar(beto);
+        QVERIFY(m_alertas.isEmpty());
+        sesion->cerrar();
     }
 
     // The title page at the head of a Fountain file becomes the script's, as an FDX's does: the

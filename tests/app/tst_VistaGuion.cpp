@@ -557,9 +557,11 @@ private Q_SLOTS:
         QTest::newRow("Retroceso al inicio une y se sigue escribiendo")
             << QStringList {"w1 ", "w2 ", "w3 "} << QList<int> {1, 0}
             << QStringList {"Backspace", "+w4 "} << "e1:3-9/0";
+        // The space that ends the line is s4's, not the one after s2 it replaced: the stretch
+        // keeps no character of the old text past where a word starts.
         QTest::newRow("de la mitad de un renglón a la mitad del otro")
             << QStringList {"s1 s2 ", "s3 s4 "} << QList<int> {0, 3, 1, 3} << QStringList {"+x"}
-            << "e1:3-6/2";
+            << "e1:3-7/3";
         QTest::newRow("cambio de tipo y escribir") << QStringList {"s1 s2 s3"} << QList<int> {0, 3}
                                                    << QStringList {"Tab", "+x "} << "e1:3-5/0";
         QTest::newRow("escribir en dos sitios con un Intro entre ellos")

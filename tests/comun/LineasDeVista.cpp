@@ -1,5 +1,6 @@
 #include "LineasDeVista.h"
 
+#include "modelo/CambioTexto.h"
 #include "modelo/Renglon.h"
 
 #include <QJsonDocument>
@@ -43,24 +44,60 @@ void LineasDeVista::editar(const Edicion &edicion)
             qFatal("Edición más allá del final en la línea %s", qPrintable(edicion.id));
     }
     const QString ultimo = textoDe(m_lineas.at(i1));
-    const QStringList partes
-        = QString(primero.left(edicion.desde) + edicion.texto + ultimo.mid(resto)).split(u'\n');
+    const QString nuevo = primero.left(edicion.desde) + edicion.texto + ultimo.mid(resto);
+    const QStringList partes = nuevo.split(u'\n');
+    QStringList viejas;
+    for (qsizetype k = i0; k <= i1; ++k)
+        viejas.append(textoDe(m_lineas.at(k)));
+    const QString viejo = viejas.join(u'\n');
 
-    QJsonArray entrada {edicion.id, qint64(edicion.desde), qint64(edicion.quitados), edicion.texto};
-    QJsonArray nombres;
-    QList<QJsonObject> nuevas;
-    QJsonObject cabeza = m_lineas.at(i0);
-    cabeza.insert("texto", partes.at(0));
-    nuevas.append(cabeza);
-    for (qsizetype j = 1; j < partes.size(); ++j) {
-        const QString id
-            = j <= edicion.nuevas.size() ? edicion.nuevas.at(j - 1) : Renglon::nuevoId();
-        nombres.append(id);
-        nuevas.append(QJsonObject {{"id", id}, {"tipo", "action"}, {"texto", partes.at(j)}});
+    // The log takes the edit as the view logs its changes: cut back at both ends to what changed,
+    // as far as a word starts, the end taken first unless only text went, and a replacement with
+    // the spaces after it.
+    const qsizetype alFinal = ultimo.size() - resto;
+    CambioTexto::Extremos e
+        = CambioTexto::extremosIguales(viejo, nuevo, edicion.desde, alFinal, true);
+    if (nuevo.size() == e.prefijo + e.sufijo && viejo.size() > e.prefijo + e.sufijo)
+        e = CambioTexto::extremosIguales(viejo, nuevo, edicion.desde, alFinal, false);
+    QString quitado = viejo.mid(e.prefijo, viejo.size() - e.prefijo - e.sufijo);
+    QString puesto = nuevo.mid(e.prefijo, nuevo.size() - e.prefijo - e.sufijo);
+    if (!quitado.isEmpty() && !puesto.isEmpty()) {
+        const qsizetype fin = e.prefijo + quitado.size();
+        const QString espacios = viejo.mid(fin, CambioTexto::espaciosTras(viejo, fin));
+        quitado.append(espacios);
+        puesto.append(espacios);
     }
-    if (!nombres.isEmpty())
-        entrada.append(nombres);
-    m_ediciones.append(entrada);
+    const qsizetype saltosAntes = viejo.left(e.prefijo).count(u'\n');
+    const qsizetype linea = i0 + saltosAntes;
+    const qsizetype desde = e.prefijo - (QStringView(viejo).left(e.prefijo).lastIndexOf(u'\n') + 1);
+    const qsizetype ultima = linea + quitado.count(u'\n');
+
+    // The lines' names after it, as the view gives them: those before the logged change keep
+    // theirs, each break it puts in begins a line with a new name, and the lines after it keep
+    // theirs.
+    QStringList nombres;
+    for (qsizetype k = 0; k < puesto.count(u'\n'); ++k)
+        nombres.append(k < edicion.nuevas.size() ? edicion.nuevas.at(k) : Renglon::nuevoId());
+    QList<QJsonObject> nuevas;
+    for (qsizetype j = 0; j < partes.size(); ++j) {
+        const qsizetype antes = i0 + j;
+        QJsonObject registro;
+        if (antes <= linea)
+            registro = m_lineas.at(antes);
+        else if (j - (linea - i0) <= nombres.size())
+            registro = QJsonObject {{"id", nombres.at(j - (linea - i0) - 1)}, {"tipo", "action"}};
+        else
+            registro = m_lineas.at(ultima + j - (linea - i0) - nombres.size());
+        registro.insert("texto", partes.at(j));
+        nuevas.append(registro);
+    }
+    if (!quitado.isEmpty() || !puesto.isEmpty()) {
+        QJsonArray entrada {m_lineas.at(linea).value("id").toString(), qint64(desde),
+                            qint64(quitado.size()), puesto};
+        if (!nombres.isEmpty())
+            entrada.append(QJsonArray::fromStringList(nombres));
+        m_ediciones.append(entrada);
+    }
     m_pendiente = true;
 
     // The stretches, as the view notes them: the line that keeps its name keeps the text before
@@ -88,8 +125,7 @@ void LineasDeVista::editar(const QList<Edicion> &ediciones)
         editar(e);
 }
 
-// The same trimming as the view's: characters equal at both ends of what is left outside the
-// fixed text did not change either, and a stretch never cuts a surrogate pair.
+// The view's own noting of a line's stretches.
 void LineasDeVista::anotarLinea(const QString &id, const QString &antes, const QString &despues,
                                 qsizetype fijoAlInicio, qsizetype fijoAlFinal)
 {

@@ -5,6 +5,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "comun/JsonIgual.h"
+#include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -1340,27 +1341,39 @@ private:
         QString movida;
         const int que = azar.bounded(20);
         if (que < 16) {
+            const QList<Renglon> vistas = lineas(d);
             LineasDeVista vista(elementos(d));
             if (!editarAlAzar(i, que, vista, movida))
                 return;
-            const bool conEdiciones = azar.bounded(8) > 0 || qEnvironmentVariableIsSet("DRAVELIN_SOLO_EDICIONES");
-            if (conEdiciones)
+            const bool conEdiciones
+                = azar.bounded(8) > 0 || qEnvironmentVariableIsSet("DRAVELIN_SOLO_EDICIONES");
+            // The edits handed over: the view's, or the lines compared.
+            QByteArray dadas = vista.ediciones();
+            if (conEdiciones) {
                 u = editarConEdiciones(d, vista);
-            else
+            } else {
+                // A caller that has only lines (a command, suggestion mode, an accepted
+                // proposal): as the session does, its lines are compared with those its writer
+                // was shown, and the core gets the edits that lead there.
+                QList<Renglon> nuevas;
+                for (const QJsonValue &e : QJsonDocument::fromJson(vista.registros()).array())
+                    nuevas.append(Renglon(e.toObject(), tramosDeHtml));
+                dadas = EdicionesTexto::entre(vistas, nuevas).json();
                 u = nucleo().editar(d, vista.registros(),
-                                    azar.bounded(2) ? vista.zonas() : ZonasEditadas());
+                                    azar.bounded(2) ? vista.zonas() : ZonasEditadas(), dadas);
+            }
             // The view showed the document as it stood: after the hand-back the document reads
             // as the view does.
             anotar(QStringLiteral("%1 edita%2 %3 %4 sobre %5 → %6")
                        .arg(i)
-                       .arg(conEdiciones ? u"" : u" sin ediciones")
-                       .arg(QString::fromUtf8(vista.ediciones()))
+                       .arg(conEdiciones ? u"" : u" por líneas")
+                       .arg(QString::fromUtf8(dadas))
                        .arg(u ? qHash(*u) % 10000 : -1)
                        .arg(antes.join(u'|'), textos(d).join(u'|')));
             if (textos(d) != vista.textos())
                 errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
                                    .arg(i)
-                                   .arg(QString::fromUtf8(vista.ediciones()))
+                                   .arg(QString::fromUtf8(dadas))
                                    .arg(textos(d).join(u'|'), vista.textos().join(u'|')));
         } else {
             const bool deshacer = que < 18;
