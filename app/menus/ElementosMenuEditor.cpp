@@ -7,11 +7,16 @@
 #include "menus/TeclasAtajo.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/RefrescoMenus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 
 namespace {
 
@@ -72,6 +77,25 @@ QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Co
     return elemento.titulo;
 }
 
+// Why a clipboard entry cannot act on the script's pages now; empty when it can, or when the
+// entry is none of them. They act only where their keys do: in the pages.
+QString motivoDelPortapapeles(const QString &nombre, const ElementosMenuEditor::Contexto &c)
+{
+    const bool cambia = nombre == u"cortar" || nombre == u"pegar";
+    const bool leeSeleccion = nombre == u"cortar" || nombre == u"copiar";
+    if (!cambia && !leeSeleccion && nombre != u"seleccionarTodo")
+        return QString();
+    if (!c.hayControl || !c.guionEnFoco)
+        return MotivosMenu::sinGuionEnFoco();
+    if (cambia && !c.guionEditable)
+        return MotivosMenu::guionDeSoloLectura();
+    if (leeSeleccion && !c.haySeleccion)
+        return MotivosMenu::sinSeleccion();
+    if (nombre == u"pegar" && !c.hayTextoParaPegar)
+        return MotivosMenu::portapapelesVacio();
+    return QString();
+}
+
 // Every menu shortcut needs Command or Control; one without is no shortcut at all.
 std::optional<Atajo> atajo(const ElementoMenuEditor &elemento)
 {
@@ -85,7 +109,8 @@ std::optional<Atajo> atajo(const ElementoMenuEditor &elemento)
 
 } // namespace
 
-ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEditor *control)
+ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEditor *control,
+                                                                const QWidget *teclado)
 {
     Contexto contexto;
     contexto.barraMinutos = EstiloGuion::barraMinutos();
@@ -96,6 +121,16 @@ ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEdi
     contexto.mostrarBarraFormato = control->mostrarBarraFormato();
     contexto.hayMarcadorEnCursor = control->hayMarcadorEnCursor();
     contexto.indiceMostrado = control->acciones().abierta(u"indiceEscenas");
+    if (const VistaGuion *vista = control->vista) {
+        contexto.guionEnFoco = teclado && (teclado == vista || vista->isAncestorOf(teclado));
+        contexto.haySeleccion = vista->cursor().hasSelection();
+        contexto.guionEditable = vista->editable();
+        // The clipboard is read only where a paste could go.
+        if (contexto.guionEnFoco) {
+            const QMimeData *datos = QApplication::clipboard()->mimeData();
+            contexto.hayTextoParaPegar = datos && !datos->text().isEmpty();
+        }
+    }
     const SesionGuion *sesion = control->sesion;
     if (!sesion)
         return contexto;
@@ -129,6 +164,12 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
         resultado.atajo = atajo(elemento);
         break;
     }
+    if (const QString motivo = motivoDelPortapapeles(elemento.tipo.id(), contexto);
+        !motivo.isEmpty()) {
+        resultado.habilitado = false;
+        resultado.motivo = motivo;
+        return resultado;
+    }
     resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
                              && necesitaElServicio(elemento.tipo));
     if (!resultado.habilitado) {
@@ -152,6 +193,16 @@ ElementosMenuEditor::ElementosMenuEditor(QMenu &menu,
     connect(&EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
             &ElementosMenuEditor::actualizar);
     connect(&menu, &QMenu::aboutToShow, this, &ElementosMenuEditor::actualizar);
+    // The clipboard entries follow the keyboard, so that their keys outside the pages say why
+    // they do nothing. The update is queued: a widget being destroyed gives its focus up, and the
+    // pages it may belong to are read once it is gone.
+    m_teclado = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+        if (!qobject_cast<QMenuBar *>(ahora) && !qobject_cast<QMenu *>(ahora))
+            m_teclado = ahora;
+    });
+    connect(qApp, &QApplication::focusChanged, this, &ElementosMenuEditor::actualizar,
+            Qt::QueuedConnection);
     actualizar();
 }
 
@@ -254,7 +305,7 @@ void ElementosMenuEditor::seguirSesion(SesionGuion *sesion)
 void ElementosMenuEditor::actualizar()
 {
     seguirSesion(m_control ? m_control->sesion.data() : nullptr);
-    const Contexto contexto = Contexto::de(m_control);
+    const Contexto contexto = Contexto::de(m_control, m_teclado);
     for (const Entrada &entrada : std::as_const(m_entradas)) {
         const ElementoMenuEditor &elemento = *entrada.elemento;
         if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::separador) {
@@ -299,7 +350,7 @@ QAction *ElementosMenuEditor::registrada(const ElementoMenuEditor::Tipo &tipo) c
 void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
 {
     // The state may have moved since the last update: the rule of this moment decides.
-    const Item calculado = item(elemento, Contexto::de(m_control));
+    const Item calculado = item(elemento, Contexto::de(m_control, m_teclado));
     if (!calculado.mostrado || !calculado.habilitado || !faltante(elemento.tipo).isEmpty())
         return;
     EjecutarMenu::ejecutar(elemento.tipo, m_control, m_generales);

@@ -550,6 +550,13 @@ void VistaGuion::cortar()
     reemplazar(cursor(), QString());
 }
 
+void VistaGuion::seleccionarTodo()
+{
+    QTextCursor todo(m_documento);
+    todo.select(QTextCursor::Document);
+    ponerCursor(todo);
+}
+
 void VistaGuion::ponerSugerencias(Decoracion decoracion)
 {
     m_sugerencias = std::move(decoracion);

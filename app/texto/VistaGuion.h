@@ -203,6 +203,7 @@ public:
     void copiar(QClipboard::Mode modo = QClipboard::Clipboard);
     void cortar();
     void pegar(QClipboard::Mode modo = QClipboard::Clipboard);
+    void seleccionarTodo();
     void soltar(const QString &texto, int posicion);
 
     // The text changed since the lines were last read back.

@@ -9,9 +9,11 @@
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "escenas/PanelIndiceEscenas.h"
 #include "menus/MenuDeLaWeb.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
+#include "menus/MotivosMenu.h"
 #include "servicio/Llavero.h"
 #include "texto/CajaSugerencias.h"
 #include "texto/EstiloGuion.h"
@@ -21,7 +23,11 @@
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -29,6 +35,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -271,6 +280,165 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(vista.viewport(), Qt::Key_Backspace);
         QVERIFY(listaAbierta());
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // Edición ▸ Cortar, Copiar, Pegar and Seleccionar todo, chosen in the main window's real
+    // menu bar, act on the script's pages as their keys do, and each key still acts there once.
+    // Where they cannot act (nothing selected, nothing to paste, a script the user may only read,
+    // the keyboard in another view) they are disabled and say why, in the menu and, for their
+    // keys, in the window's status line.
+    void elPortapapelesDeLaEdicionActuaEnLasPaginas()
+    {
+        const QStringList lineas {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro"_s);
+        QVERIFY(escribirGuion(codigo,
+                              {u"scene_heading|"_s + lineas.at(0), u"action|"_s + lineas.at(1)}));
+        QApplication::clipboard()->clear();
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-portapapeles"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
+        QVERIFY(edicion);
+        const QStringList titulos {u"Cortar"_s, u"Copiar"_s, u"Pegar"_s, u"Seleccionar todo"_s};
+        const QList<QKeySequence> teclas {
+            QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
+            QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_A)};
+        // The menu opened where the user clicks it.
+        const auto abrir = [&barra, edicion] {
+            QTest::mouseClick(&barra, Qt::LeftButton, {},
+                              barra.actionGeometry(edicion->menuAction()).center());
+            return QTest::qWaitFor([edicion] { return edicion->isVisible(); });
+        };
+        const auto cerrar = [edicion] {
+            QTest::keyClick(edicion, Qt::Key_Escape);
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        // What each of the four entries says while the menu is open: its reason when disabled,
+        // empty when enabled.
+        const auto motivos = [&] {
+            QStringList vistos;
+            if (!abrir())
+                return QStringList {u"el menú no se abre"_s};
+            for (const QString &titulo : titulos) {
+                const QAction *e = entrada(*edicion, titulo);
+                vistos.append(!e ? u"falta"_s : e->isEnabled() ? QString() : e->toolTip());
+            }
+            if (!cerrar())
+                vistos.append(u"el menú no se cierra"_s);
+            return vistos;
+        };
+        // Chooses an entry in the open menu where the user clicks it.
+        const auto elegir = [&](const QString &titulo) {
+            if (!abrir())
+                return false;
+            QAction *e = entrada(*edicion, titulo);
+            if (!e || !e->isEnabled()) {
+                cerrar();
+                return false;
+            }
+            QTest::mouseClick(edicion, Qt::LeftButton, {}, edicion->actionGeometry(e).center());
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        const auto portapapeles = [] {
+            return QApplication::clipboard()->text();
+        };
+        const QString todo = lineas.join(u'\n');
+
+        // The entries, between Rehacer and Buscar y reemplazar, with their usual keys.
+        for (qsizetype i = 0; i < titulos.size(); ++i) {
+            const QAction *e = entrada(*edicion, titulos.at(i));
+            QVERIFY2(e, qPrintable(titulos.at(i)));
+            QCOMPARE(e->shortcut(), teclas.at(i));
+        }
+        // Nothing selected, nothing on the clipboard: only Seleccionar todo can act.
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(),
+                              MotivosMenu::portapapelesVacio(), QString()}));
+
+        // From the menu.
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        QCOMPARE(vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'), todo);
+        QVERIFY(elegir(u"Copiar"_s));
+        QCOMPARE(portapapeles(), todo);
+        QCOMPARE(parrafos(vista), lineas);
+        QVERIFY(elegir(u"Cortar"_s));
+        QCOMPARE(parrafos(vista), QStringList({QString()}));
+        QCOMPARE(portapapeles(), todo);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(), QString(),
+                              QString()}));
+        QVERIFY(elegir(u"Pegar"_s));
+        QCOMPARE(parrafos(vista), lineas);
+
+        // Their keys in the pages act once: the paste goes in once, the entries are not chosen
+        // on top of the view's own work, and no key is left ambiguous.
+        QTest::failOnWarning(QRegularExpression(u"[Aa]mbiguous"_s));
+        std::vector<std::unique_ptr<QSignalSpy>> elegidas;
+        for (const QString &titulo : titulos)
+            elegidas.push_back(
+                std::make_unique<QSignalSpy>(entrada(*edicion, titulo), &QAction::triggered));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(vista.viewport(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'), todo);
+        QTest::keyClick(vista.viewport(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), todo);
+        QTest::keyClick(vista.viewport(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), QStringList({QString()}));
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), lineas);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
+
+        // A script the user may only read: the selection can still be copied.
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        vista.ponerEditable(false);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::guionDeSoloLectura(), QString(),
+                              MotivosMenu::guionDeSoloLectura(), QString()}));
+        vista.ponerEditable(true);
+
+        // The keyboard in another view, the scene index's list: nothing acts on the pages, and
+        // the keys say why.
+        editor->control().acciones().abrir(u"indiceEscenas"_s);
+        auto *indice = ventana.findChild<PanelIndiceEscenas *>();
+        QVERIFY(indice);
+        // The list of its rows, the one list view it shows.
+        QListView *lista = nullptr;
+        QTRY_VERIFY([&] {
+            for (QListView *una : indice->findChildren<QListView *>())
+                lista = una->isVisible() ? una : lista;
+            return lista;
+        }());
+        // The offscreen desktop leaves a closed menu the active window; a desktop gives the
+        // window back its activation.
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        lista->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(lista->hasFocus());
+        const QString fuera = MotivosMenu::sinGuionEnFoco();
+        QCOMPARE(motivos(), QStringList({fuera, fuera, fuera, fuera}));
+        QTRY_VERIFY(!entrada(*edicion, u"Pegar"_s)->isEnabled());
+        for (const auto &elegida : elegidas)
+            elegida->clear();
+        QTest::keyClick(lista, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), lineas);
+        auto *linea = ventana.findChild<QLabel *>(u"lineaEstado"_s);
+        QVERIFY(linea);
+        QTRY_COMPARE(linea->text(), fuera);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
         Navegacion::shared().setGuion(std::nullopt);
     }
 
