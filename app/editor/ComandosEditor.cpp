@@ -70,8 +70,8 @@ void registrarEscritura(ControlEditor &c)
 }
 
 // The clipboard and the selection in the script's pages: what the Edit menu does there, through
-// the view's own operations, as the view's keys do. Their entries are enabled only while the
-// keyboard is in the pages.
+// the view's own operations, as the view's keys do. With the keyboard in a text field their
+// entries act on the field instead (`ElementosMenuEditor`).
 void registrarPortapapeles(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();

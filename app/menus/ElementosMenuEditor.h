@@ -34,9 +34,9 @@ class SesionGuion;
 // The items are made once and kept up to date in place: on a new menu signature
 // (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
 // session's role, read-only state, revision or settings, whenever the keyboard focus moves (the
-// clipboard entries act only in the script's pages), and every time the menu opens (the bookmark
-// title follows the caret, the clipboard entries the selection and the clipboard). A disabled or
-// hidden item's shortcut does not fire.
+// clipboard entries act only in the script's pages and in text fields), and every time the menu
+// opens (the bookmark title follows the caret, the clipboard entries the selection and the
+// clipboard). A disabled or hidden item's shortcut does not fire.
 class ElementosMenuEditor : public QObject
 {
     Q_OBJECT
@@ -58,15 +58,18 @@ public:
         bool revisionActiva = false; // a revision colour, not paused
         // The user default "barraMinutos".
         bool barraMinutos = true;
-        // Of the script's pages, for the clipboard entries: the keyboard is in them, text is
-        // selected there, they take edits, and the clipboard holds text to paste.
+        // For the clipboard entries: the keyboard is in the script's pages, or in a text field
+        // outside them (`CampoDeTexto`); text is selected in whichever it is, that one takes
+        // edits, and the clipboard holds text to paste.
         bool guionEnFoco = false;
+        bool campoEnFoco = false;
         bool haySeleccion = false;
         bool guionEditable = true;
+        bool campoEditable = true;
         bool hayTextoParaPegar = false;
 
         // `teclado` is the widget the keyboard is in for the menus' sake (see `m_teclado`).
-        static Contexto de(const ControlEditor *control, const QWidget *teclado);
+        static Contexto de(const ControlEditor *control, QWidget *teclado);
     };
 
     // One entry as shown. `titulo` is the translation key; the item shows its translation.

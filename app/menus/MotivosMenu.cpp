@@ -156,9 +156,11 @@ QString sinPaginaWeb()
         "Sólo se recarga una página de la aplicación web, y esta ventana no muestra ninguna.");
 }
 
-QString sinGuionEnFoco()
+QString sinTextoEnFoco()
 {
-    return tr("Haz clic en las páginas del guion para cortar, copiar, pegar o seleccionar en él.");
+    return tr(
+        "Haz clic en las páginas del guion o en un campo de texto para cortar, copiar, pegar o "
+        "seleccionar en él.");
 }
 
 QString sinSeleccion()
@@ -169,6 +171,16 @@ QString sinSeleccion()
 QString portapapelesVacio()
 {
     return tr("No hay texto en el portapapeles.");
+}
+
+QString sinSeleccionEnElCampo()
+{
+    return tr("No hay texto seleccionado en el campo.");
+}
+
+QString campoDeSoloLectura()
+{
+    return tr("Este campo sólo se puede leer.");
 }
 
 QString guionDeSoloLectura()

@@ -5625,8 +5625,16 @@
         <translation>Upload the script to Tavorline to use locations.</translation>
     </message>
     <message>
-        <source>Haz clic en las páginas del guion para cortar, copiar, pegar o seleccionar en él.</source>
-        <translation>Click the script's pages to cut, copy, paste or select in it.</translation>
+        <source>Haz clic en las páginas del guion o en un campo de texto para cortar, copiar, pegar o seleccionar en él.</source>
+        <translation>Click the script's pages or a text field to cut, copy, paste or select in it.</translation>
+    </message>
+    <message>
+        <source>No hay texto seleccionado en el campo.</source>
+        <translation>No text is selected in the field.</translation>
+    </message>
+    <message>
+        <source>Este campo sólo se puede leer.</source>
+        <translation>This field is read-only.</translation>
     </message>
     <message>
         <source>No hay texto seleccionado en el guion.</source>

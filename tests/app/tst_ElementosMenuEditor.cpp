@@ -199,6 +199,23 @@ private Q_SLOTS:
         QTest::newRow("en páginas de sólo lectura")
             << soloLeer << QStringList {u"Quitar de Compartidos conmigo"_s}
             << QStringList {u"Cortar"_s, u"Pegar"_s};
+        // In a text field the same, of the field, whatever the script allows.
+        Contexto enUnCampo = enLasPaginas();
+        enUnCampo.guionEnFoco = false;
+        enUnCampo.campoEnFoco = true;
+        enUnCampo.guionEditable = false;
+        QTest::newRow("en un campo, con el guion de sólo lectura")
+            << enUnCampo << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+        Contexto campoSinSeleccion = enUnCampo;
+        campoSinSeleccion.haySeleccion = false;
+        QTest::newRow("en un campo sin selección")
+            << campoSinSeleccion << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Copiar"_s};
+        Contexto campoDeLectura = enUnCampo;
+        campoDeLectura.campoEditable = false;
+        QTest::newRow("en un campo de sólo lectura")
+            << campoDeLectura << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Pegar"_s};
         Contexto sinControl;
         sinControl.guionEnFoco = true;
         sinControl.haySeleccion = true;
@@ -234,7 +251,7 @@ private Q_SLOTS:
         QTest::addColumn<Contexto>("contexto");
         QTest::addColumn<QStringList>("motivos"); // Cortar, Copiar, Pegar, Seleccionar todo
 
-        const QString fuera = MotivosMenu::sinGuionEnFoco();
+        const QString fuera = MotivosMenu::sinTextoEnFoco();
         Contexto lejos = enLasPaginas();
         lejos.guionEnFoco = false;
         lejos.guionEditable = false;
@@ -255,6 +272,21 @@ private Q_SLOTS:
             << sinNada
             << QStringList {MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(),
                             MotivosMenu::portapapelesVacio(), QString()};
+        Contexto campo = enLasPaginas();
+        campo.guionEnFoco = false;
+        campo.campoEnFoco = true;
+        campo.haySeleccion = false;
+        campo.hayTextoParaPegar = false;
+        QTest::newRow("en un campo sin selección ni nada que pegar")
+            << campo
+            << QStringList {MotivosMenu::sinSeleccionEnElCampo(),
+                            MotivosMenu::sinSeleccionEnElCampo(), MotivosMenu::portapapelesVacio(),
+                            QString()};
+        campo.campoEditable = false;
+        QTest::newRow("en un campo de sólo lectura, sin selección ni nada que pegar")
+            << campo
+            << QStringList {MotivosMenu::campoDeSoloLectura(), MotivosMenu::sinSeleccionEnElCampo(),
+                            MotivosMenu::campoDeSoloLectura(), QString()};
     }
     void losMotivosDelPortapapeles()
     {

@@ -26,7 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -409,8 +409,9 @@ private Q_SLOTS:
                               MotivosMenu::guionDeSoloLectura(), QString()}));
         vista.ponerEditable(true);
 
-        // The keyboard in another view, the scene index's list: nothing acts on the pages, and
-        // the keys say why.
+        // The keyboard in another view, the scene index's list: nothing acts on the pages and
+        // the menu says why, but the keys are the list's own, as they were before the menu had
+        // them: Ctrl+C copies the text of its current row.
         editor->control().acciones().abrir(u"indiceEscenas"_s);
         auto *indice = ventana.findChild<PanelIndiceEscenas *>();
         QVERIFY(indice);
@@ -427,18 +428,139 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         lista->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(lista->hasFocus());
-        const QString fuera = MotivosMenu::sinGuionEnFoco();
+        const QString fuera = MotivosMenu::sinTextoEnFoco();
         QCOMPARE(motivos(), QStringList({fuera, fuera, fuera, fuera}));
         QTRY_VERIFY(!entrada(*edicion, u"Pegar"_s)->isEnabled());
+        QTRY_COMPARE(lista->model()->rowCount(), 1);
+        lista->setCurrentIndex(lista->model()->index(0, 0));
+        const QString fila = lista->currentIndex().data(Qt::DisplayRole).toString();
+        QVERIFY(!fila.trimmed().isEmpty());
         for (const auto &elegida : elegidas)
             elegida->clear();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(lista, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), fila);
         QTest::keyClick(lista, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(lista, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(parrafos(vista), lineas);
-        auto *linea = ventana.findChild<QLabel *>(u"lineaEstado"_s);
-        QVERIFY(linea);
-        QTRY_COMPARE(linea->text(), fuera);
+        QCOMPARE(portapapeles(), fila);
         for (const auto &elegida : elegidas)
             QCOMPARE(elegida->size(), 0);
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // With the keyboard in a text field of the window, the find bar's query, the four keys act
+    // once on the field, and the four entries chosen in the real bar act on the field with its
+    // own operations, never on the pages; they say why where the field has nothing for them.
+    void elPortapapelesDeLaEdicionActuaEnUnCampo()
+    {
+        const QStringList lineas {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro del campo"_s);
+        QVERIFY(escribirGuion(codigo,
+                              {u"scene_heading|"_s + lineas.at(0), u"action|"_s + lineas.at(1)}));
+        QApplication::clipboard()->clear();
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-portapapeles-campo"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+
+        QTest::keyClick(vista.viewport(), Qt::Key_F, Qt::ControlModifier);
+        auto *campo = ventana.findChild<QLineEdit *>(u"campoBusqueda"_s);
+        QVERIFY(campo);
+        QTRY_VERIFY(campo->hasFocus());
+        const QString consulta = u"luz"_s;
+        QTest::keyClicks(campo, consulta);
+        QCOMPARE(campo->text(), consulta);
+
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
+        QVERIFY(edicion);
+        const QStringList titulos {u"Cortar"_s, u"Copiar"_s, u"Pegar"_s, u"Seleccionar todo"_s};
+        const auto abrir = [&barra, edicion] {
+            QTest::mouseClick(&barra, Qt::LeftButton, {},
+                              barra.actionGeometry(edicion->menuAction()).center());
+            return QTest::qWaitFor([edicion] { return edicion->isVisible(); });
+        };
+        const auto motivos = [&] {
+            QStringList vistos;
+            if (!abrir())
+                return QStringList {u"el menú no se abre"_s};
+            for (const QString &titulo : titulos) {
+                const QAction *e = entrada(*edicion, titulo);
+                vistos.append(!e ? u"falta"_s : e->isEnabled() ? QString() : e->toolTip());
+            }
+            QTest::keyClick(edicion, Qt::Key_Escape);
+            if (!QTest::qWaitFor([edicion] { return !edicion->isVisible(); }))
+                vistos.append(u"el menú no se cierra"_s);
+            return vistos;
+        };
+        const auto elegir = [&](const QString &titulo) {
+            if (!abrir())
+                return false;
+            QAction *e = entrada(*edicion, titulo);
+            if (!e || !e->isEnabled()) {
+                QTest::keyClick(edicion, Qt::Key_Escape);
+                return false;
+            }
+            QTest::mouseClick(edicion, Qt::LeftButton, {}, edicion->actionGeometry(e).center());
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        const auto portapapeles = [] {
+            return QApplication::clipboard()->text();
+        };
+
+        // The keys: each acts once, on the field, with no entry chosen and no key ambiguous.
+        QTest::failOnWarning(QRegularExpression(u"[Aa]mbiguous"_s));
+        std::vector<std::unique_ptr<QSignalSpy>> elegidas;
+        for (const QString &titulo : titulos)
+            elegidas.push_back(
+                std::make_unique<QSignalSpy>(entrada(*edicion, titulo), &QAction::triggered));
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(campo->selectedText(), consulta);
+        QTest::keyClick(campo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), consulta);
+        QTest::keyClick(campo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(campo->text(), QString());
+        QCOMPARE(portapapeles(), consulta);
+        QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(campo->text(), consulta);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
+        QCOMPARE(parrafos(vista), lineas);
+        QVERIFY(!vista.cursor().hasSelection());
+
+        // The entries, from the bar: nothing selected in the field yet.
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccionEnElCampo(),
+                              MotivosMenu::sinSeleccionEnElCampo(), QString(), QString()}));
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        QCOMPARE(campo->selectedText(), consulta);
+        QVERIFY(!vista.cursor().hasSelection());
+        QApplication::clipboard()->clear();
+        QVERIFY(elegir(u"Copiar"_s));
+        QCOMPARE(portapapeles(), consulta);
+        QVERIFY(elegir(u"Cortar"_s));
+        QCOMPARE(campo->text(), QString());
+        QCOMPARE(portapapeles(), consulta);
+        QVERIFY(elegir(u"Pegar"_s));
+        QCOMPARE(campo->text(), consulta);
+        QCOMPARE(parrafos(vista), lineas);
+
+        // A field that is only read: its selection is still copied.
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        campo->setReadOnly(true);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::campoDeSoloLectura(), QString(),
+                              MotivosMenu::campoDeSoloLectura(), QString()}));
+        campo->setReadOnly(false);
         Navegacion::shared().setGuion(std::nullopt);
     }
 
