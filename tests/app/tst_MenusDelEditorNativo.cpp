@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -449,17 +450,26 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // With the keyboard in a text field of the window, the find bar's query, the four keys act
-    // once on the field, and the four entries chosen in the real bar act on the field with its
-    // own operations, never on the pages; they say why where the field has nothing for them.
+    // With the keyboard in a text field of the window (the find bar's query, a plain text edit
+    // as the consultant's compose box is one) the four keys act once on the field, and the four
+    // entries chosen in the real bar act on the field with its own operations, never on the
+    // pages; they say why where the field has nothing for them.
+    void elPortapapelesDeLaEdicionActuaEnUnCampo_data()
+    {
+        QTest::addColumn<bool>("busqueda"); // the find bar's query, or a plain text edit
+        QTest::newRow("la consulta de la búsqueda") << true;
+        QTest::newRow("un texto plano de la ventana") << false;
+    }
     void elPortapapelesDeLaEdicionActuaEnUnCampo()
     {
+        QFETCH(bool, busqueda);
         const QStringList lineas {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
         const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro del campo"_s);
         QVERIFY(escribirGuion(codigo,
                               {u"scene_heading|"_s + lineas.at(0), u"action|"_s + lineas.at(1)}));
         QApplication::clipboard()->clear();
-        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-portapapeles-campo"_s));
+        InstanciaUnica instancia(
+            m_carpeta.filePath(u"instancia-portapapeles-campo-"_s + QString::number(busqueda)));
         TavorlineDravelinApp app(instancia);
         app.abrirVentana(u"principal"_s);
         VentanaPrincipal &ventana = *app.principal();
@@ -472,13 +482,33 @@ private Q_SLOTS:
         QTRY_VERIFY(vista.hasFocus());
         QCOMPARE(parrafos(vista), lineas);
 
-        QTest::keyClick(vista.viewport(), Qt::Key_F, Qt::ControlModifier);
-        auto *campo = ventana.findChild<QLineEdit *>(u"campoBusqueda"_s);
+        QWidget *campo = nullptr;
+        if (busqueda) {
+            QTest::keyClick(vista.viewport(), Qt::Key_F, Qt::ControlModifier);
+            campo = ventana.findChild<QLineEdit *>(u"campoBusqueda"_s);
+        } else {
+            // Over the pages, clear of the menu bar.
+            campo = new QPlainTextEdit(ventana.centralWidget());
+            campo->setGeometry(40, 40, 320, 120);
+            campo->show();
+            campo->setFocus(Qt::OtherFocusReason);
+        }
         QVERIFY(campo);
         QTRY_VERIFY(campo->hasFocus());
+        auto *linea = qobject_cast<QLineEdit *>(campo);
+        auto *plano = qobject_cast<QPlainTextEdit *>(campo);
+        const auto texto = [linea, plano] {
+            return linea ? linea->text() : plano->toPlainText();
+        };
+        const auto seleccion = [linea, plano] {
+            return linea ? linea->selectedText() : plano->textCursor().selectedText();
+        };
+        const auto soloLectura = [linea, plano](bool si) {
+            linea ? linea->setReadOnly(si) : plano->setReadOnly(si);
+        };
         const QString consulta = u"luz"_s;
         QTest::keyClicks(campo, consulta);
-        QCOMPARE(campo->text(), consulta);
+        QCOMPARE(texto(), consulta);
 
         QMenuBar &barra = *ventana.menuBar();
         QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
@@ -524,14 +554,14 @@ private Q_SLOTS:
             elegidas.push_back(
                 std::make_unique<QSignalSpy>(entrada(*edicion, titulo), &QAction::triggered));
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(campo->selectedText(), consulta);
+        QCOMPARE(seleccion(), consulta);
         QTest::keyClick(campo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(portapapeles(), consulta);
         QTest::keyClick(campo, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(campo->text(), QString());
+        QCOMPARE(texto(), QString());
         QCOMPARE(portapapeles(), consulta);
         QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(campo->text(), consulta);
+        QCOMPARE(texto(), consulta);
         for (const auto &elegida : elegidas)
             QCOMPARE(elegida->size(), 0);
         QCOMPARE(parrafos(vista), lineas);
@@ -542,25 +572,25 @@ private Q_SLOTS:
                  QStringList({MotivosMenu::sinSeleccionEnElCampo(),
                               MotivosMenu::sinSeleccionEnElCampo(), QString(), QString()}));
         QVERIFY(elegir(u"Seleccionar todo"_s));
-        QCOMPARE(campo->selectedText(), consulta);
+        QCOMPARE(seleccion(), consulta);
         QVERIFY(!vista.cursor().hasSelection());
         QApplication::clipboard()->clear();
         QVERIFY(elegir(u"Copiar"_s));
         QCOMPARE(portapapeles(), consulta);
         QVERIFY(elegir(u"Cortar"_s));
-        QCOMPARE(campo->text(), QString());
+        QCOMPARE(texto(), QString());
         QCOMPARE(portapapeles(), consulta);
         QVERIFY(elegir(u"Pegar"_s));
-        QCOMPARE(campo->text(), consulta);
+        QCOMPARE(texto(), consulta);
         QCOMPARE(parrafos(vista), lineas);
 
         // A field that is only read: its selection is still copied.
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
-        campo->setReadOnly(true);
+        soloLectura(true);
         QCOMPARE(motivos(),
                  QStringList({MotivosMenu::campoDeSoloLectura(), QString(),
                               MotivosMenu::campoDeSoloLectura(), QString()}));
-        campo->setReadOnly(false);
+        soloLectura(false);
         Navegacion::shared().setGuion(std::nullopt);
     }
 
