@@ -29,7 +29,10 @@ void avisar()
     aviso.detalle = QCoreApplication::translate(
         "Comandos", "Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.");
     aviso.objeto = u"avisoSinCuenta"_s;
-    aviso.modalidad = Qt::WindowModal;
+    // It comes as the new script opens, while the user starts to write in it: the keys are the
+    // script's, and the notice waits beside it to be closed.
+    aviso.modalidad = Qt::NonModal;
+    aviso.sinTeclado = true;
     Escritorio::actual().abrirAviso(aviso);
 }
 

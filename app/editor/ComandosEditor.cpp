@@ -69,6 +69,30 @@ void registrarEscritura(ControlEditor &c)
     });
 }
 
+// The clipboard and the selection in the script's pages: what the Edit menu does there, through
+// the view's own operations, as the view's keys do. With the keyboard in a text field their
+// entries act on the field instead (`ElementosMenuEditor`).
+void registrarPortapapeles(ControlEditor &c)
+{
+    AccionesEditor &acciones = c.acciones();
+    acciones.comando(QStringLiteral("cortar"), [&c] {
+        if (c.vista)
+            c.vista->cortar();
+    });
+    acciones.comando(QStringLiteral("copiar"), [&c] {
+        if (c.vista)
+            c.vista->copiar();
+    });
+    acciones.comando(QStringLiteral("pegar"), [&c] {
+        if (c.vista)
+            c.vista->pegar();
+    });
+    acciones.comando(QStringLiteral("seleccionarTodo"), [&c] {
+        if (c.vista)
+            c.vista->seleccionarTodo();
+    });
+}
+
 // How the window shows the script and the tools beside it.
 void registrarVista(ControlEditor &c)
 {
@@ -130,6 +154,7 @@ void registrar(ControlEditor &control)
 {
     registrarArchivo(control);
     registrarEscritura(control);
+    registrarPortapapeles(control);
     registrarVista(control);
     registrarConsultor(control);
 }

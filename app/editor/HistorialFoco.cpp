@@ -1,10 +1,10 @@
 #include "HistorialFoco.h"
 
+#include "editor/CampoDeTexto.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,24 +12,6 @@
 #include <QTextEdit>
 
 namespace {
-
-// A text object that keeps its own typing history and has keyboard focus, or none. A spin box
-// hands its focus to its line edit, but a caller may have focused the box itself.
-QWidget *campoDeTexto(QWidget *foco)
-{
-    if (!foco)
-        return nullptr;
-    if (qobject_cast<QLineEdit *>(foco) || qobject_cast<QTextEdit *>(foco)
-        || qobject_cast<QPlainTextEdit *>(foco))
-        return foco;
-    if (qobject_cast<QAbstractSpinBox *>(foco))
-        return foco->findChild<QLineEdit *>();
-    // The viewport of a text edit takes the focus of a click on it.
-    QWidget *padre = foco->parentWidget();
-    if (qobject_cast<QTextEdit *>(padre) || qobject_cast<QPlainTextEdit *>(padre))
-        return padre;
-    return nullptr;
-}
 
 void historiaDelCampo(QWidget *campo, bool rehacer)
 {
@@ -64,7 +46,7 @@ bool dentroDe(const QWidget *contenedor, const QWidget *widget)
 void historia(ControlEditor *control, bool rehacer)
 {
     QWidget *foco = QApplication::focusWidget();
-    QWidget *campo = campoDeTexto(foco);
+    QWidget *campo = CampoDeTexto::enFoco(foco);
     if (!control) {
         historiaDelCampo(campo, rehacer);
         return;

@@ -183,11 +183,9 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
     const QHash<QString, qsizetype> letrasTiempo = letrasQueDistinguen(tiempos, letrasLegibles);
     const QHash<QString, qsizetype> letrasSet = letrasQueDistinguen(sets, letrasSetMinimo);
     for (const FilaEscena &fila : filas) {
-        columnas.setMinimo
-            = std::max(columnas.setMinimo,
-                       anchoPrimeras(normal, fila.locacion,
-                                     std::min(letrasSet.value(fila.locacion), letrasSetMaximo))
-                           + holgura);
+        columnas.setMinimo = std::max(
+            columnas.setMinimo,
+            anchoPrimeras(normal, fila.locacion, letrasSet.value(fila.locacion)) + holgura);
         columnas.prefijoLegible = std::max(
             columnas.prefijoLegible,
             anchoPrimeras(normal, fila.prefijo, letrasPrefijo.value(fila.prefijo)) + holgura);

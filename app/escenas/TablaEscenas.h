@@ -67,13 +67,13 @@ struct ColumnasEscenas
     int prefijoLegible = 0;
 
     // Letters of every set the scene column keeps while the time and INT/EXT columns can give
-    // way. The set gives way first, down to as many letters as tell the script's sets apart ("CASA
-    // DE A…" from "CASA DE L…"), as the time and INT/EXT columns keep theirs, but never fewer than
-    // the least and never more than the most: its first letters still point at it, while an
-    // INT/EXT or a time cut short reads as another (sets are written in capitals, far wider than
-    // the font's average letter).
+    // way. The set gives way first, down to as many letters as tell it from the script's other
+    // sets ("CASA DE A…" from "CASA DE L…", "HOSPITAL SAN RAFAEL, P…" from "HOSPITAL SAN RAFAEL,
+    // Q…"), however many that takes, as the time and INT/EXT columns keep theirs, but never fewer
+    // than these: its first letters still point at it, while an INT/EXT or a time cut short reads
+    // as another (sets are written in capitals, far wider than the font's average letter). A set
+    // cut any shorter would read as another set, which is what the index is read for.
     static constexpr qsizetype letrasSetMinimo = 4;
-    static constexpr qsizetype letrasSetMaximo = 10;
     // Letters a time or a prefix keeps at the least when its column gives way: one letter ("A…")
     // does not tell ATARDECER from AMANECER, two do. The column keeps more whenever the row has
     // room: it gives way only as far as the set needs.

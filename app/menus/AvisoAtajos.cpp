@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QStatusTipEvent>
@@ -11,6 +12,19 @@ namespace {
 
 // How long the reason stays in the status bar, as long as a brief notice of the editor.
 constexpr int msReason = 4000;
+
+// The keys a focused widget may handle on its own key press, without claiming them first: a list
+// copies its current row on Ctrl+C and selects every row on Ctrl+A. A notice on them would take
+// them from the widget whenever their entry cannot act.
+bool esTeclaDeEdicion(const QKeySequence &teclas)
+{
+    for (const QKeySequence::StandardKey estandar :
+         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll}) {
+        if (QKeySequence::keyBindings(estandar).contains(teclas))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -52,7 +66,7 @@ void AvisoAtajos::actualizar(QAction *accion)
     const bool vivo = !accion->isEnabled() && accion->isVisible();
     for (qsizetype i = 0; i < teclas.size(); ++i) {
         atajos[i]->setKey(teclas.at(i));
-        atajos[i]->setEnabled(vivo);
+        atajos[i]->setEnabled(vivo && !esTeclaDeEdicion(teclas.at(i)));
     }
 }
 

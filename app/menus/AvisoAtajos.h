@@ -13,7 +13,8 @@ class QShortcut;
 // by unheard; for each followed action this keeps a shortcut of the window on the same keys that
 // is live only while the action is shown and disabled, and that puts the action's reason (its
 // status tip) in the window's status bar, as hovering the entry in its menu does. The reason
-// goes again after a few seconds. Owned by the window.
+// goes again after a few seconds. The standard editing keys (cut, copy, paste, select all) get no
+// notice: where their entry cannot act they belong to the focused widget. Owned by the window.
 class AvisoAtajos : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ElementosMenuEditor.h"
 
+#include "editor/CampoDeTexto.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
@@ -7,11 +8,16 @@
 #include "menus/TeclasAtajo.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/RefrescoMenus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 
 namespace {
 
@@ -72,6 +78,45 @@ QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Co
     return elemento.titulo;
 }
 
+// Why a clipboard entry cannot act on what has the keyboard now; empty when it can, or when the
+// entry is none of them. They act only where their keys do: in the script's pages and in a text
+// field.
+QString motivoDelPortapapeles(const QString &nombre, const ElementosMenuEditor::Contexto &c)
+{
+    const bool cambia = nombre == u"cortar" || nombre == u"pegar";
+    const bool leeSeleccion = nombre == u"cortar" || nombre == u"copiar";
+    if (!cambia && !leeSeleccion && nombre != u"seleccionarTodo")
+        return QString();
+    if (!c.hayControl || !(c.guionEnFoco || c.campoEnFoco))
+        return MotivosMenu::sinTextoEnFoco();
+    if (cambia && c.guionEnFoco && !c.guionEditable)
+        return MotivosMenu::guionDeSoloLectura();
+    if (cambia && c.campoEnFoco && !c.campoEditable)
+        return MotivosMenu::campoDeSoloLectura();
+    if (leeSeleccion && !c.haySeleccion)
+        return c.guionEnFoco ? MotivosMenu::sinSeleccion() : MotivosMenu::sinSeleccionEnElCampo();
+    if (nombre == u"pegar" && !c.hayTextoParaPegar)
+        return MotivosMenu::portapapelesVacio();
+    return QString();
+}
+
+// A clipboard entry chosen with the keyboard in a text field: the field's own operation, as its
+// key would run it. False for any other entry.
+bool actuarEnElCampo(const QString &nombre, QWidget *campo)
+{
+    if (nombre == u"cortar")
+        CampoDeTexto::cortar(campo);
+    else if (nombre == u"copiar")
+        CampoDeTexto::copiar(campo);
+    else if (nombre == u"pegar")
+        CampoDeTexto::pegar(campo);
+    else if (nombre == u"seleccionarTodo")
+        CampoDeTexto::seleccionarTodo(campo);
+    else
+        return false;
+    return true;
+}
+
 // Every menu shortcut needs Command or Control; one without is no shortcut at all.
 std::optional<Atajo> atajo(const ElementoMenuEditor &elemento)
 {
@@ -85,7 +130,8 @@ std::optional<Atajo> atajo(const ElementoMenuEditor &elemento)
 
 } // namespace
 
-ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEditor *control)
+ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEditor *control,
+                                                                QWidget *teclado)
 {
     Contexto contexto;
     contexto.barraMinutos = EstiloGuion::barraMinutos();
@@ -96,6 +142,23 @@ ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEdi
     contexto.mostrarBarraFormato = control->mostrarBarraFormato();
     contexto.hayMarcadorEnCursor = control->hayMarcadorEnCursor();
     contexto.indiceMostrado = control->acciones().abierta(u"indiceEscenas");
+    // The pages first: the script view is no text field, but a field inside it would be its own.
+    const VistaGuion *vista = control->vista;
+    QWidget *campo = CampoDeTexto::enFoco(teclado);
+    if (vista && teclado && (teclado == vista || vista->isAncestorOf(teclado))) {
+        contexto.guionEnFoco = true;
+        contexto.haySeleccion = vista->cursor().hasSelection();
+        contexto.guionEditable = vista->editable();
+    } else if (campo) {
+        contexto.campoEnFoco = true;
+        contexto.haySeleccion = CampoDeTexto::haySeleccion(campo);
+        contexto.campoEditable = CampoDeTexto::editable(campo);
+    }
+    // The clipboard is read only where a paste could go.
+    if (contexto.guionEnFoco || contexto.campoEnFoco) {
+        const QMimeData *datos = QApplication::clipboard()->mimeData();
+        contexto.hayTextoParaPegar = datos && !datos->text().isEmpty();
+    }
     const SesionGuion *sesion = control->sesion;
     if (!sesion)
         return contexto;
@@ -129,6 +192,12 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
         resultado.atajo = atajo(elemento);
         break;
     }
+    if (const QString motivo = motivoDelPortapapeles(elemento.tipo.id(), contexto);
+        !motivo.isEmpty()) {
+        resultado.habilitado = false;
+        resultado.motivo = motivo;
+        return resultado;
+    }
     resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
                              && necesitaElServicio(elemento.tipo));
     if (!resultado.habilitado) {
@@ -152,6 +221,16 @@ ElementosMenuEditor::ElementosMenuEditor(QMenu &menu,
     connect(&EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
             &ElementosMenuEditor::actualizar);
     connect(&menu, &QMenu::aboutToShow, this, &ElementosMenuEditor::actualizar);
+    // The clipboard entries follow the keyboard: they act on the pages or on a text field, and
+    // are disabled anywhere else. The update is queued: a widget being destroyed gives its focus
+    // up, and the pages it may belong to are read once it is gone.
+    m_teclado = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+        if (!qobject_cast<QMenuBar *>(ahora) && !qobject_cast<QMenu *>(ahora))
+            m_teclado = ahora;
+    });
+    connect(qApp, &QApplication::focusChanged, this, &ElementosMenuEditor::actualizar,
+            Qt::QueuedConnection);
     actualizar();
 }
 
@@ -254,7 +333,7 @@ void ElementosMenuEditor::seguirSesion(SesionGuion *sesion)
 void ElementosMenuEditor::actualizar()
 {
     seguirSesion(m_control ? m_control->sesion.data() : nullptr);
-    const Contexto contexto = Contexto::de(m_control);
+    const Contexto contexto = Contexto::de(m_control, m_teclado);
     for (const Entrada &entrada : std::as_const(m_entradas)) {
         const ElementoMenuEditor &elemento = *entrada.elemento;
         if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::separador) {
@@ -299,8 +378,13 @@ QAction *ElementosMenuEditor::registrada(const ElementoMenuEditor::Tipo &tipo) c
 void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
 {
     // The state may have moved since the last update: the rule of this moment decides.
-    const Item calculado = item(elemento, Contexto::de(m_control));
+    const Contexto contexto = Contexto::de(m_control, m_teclado);
+    const Item calculado = item(elemento, contexto);
     if (!calculado.mostrado || !calculado.habilitado || !faltante(elemento.tipo).isEmpty())
+        return;
+    // The registered clipboard commands are the pages'; a field has operations of its own.
+    if (contexto.campoEnFoco
+        && actuarEnElCampo(elemento.tipo.id(), CampoDeTexto::enFoco(m_teclado)))
         return;
     EjecutarMenu::ejecutar(elemento.tipo, m_control, m_generales);
 }

@@ -16,6 +16,7 @@ class AccionesEditor;
 class ControlEditor;
 class QAction;
 class QMenu;
+class QWidget;
 class SesionGuion;
 
 // The menu items of a list of editor menu entries, in a `QMenu` of the caller's: file entries
@@ -32,8 +33,10 @@ class SesionGuion;
 //
 // The items are made once and kept up to date in place: on a new menu signature
 // (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
-// session's role, read-only state, revision or settings, and every time the menu opens (the
-// bookmark title follows the caret). A disabled or hidden item's shortcut does not fire.
+// session's role, read-only state, revision or settings, whenever the keyboard focus moves (the
+// clipboard entries act only in the script's pages and in text fields), and every time the menu
+// opens (the bookmark title follows the caret, the clipboard entries the selection and the
+// clipboard). A disabled or hidden item's shortcut does not fire.
 class ElementosMenuEditor : public QObject
 {
     Q_OBJECT
@@ -55,8 +58,18 @@ public:
         bool revisionActiva = false; // a revision colour, not paused
         // The user default "barraMinutos".
         bool barraMinutos = true;
+        // For the clipboard entries: the keyboard is in the script's pages, or in a text field
+        // outside them (`CampoDeTexto`); text is selected in whichever it is, that one takes
+        // edits, and the clipboard holds text to paste.
+        bool guionEnFoco = false;
+        bool campoEnFoco = false;
+        bool haySeleccion = false;
+        bool guionEditable = true;
+        bool campoEditable = true;
+        bool hayTextoParaPegar = false;
 
-        static Contexto de(const ControlEditor *control);
+        // `teclado` is the widget the keyboard is in for the menus' sake (see `m_teclado`).
+        static Contexto de(const ControlEditor *control, QWidget *teclado);
     };
 
     // One entry as shown. `titulo` is the translation key; the item shows its translation.
@@ -116,6 +129,10 @@ private:
     // The action that a registered entry stands for, the window's or the application's, or null.
     QAction *registrada(const ElementoMenuEditor::Tipo &tipo) const;
 
+    // Where the keyboard is, as the clipboard entries read it: the focus widget, except that a
+    // menu bar (or menu) taking the keyboard for its own navigation, after Escape out of an open
+    // menu say, leaves it where it was, in the widget the bar gives it back to.
+    QPointer<QWidget> m_teclado;
     QPointer<AccionesEditor> m_generales;
     QPointer<ControlEditor> m_control;
     QPointer<SesionGuion> m_sesion;

@@ -156,6 +156,38 @@ QString sinPaginaWeb()
         "Sólo se recarga una página de la aplicación web, y esta ventana no muestra ninguna.");
 }
 
+QString sinTextoEnFoco()
+{
+    return tr(
+        "Haz clic en las páginas del guion o en un campo de texto para cortar, copiar, pegar o "
+        "seleccionar en él.");
+}
+
+QString sinSeleccion()
+{
+    return tr("No hay texto seleccionado en el guion.");
+}
+
+QString portapapelesVacio()
+{
+    return tr("No hay texto en el portapapeles.");
+}
+
+QString sinSeleccionEnElCampo()
+{
+    return tr("No hay texto seleccionado en el campo.");
+}
+
+QString campoDeSoloLectura()
+{
+    return tr("Este campo sólo se puede leer.");
+}
+
+QString guionDeSoloLectura()
+{
+    return tr("Sólo quien puede editar el guion puede cambiar esto.");
+}
+
 void explicar(QAction &accion, const QString &motivo)
 {
     accion.setToolTip(motivo);

@@ -23,6 +23,19 @@ QString soloWeb();
 QString inactivoEnLaWeb();
 // Why "Recargar" is disabled: only a page of the web app reloads.
 QString sinPaginaWeb();
+// Why cutting, copying, pasting and selecting all do nothing: the keyboard is neither in the
+// script's pages nor in a text field.
+QString sinTextoEnFoco();
+// Why cutting and copying do nothing: no text of the script is selected.
+QString sinSeleccion();
+// Why cutting and copying do nothing: no text of the field with the keyboard is selected.
+QString sinSeleccionEnElCampo();
+// Why cutting and pasting do nothing in the field with the keyboard: it is read-only.
+QString campoDeSoloLectura();
+// Why pasting does nothing: the clipboard holds no text.
+QString portapapelesVacio();
+// Why cutting and pasting do nothing in a script the user may only read.
+QString guionDeSoloLectura();
 
 // Gives `accion` the reason it is disabled as its tooltip and status tip; an empty reason clears
 // both (an enabled entry explains nothing).

@@ -282,7 +282,17 @@ public:
                 });
             });
         }
-        if (aviso.modalidad == Qt::WindowModal) {
+        if (aviso.sinTeclado) {
+            QWidget *debajo = QApplication::activeWindow();
+            caja->setWindowModality(Qt::NonModal);
+            caja->setAttribute(Qt::WA_ShowWithoutActivating);
+            caja->show();
+            // Some desktops make every new window the active one whatever it asks (the offscreen
+            // one does, and window managers that ignore the request): the keyboard goes back to
+            // the window it was in.
+            if (debajo && debajo != caja)
+                debajo->activateWindow();
+        } else if (aviso.modalidad == Qt::WindowModal) {
             caja->open();
         } else {
             caja->setWindowModality(aviso.modalidad);

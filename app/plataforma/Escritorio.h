@@ -94,6 +94,11 @@ public:
         // What the alert blocks while it is up. An alert that does not wait, window-modal, is
         // opened over its window alone.
         Qt::WindowModality modalidad = Qt::ApplicationModal;
+        // The alert leaves the keyboard where it was: it blocks no window (whatever `modalidad`
+        // says) and shows without becoming the active window, so that what the user goes on
+        // typing reaches the window under it. For a notice that asks nothing, shown by
+        // `abrirAviso`.
+        bool sinTeclado = false;
         // How wide the alert is, beyond what its texts need.
         enum class Ancho {
             // As its texts make it.

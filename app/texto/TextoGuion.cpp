@@ -99,6 +99,7 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
     static const QList<QKeySequence::StandardKey> atajos {QKeySequence::Copy,
                                                           QKeySequence::Cut,
                                                           QKeySequence::Paste,
+                                                          QKeySequence::SelectAll,
                                                           QKeySequence::Delete,
                                                           QKeySequence::DeleteStartOfWord,
                                                           QKeySequence::DeleteEndOfWord,
@@ -241,6 +242,8 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         m_vista.cortar();
     else if (evento->matches(QKeySequence::Paste))
         m_vista.pegar();
+    else if (evento->matches(QKeySequence::SelectAll))
+        m_vista.seleccionarTodo();
     else if (evento->matches(QKeySequence::DeleteStartOfWord))
         m_vista.borrar(QTextCursor::PreviousWord);
     else if (evento->matches(QKeySequence::DeleteEndOfWord))

@@ -589,6 +589,13 @@ void VistaGuion::anunciarCambio()
     Q_EMIT cambioEmpieza(ClaseCambio::orden);
 }
 
+void VistaGuion::seleccionarTodo()
+{
+    QTextCursor todo(m_documento);
+    todo.select(QTextCursor::Document);
+    ponerCursor(todo);
+}
+
 void VistaGuion::ponerSugerencias(Decoracion decoracion)
 {
     m_sugerencias = std::move(decoracion);

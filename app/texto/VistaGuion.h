@@ -230,6 +230,7 @@ public:
     void copiar(QClipboard::Mode modo = QClipboard::Clipboard);
     void cortar();
     void pegar(QClipboard::Mode modo = QClipboard::Clipboard);
+    void seleccionarTodo();
     void soltar(const QString &texto, int posicion);
 
     // Drag and drop of the view's own text (VistaGuionArrastre.cpp).

@@ -108,11 +108,7 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
             cambio->setStatusTip(motivo);
         }
     }
-    menu->addAction(tr("Seleccionar todo"), this, [this] {
-        QTextCursor todo(m_documento);
-        todo.select(QTextCursor::Document);
-        ponerCursor(todo);
-    });
+    menu->addAction(tr("Seleccionar todo"), this, [this] { seleccionarTodo(); });
     if (m_editable) {
         menu->addSeparator();
         QMenu *formato = menu->addMenu(tr("Formato"));

@@ -5305,6 +5305,22 @@
         <translation>Redo</translation>
     </message>
     <message>
+        <source>Cortar</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Pegar</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Seleccionar todo</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
         <source>Buscar y reemplazar...</source>
         <translation>Find and Replace...</translation>
     </message>
@@ -5607,6 +5623,30 @@
     <message>
         <source>Sube el guion a Tavorline para usar las locaciones.</source>
         <translation>Upload the script to Tavorline to use locations.</translation>
+    </message>
+    <message>
+        <source>Haz clic en las páginas del guion o en un campo de texto para cortar, copiar, pegar o seleccionar en él.</source>
+        <translation>Click the script's pages or a text field to cut, copy, paste or select in it.</translation>
+    </message>
+    <message>
+        <source>No hay texto seleccionado en el campo.</source>
+        <translation>No text is selected in the field.</translation>
+    </message>
+    <message>
+        <source>Este campo sólo se puede leer.</source>
+        <translation>This field is read-only.</translation>
+    </message>
+    <message>
+        <source>No hay texto seleccionado en el guion.</source>
+        <translation>No text is selected in the script.</translation>
+    </message>
+    <message>
+        <source>No hay texto en el portapapeles.</source>
+        <translation>There is no text on the clipboard.</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar el guion puede cambiar esto.</source>
+        <translation>Only someone who can edit the script can change this.</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,11 @@ bool conPruebaPropia(const QString &nombre)
         QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
         QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
         QStringLiteral("corvalis"), // the consultant's panel: tst_PanelCorvalis
+        // The clipboard in the pages, from the main window's bar: tst_MenusDelEditorNativo
+        QStringLiteral("cortar"),
+        QStringLiteral("copiar"),
+        QStringLiteral("pegar"),
+        QStringLiteral("seleccionarTodo"),
         // The assistant's sheets, on the stand-in: tst_HojasNexvia, tst_VistaRevisionIa
         QStringLiteral("desglosarIa"),
         QStringLiteral("revisarDesgloseIa"),

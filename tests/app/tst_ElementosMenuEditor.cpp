@@ -4,6 +4,7 @@
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
+#include "menus/MotivosMenu.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -79,6 +80,24 @@ const QStringList delServicio {
     u"Revisar desglose"_s,
 };
 
+// The Edit menu's clipboard entries, which act only in the script's pages.
+const QStringList delPortapapeles {
+    u"Cortar"_s,
+    u"Copiar"_s,
+    u"Pegar"_s,
+    u"Seleccionar todo"_s,
+};
+
+// The keyboard in the script's pages, with text selected and text on the clipboard.
+Contexto enLasPaginas()
+{
+    Contexto c = conControl();
+    c.guionEnFoco = true;
+    c.haySeleccion = true;
+    c.hayTextoParaPegar = true;
+    return c;
+}
+
 QAction *accionTitulada(const QMenu &menu, const QString &titulo)
 {
     for (QAction *accion : menu.findChildren<QAction *>()) {
@@ -127,37 +146,82 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ocultos");
         QTest::addColumn<QStringList>("deshabilitados");
 
+        // Without the keyboard in the script's pages the clipboard entries cannot act.
         QTest::newRow("sin controlador")
-            << Contexto() << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+            << Contexto() << QStringList {u"Quitar de Compartidos conmigo"_s} << delPortapapeles;
         QTest::newRow("dueño") << conControl() << QStringList {u"Quitar de Compartidos conmigo"_s}
-                               << QStringList();
+                               << delPortapapeles;
         QTest::newRow("compartido con él")
-            << conControl(false) << QStringList {u"Enviar guion a la papelera"_s} << QStringList();
+            << conControl(false) << QStringList {u"Enviar guion a la papelera"_s}
+            << delPortapapeles;
         Contexto lectura = conControl(false);
         lectura.soloLectura = true;
         QTest::newRow("sólo lectura")
             << lectura << QStringList {u"Renombrar…"_s, u"Enviar guion a la papelera"_s}
-            << QStringList();
+            << delPortapapeles;
         Contexto lecturaSinSesion = conControl();
         lecturaSinSesion.haySesion = false;
         lecturaSinSesion.soloLectura = true;
         QTest::newRow("sólo lectura sin sesión")
             << lecturaSinSesion << QStringList {u"Quitar de Compartidos conmigo"_s}
-            << QStringList();
+            << delPortapapeles;
         Contexto local = conControl();
         local.esLocal = true;
-        QTest::newRow("guion local")
-            << local << QStringList {u"Quitar de Compartidos conmigo"_s} << delServicio;
+        QTest::newRow("guion local") << local << QStringList {u"Quitar de Compartidos conmigo"_s}
+                                     << delServicio + delPortapapeles;
         Contexto localAjeno = conControl(false);
         localAjeno.esLocal = true;
         QTest::newRow("guion local que no es suyo")
             << localAjeno << QStringList {u"Enviar guion a la papelera"_s}
-            << delServicio + QStringList {u"Quitar de Compartidos conmigo"_s};
+            << delServicio + delPortapapeles + QStringList {u"Quitar de Compartidos conmigo"_s};
         Contexto localSinSesion = conControl();
         localSinSesion.haySesion = false;
         localSinSesion.esLocal = true;
         QTest::newRow("local sin sesión")
-            << localSinSesion << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+            << localSinSesion << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << delPortapapeles;
+
+        // In the pages, each clipboard entry needs what it acts on.
+        QTest::newRow("en las páginas")
+            << enLasPaginas() << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+        Contexto sinSeleccion = enLasPaginas();
+        sinSeleccion.haySeleccion = false;
+        QTest::newRow("en las páginas sin selección")
+            << sinSeleccion << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Copiar"_s};
+        Contexto sinTexto = enLasPaginas();
+        sinTexto.hayTextoParaPegar = false;
+        QTest::newRow("en las páginas sin nada que pegar")
+            << sinTexto << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Pegar"_s};
+        Contexto soloLeer = enLasPaginas();
+        soloLeer.guionEditable = false;
+        QTest::newRow("en páginas de sólo lectura")
+            << soloLeer << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Pegar"_s};
+        // In a text field the same, of the field, whatever the script allows.
+        Contexto enUnCampo = enLasPaginas();
+        enUnCampo.guionEnFoco = false;
+        enUnCampo.campoEnFoco = true;
+        enUnCampo.guionEditable = false;
+        QTest::newRow("en un campo, con el guion de sólo lectura")
+            << enUnCampo << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+        Contexto campoSinSeleccion = enUnCampo;
+        campoSinSeleccion.haySeleccion = false;
+        QTest::newRow("en un campo sin selección")
+            << campoSinSeleccion << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Copiar"_s};
+        Contexto campoDeLectura = enUnCampo;
+        campoDeLectura.campoEditable = false;
+        QTest::newRow("en un campo de sólo lectura")
+            << campoDeLectura << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList {u"Cortar"_s, u"Pegar"_s};
+        Contexto sinControl;
+        sinControl.guionEnFoco = true;
+        sinControl.haySeleccion = true;
+        sinControl.hayTextoParaPegar = true;
+        QTest::newRow("sin controlador, nada en las páginas")
+            << sinControl << QStringList {u"Quitar de Compartidos conmigo"_s} << delPortapapeles;
     }
     void ocultosYDeshabilitados()
     {
@@ -178,6 +242,67 @@ private Q_SLOTS:
         deshabilitados.sort();
         QCOMPARE(ocultosVistos, ocultos);
         QCOMPARE(deshabilitadosVistos, deshabilitados);
+    }
+
+    // A disabled clipboard entry says why: first that the keyboard is elsewhere, then that the
+    // script is only for reading (for the two that change it), then what it lacks.
+    void losMotivosDelPortapapeles_data()
+    {
+        QTest::addColumn<Contexto>("contexto");
+        QTest::addColumn<QStringList>("motivos"); // Cortar, Copiar, Pegar, Seleccionar todo
+
+        const QString fuera = MotivosMenu::sinTextoEnFoco();
+        Contexto lejos = enLasPaginas();
+        lejos.guionEnFoco = false;
+        lejos.guionEditable = false;
+        lejos.haySeleccion = false;
+        QTest::newRow("fuera de las páginas") << lejos << QStringList {fuera, fuera, fuera, fuera};
+        Contexto vacio = enLasPaginas();
+        vacio.guionEditable = false;
+        vacio.haySeleccion = false;
+        vacio.hayTextoParaPegar = false;
+        QTest::newRow("sólo lectura, sin selección ni nada que pegar")
+            << vacio
+            << QStringList {MotivosMenu::guionDeSoloLectura(), MotivosMenu::sinSeleccion(),
+                            MotivosMenu::guionDeSoloLectura(), QString()};
+        Contexto sinNada = enLasPaginas();
+        sinNada.haySeleccion = false;
+        sinNada.hayTextoParaPegar = false;
+        QTest::newRow("sin selección ni nada que pegar")
+            << sinNada
+            << QStringList {MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(),
+                            MotivosMenu::portapapelesVacio(), QString()};
+        Contexto campo = enLasPaginas();
+        campo.guionEnFoco = false;
+        campo.campoEnFoco = true;
+        campo.haySeleccion = false;
+        campo.hayTextoParaPegar = false;
+        QTest::newRow("en un campo sin selección ni nada que pegar")
+            << campo
+            << QStringList {MotivosMenu::sinSeleccionEnElCampo(),
+                            MotivosMenu::sinSeleccionEnElCampo(), MotivosMenu::portapapelesVacio(),
+                            QString()};
+        campo.campoEditable = false;
+        QTest::newRow("en un campo de sólo lectura, sin selección ni nada que pegar")
+            << campo
+            << QStringList {MotivosMenu::campoDeSoloLectura(), MotivosMenu::sinSeleccionEnElCampo(),
+                            MotivosMenu::campoDeSoloLectura(), QString()};
+    }
+    void losMotivosDelPortapapeles()
+    {
+        QFETCH(Contexto, contexto);
+        QFETCH(QStringList, motivos);
+        QStringList vistos;
+        for (const QString &titulo : delPortapapeles) {
+            const auto fila
+                = std::find_if(MenusEditor::edicion().cbegin(), MenusEditor::edicion().cend(),
+                               [&titulo](const auto &e) { return e.titulo == titulo; });
+            QVERIFY2(fila != MenusEditor::edicion().cend(), qPrintable(titulo));
+            const ElementosMenuEditor::Item item = ElementosMenuEditor::item(*fila, contexto);
+            QCOMPARE(item.habilitado, item.motivo.isEmpty());
+            vistos.append(item.motivo);
+        }
+        QCOMPARE(vistos, motivos);
     }
 
     // Six titles follow the editor's state; every other entry keeps the table's title.

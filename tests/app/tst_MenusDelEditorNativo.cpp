@@ -9,9 +9,11 @@
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "escenas/PanelIndiceEscenas.h"
 #include "menus/MenuDeLaWeb.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
+#include "menus/MotivosMenu.h"
 #include "servicio/Llavero.h"
 #include "texto/CajaSugerencias.h"
 #include "texto/EstiloGuion.h"
@@ -21,14 +23,22 @@
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -271,6 +281,316 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(vista.viewport(), Qt::Key_Backspace);
         QVERIFY(listaAbierta());
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // Edición ▸ Cortar, Copiar, Pegar and Seleccionar todo, chosen in the main window's real
+    // menu bar, act on the script's pages as their keys do, and each key still acts there once.
+    // Where they cannot act (nothing selected, nothing to paste, a script the user may only read,
+    // the keyboard in another view) they are disabled and say why, in the menu and, for their
+    // keys, in the window's status line.
+    void elPortapapelesDeLaEdicionActuaEnLasPaginas()
+    {
+        const QStringList lineas {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro"_s);
+        QVERIFY(escribirGuion(codigo,
+                              {u"scene_heading|"_s + lineas.at(0), u"action|"_s + lineas.at(1)}));
+        QApplication::clipboard()->clear();
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-portapapeles"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
+        QVERIFY(edicion);
+        const QStringList titulos {u"Cortar"_s, u"Copiar"_s, u"Pegar"_s, u"Seleccionar todo"_s};
+        const QList<QKeySequence> teclas {
+            QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
+            QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_A)};
+        // The menu opened where the user clicks it.
+        const auto abrir = [&barra, edicion] {
+            QTest::mouseClick(&barra, Qt::LeftButton, {},
+                              barra.actionGeometry(edicion->menuAction()).center());
+            return QTest::qWaitFor([edicion] { return edicion->isVisible(); });
+        };
+        const auto cerrar = [edicion] {
+            QTest::keyClick(edicion, Qt::Key_Escape);
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        // What each of the four entries says while the menu is open: its reason when disabled,
+        // empty when enabled.
+        const auto motivos = [&] {
+            QStringList vistos;
+            if (!abrir())
+                return QStringList {u"el menú no se abre"_s};
+            for (const QString &titulo : titulos) {
+                const QAction *e = entrada(*edicion, titulo);
+                vistos.append(!e ? u"falta"_s : e->isEnabled() ? QString() : e->toolTip());
+            }
+            if (!cerrar())
+                vistos.append(u"el menú no se cierra"_s);
+            return vistos;
+        };
+        // Chooses an entry in the open menu where the user clicks it.
+        const auto elegir = [&](const QString &titulo) {
+            if (!abrir())
+                return false;
+            QAction *e = entrada(*edicion, titulo);
+            if (!e || !e->isEnabled()) {
+                cerrar();
+                return false;
+            }
+            QTest::mouseClick(edicion, Qt::LeftButton, {}, edicion->actionGeometry(e).center());
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        const auto portapapeles = [] {
+            return QApplication::clipboard()->text();
+        };
+        const QString todo = lineas.join(u'\n');
+
+        // The entries, between Rehacer and Buscar y reemplazar, with their usual keys.
+        for (qsizetype i = 0; i < titulos.size(); ++i) {
+            const QAction *e = entrada(*edicion, titulos.at(i));
+            QVERIFY2(e, qPrintable(titulos.at(i)));
+            QCOMPARE(e->shortcut(), teclas.at(i));
+        }
+        // Nothing selected, nothing on the clipboard: only Seleccionar todo can act.
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(),
+                              MotivosMenu::portapapelesVacio(), QString()}));
+
+        // From the menu.
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        QCOMPARE(vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'), todo);
+        QVERIFY(elegir(u"Copiar"_s));
+        QCOMPARE(portapapeles(), todo);
+        QCOMPARE(parrafos(vista), lineas);
+        QVERIFY(elegir(u"Cortar"_s));
+        QCOMPARE(parrafos(vista), QStringList({QString()}));
+        QCOMPARE(portapapeles(), todo);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccion(), MotivosMenu::sinSeleccion(), QString(),
+                              QString()}));
+        QVERIFY(elegir(u"Pegar"_s));
+        QCOMPARE(parrafos(vista), lineas);
+
+        // Their keys in the pages act once: the paste goes in once, the entries are not chosen
+        // on top of the view's own work, and no key is left ambiguous.
+        QTest::failOnWarning(QRegularExpression(u"[Aa]mbiguous"_s));
+        std::vector<std::unique_ptr<QSignalSpy>> elegidas;
+        for (const QString &titulo : titulos)
+            elegidas.push_back(
+                std::make_unique<QSignalSpy>(entrada(*edicion, titulo), &QAction::triggered));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(vista.viewport(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'), todo);
+        QTest::keyClick(vista.viewport(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), todo);
+        QTest::keyClick(vista.viewport(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), QStringList({QString()}));
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), lineas);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
+
+        // A script the user may only read: the selection can still be copied.
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        vista.ponerEditable(false);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::guionDeSoloLectura(), QString(),
+                              MotivosMenu::guionDeSoloLectura(), QString()}));
+        vista.ponerEditable(true);
+
+        // The keyboard in another view, the scene index's list: nothing acts on the pages and
+        // the menu says why, but the keys are the list's own, as they were before the menu had
+        // them: Ctrl+C copies the text of its current row.
+        editor->control().acciones().abrir(u"indiceEscenas"_s);
+        auto *indice = ventana.findChild<PanelIndiceEscenas *>();
+        QVERIFY(indice);
+        // The list of its rows, the one list view it shows.
+        QListView *lista = nullptr;
+        QTRY_VERIFY([&] {
+            for (QListView *una : indice->findChildren<QListView *>())
+                lista = una->isVisible() ? una : lista;
+            return lista;
+        }());
+        // The offscreen desktop leaves a closed menu the active window; a desktop gives the
+        // window back its activation.
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        lista->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(lista->hasFocus());
+        const QString fuera = MotivosMenu::sinTextoEnFoco();
+        QCOMPARE(motivos(), QStringList({fuera, fuera, fuera, fuera}));
+        QTRY_VERIFY(!entrada(*edicion, u"Pegar"_s)->isEnabled());
+        QTRY_COMPARE(lista->model()->rowCount(), 1);
+        lista->setCurrentIndex(lista->model()->index(0, 0));
+        const QString fila = lista->currentIndex().data(Qt::DisplayRole).toString();
+        QVERIFY(!fila.trimmed().isEmpty());
+        for (const auto &elegida : elegidas)
+            elegida->clear();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(lista, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), fila);
+        QTest::keyClick(lista, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(lista, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(parrafos(vista), lineas);
+        QCOMPARE(portapapeles(), fila);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // With the keyboard in a text field of the window (the find bar's query, a plain text edit
+    // as the consultant's compose box is one) the four keys act once on the field, and the four
+    // entries chosen in the real bar act on the field with its own operations, never on the
+    // pages; they say why where the field has nothing for them.
+    void elPortapapelesDeLaEdicionActuaEnUnCampo_data()
+    {
+        QTest::addColumn<bool>("busqueda"); // the find bar's query, or a plain text edit
+        QTest::newRow("la consulta de la búsqueda") << true;
+        QTest::newRow("un texto plano de la ventana") << false;
+    }
+    void elPortapapelesDeLaEdicionActuaEnUnCampo()
+    {
+        QFETCH(bool, busqueda);
+        const QStringList lineas {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Faro del campo"_s);
+        QVERIFY(escribirGuion(codigo,
+                              {u"scene_heading|"_s + lineas.at(0), u"action|"_s + lineas.at(1)}));
+        QApplication::clipboard()->clear();
+        InstanciaUnica instancia(
+            m_carpeta.filePath(u"instancia-portapapeles-campo-"_s + QString::number(busqueda)));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QCOMPARE(parrafos(vista), lineas);
+
+        QWidget *campo = nullptr;
+        if (busqueda) {
+            QTest::keyClick(vista.viewport(), Qt::Key_F, Qt::ControlModifier);
+            campo = ventana.findChild<QLineEdit *>(u"campoBusqueda"_s);
+        } else {
+            // Over the pages, clear of the menu bar.
+            campo = new QPlainTextEdit(ventana.centralWidget());
+            campo->setGeometry(40, 40, 320, 120);
+            campo->show();
+            campo->setFocus(Qt::OtherFocusReason);
+        }
+        QVERIFY(campo);
+        QTRY_VERIFY(campo->hasFocus());
+        auto *linea = qobject_cast<QLineEdit *>(campo);
+        auto *plano = qobject_cast<QPlainTextEdit *>(campo);
+        const auto texto = [linea, plano] {
+            return linea ? linea->text() : plano->toPlainText();
+        };
+        const auto seleccion = [linea, plano] {
+            return linea ? linea->selectedText() : plano->textCursor().selectedText();
+        };
+        const auto soloLectura = [linea, plano](bool si) {
+            linea ? linea->setReadOnly(si) : plano->setReadOnly(si);
+        };
+        const QString consulta = u"luz"_s;
+        QTest::keyClicks(campo, consulta);
+        QCOMPARE(texto(), consulta);
+
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
+        QVERIFY(edicion);
+        const QStringList titulos {u"Cortar"_s, u"Copiar"_s, u"Pegar"_s, u"Seleccionar todo"_s};
+        const auto abrir = [&barra, edicion] {
+            QTest::mouseClick(&barra, Qt::LeftButton, {},
+                              barra.actionGeometry(edicion->menuAction()).center());
+            return QTest::qWaitFor([edicion] { return edicion->isVisible(); });
+        };
+        const auto motivos = [&] {
+            QStringList vistos;
+            if (!abrir())
+                return QStringList {u"el menú no se abre"_s};
+            for (const QString &titulo : titulos) {
+                const QAction *e = entrada(*edicion, titulo);
+                vistos.append(!e ? u"falta"_s : e->isEnabled() ? QString() : e->toolTip());
+            }
+            QTest::keyClick(edicion, Qt::Key_Escape);
+            if (!QTest::qWaitFor([edicion] { return !edicion->isVisible(); }))
+                vistos.append(u"el menú no se cierra"_s);
+            return vistos;
+        };
+        const auto elegir = [&](const QString &titulo) {
+            if (!abrir())
+                return false;
+            QAction *e = entrada(*edicion, titulo);
+            if (!e || !e->isEnabled()) {
+                QTest::keyClick(edicion, Qt::Key_Escape);
+                return false;
+            }
+            QTest::mouseClick(edicion, Qt::LeftButton, {}, edicion->actionGeometry(e).center());
+            return QTest::qWaitFor([edicion] { return !edicion->isVisible(); });
+        };
+        const auto portapapeles = [] {
+            return QApplication::clipboard()->text();
+        };
+
+        // The keys: each acts once, on the field, with no entry chosen and no key ambiguous.
+        QTest::failOnWarning(QRegularExpression(u"[Aa]mbiguous"_s));
+        std::vector<std::unique_ptr<QSignalSpy>> elegidas;
+        for (const QString &titulo : titulos)
+            elegidas.push_back(
+                std::make_unique<QSignalSpy>(entrada(*edicion, titulo), &QAction::triggered));
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(seleccion(), consulta);
+        QTest::keyClick(campo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(portapapeles(), consulta);
+        QTest::keyClick(campo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(texto(), QString());
+        QCOMPARE(portapapeles(), consulta);
+        QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(texto(), consulta);
+        for (const auto &elegida : elegidas)
+            QCOMPARE(elegida->size(), 0);
+        QCOMPARE(parrafos(vista), lineas);
+        QVERIFY(!vista.cursor().hasSelection());
+
+        // The entries, from the bar: nothing selected in the field yet.
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::sinSeleccionEnElCampo(),
+                              MotivosMenu::sinSeleccionEnElCampo(), QString(), QString()}));
+        QVERIFY(elegir(u"Seleccionar todo"_s));
+        QCOMPARE(seleccion(), consulta);
+        QVERIFY(!vista.cursor().hasSelection());
+        QApplication::clipboard()->clear();
+        QVERIFY(elegir(u"Copiar"_s));
+        QCOMPARE(portapapeles(), consulta);
+        QVERIFY(elegir(u"Cortar"_s));
+        QCOMPARE(texto(), QString());
+        QCOMPARE(portapapeles(), consulta);
+        QVERIFY(elegir(u"Pegar"_s));
+        QCOMPARE(texto(), consulta);
+        QCOMPARE(parrafos(vista), lineas);
+
+        // A field that is only read: its selection is still copied.
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        soloLectura(true);
+        QCOMPARE(motivos(),
+                 QStringList({MotivosMenu::campoDeSoloLectura(), QString(),
+                              MotivosMenu::campoDeSoloLectura(), QString()}));
+        soloLectura(false);
         Navegacion::shared().setGuion(std::nullopt);
     }
 

@@ -148,15 +148,29 @@ QJsonArray guion230ConSetsLargosDistintos()
     return lista;
 }
 
-// The long script with the sets a production tells apart only past their first words: every
-// heading at one of a few houses and cars ("CASA DE ANA", "CASA DE LUIS", "COCHE DE ANA"...), one
-// scene in six with the longest prefix and time a heading takes, another with a time that starts
-// as that one does.
-QJsonArray guion230ConCasas()
+// Sets a production tells apart only past their first words: a few houses and cars.
+const QStringList casasYCoches {u"CASA DE ANA"_s,   u"CASA DE LUIS"_s, u"CASA DE PEDRO"_s,
+                                u"CASA DE MARTA"_s, u"COCHE DE ANA"_s, u"COCHE DE LUIS"_s,
+                                u"CALLE MAYOR"_s,   u"COMISARÍA"_s};
+// Sets that share their first ten, fifteen and twenty letters and more: rooms, offices and the
+// wards of one hospital.
+const QStringList habitacionesYOficinas {u"HABITACIÓN DE ANA"_s,
+                                         u"HABITACIÓN DE LUIS"_s,
+                                         u"OFICINA DE MARTA"_s,
+                                         u"OFICINA DE TOMÁS"_s,
+                                         u"HABITACIÓN ANA, PLANTA ALTA"_s,
+                                         u"HABITACIÓN LUIS, PLANTA ALTA"_s,
+                                         u"OFICINA CENTRAL MARTA, DESPACHO"_s,
+                                         u"OFICINA CENTRAL TOMÁS, DESPACHO"_s,
+                                         u"HOSPITAL SAN RAFAEL, PASILLO NORTE"_s,
+                                         u"HOSPITAL SAN RAFAEL, QUIRÓFANO DOS"_s,
+                                         u"HOSPITAL SAN RAFAEL, PLANTA BAJA"_s,
+                                         u"COMISARÍA"_s};
+
+// The long script with every heading at one of `sets` in turn, one scene in six with the longest
+// prefix and time a heading takes, another with a time that starts as that one does.
+QJsonArray guion230EnLosSets(const QStringList &sets)
 {
-    static const QStringList sets {u"CASA DE ANA"_s,   u"CASA DE LUIS"_s, u"CASA DE PEDRO"_s,
-                                   u"CASA DE MARTA"_s, u"COCHE DE ANA"_s, u"COCHE DE LUIS"_s,
-                                   u"CALLE MAYOR"_s,   u"COMISARÍA"_s};
     QJsonArray lista = guion230();
     int escena = 0;
     for (QJsonValueRef valor : lista) {
@@ -530,34 +544,37 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // The set gives way first, but only down to the letters that tell the script's sets apart
-    // (up to ten: "CASA DE A…" and "CASA DE L…"), then the time column, as far as it still tells
-    // the times apart (NOCHE and NOCHE (FLASHBACK) part only after six letters): in the main
-    // window at its size on opening and at 980 px, every number shows whole (lettered ones too),
-    // every INT/EXT whole, every time of day with letters enough to tell it from the others
-    // (ATARDECER from AMANECER), and every set apart from the others. There the pages leave the
-    // index less than that needs, so the index keeps its width and the pages lose their edge. A
-    // text cut short reads whole in the tooltip of its cell and heading, and stays clear of the
-    // set beside it.
+    // The set gives way first, but only down to the letters that tell it from the script's other
+    // sets, however many ("CASA DE A…" and "CASA DE L…", "HOSPITAL SAN RAFAEL, PA…" and
+    // "HOSPITAL SAN RAFAEL, PL…"), then the time column, as far as it still tells the times
+    // apart (NOCHE and NOCHE (FLASHBACK) part only after six letters): in the main window at its
+    // size on opening and at 980 px, every number shows whole (lettered ones too), every INT/EXT
+    // whole, every time of day with letters enough to tell it from the others (ATARDECER from
+    // AMANECER), and every set apart from every other, as the rows draw them. There the pages
+    // leave the index less than that needs, so the index keeps its width and the pages lose their
+    // edge. A text cut short reads whole in the tooltip of its cell and heading, and stays clear
+    // of the set beside it.
     void lasColumnasCedenSinDejarDeDistinguirse_data()
     {
         QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
-        QTest::addColumn<bool>("casas");
+        QTest::addColumn<QStringList>("sets"); // none: the long sets
 
-        QTest::newRow("al abrir") << 0 << false;
-        QTest::newRow("ventana de 980") << 980 << false;
-        QTest::newRow("casas y coches, al abrir") << 0 << true;
-        QTest::newRow("casas y coches, ventana de 980") << 980 << true;
+        QTest::newRow("al abrir") << 0 << QStringList();
+        QTest::newRow("ventana de 980") << 980 << QStringList();
+        QTest::newRow("casas y coches, al abrir") << 0 << casasYCoches;
+        QTest::newRow("casas y coches, ventana de 980") << 980 << casasYCoches;
+        QTest::newRow("habitaciones y oficinas, al abrir") << 0 << habitacionesYOficinas;
+        QTest::newRow("habitaciones y oficinas, ventana de 980") << 980 << habitacionesYOficinas;
     }
 
     void lasColumnasCedenSinDejarDeDistinguirse()
     {
         QFETCH(int, ancho);
-        QFETCH(bool, casas);
+        QFETCH(QStringList, sets);
 
         // The long script with long sets, or with sets told apart only past their first words,
         // and a scene added after the twelfth.
-        QJsonArray contenido = casas ? guion230ConCasas() : guion230ConSetsLargos();
+        QJsonArray contenido = sets.isEmpty() ? guion230ConSetsLargos() : guion230EnLosSets(sets);
         qsizetype encabezados = 0;
         for (QJsonValueRef valor : contenido) {
             QJsonObject elemento = valor.toObject();
@@ -598,25 +615,23 @@ private Q_SLOTS:
         // What each cut text shows, with the whole text it stands for: no two alike.
         QHash<QString, QString> prefijos;
         QHash<QString, QString> tiempos;
-        QHash<QString, QString> sets;
+        QHash<QString, QString> setsVistos;
         qsizetype setsCortados = 0;
         for (const FilaEscena &fila : filas) {
             const QString numero = visto(fila.numero, 0, negrita);
             QVERIFY2(numero == fila.numero, qPrintable(mensaje(numero, fila.numero)));
 
-            // A set cut short keeps its first letters, and reads apart from every other set
-            // but one that starts with the same ten letters.
+            // A set cut short keeps its first letters, and reads apart from every other set,
+            // however many letters they share.
             const QString set = visto(fila.locacion, 2, medidas);
             setsCortados += set != fila.locacion;
             QVERIFY2(
                 set.startsWith(Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSetMinimo)),
                 qPrintable(mensaje(set, fila.locacion)));
-            const QString otro = sets.value(set, fila.locacion);
-            QVERIFY2(otro == fila.locacion
-                         || Grafemas::primeros(otro, ColumnasEscenas::letrasSetMaximo)
-                             == Grafemas::primeros(fila.locacion, ColumnasEscenas::letrasSetMaximo),
+            const QString otro = setsVistos.value(set, fila.locacion);
+            QVERIFY2(otro == fila.locacion,
                      qPrintable(mensaje(set, fila.locacion) + u" y por «%1»"_s.arg(otro)));
-            sets.insert(set, fila.locacion);
+            setsVistos.insert(set, fila.locacion);
 
             for (const auto &[columna, entero, vistos] :
                  {std::tuple {1, fila.prefijo, &prefijos}, {3, fila.tiempo, &tiempos}}) {

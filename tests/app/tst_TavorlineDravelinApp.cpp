@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,6 +43,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QUuid>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -342,6 +344,54 @@ private Q_SLOTS:
         QVERIFY(!avisoSinCuenta());
         QCOMPARE(m_hojas, 0);
         QVERIFY(!Cuenta::shared().esperandoNavegador());
+    }
+
+    // Without an account, the notice that a new script stays on this computer comes as the script
+    // opens, while the user starts writing in it: the keys typed right after Ctrl+N, where the
+    // desktop sends them (to the active window), all go into the new script, a space among them,
+    // and the notice stays up beside it until the user closes it.
+    void sinCuentaLoQueSeEscribeTrasCtrlNVaAlGuion()
+    {
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+        // As soon as the new script's pages are the window's keyboard focus.
+        VistaGuion *vista = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                vista = editor && editor->editor() ? &editor->editor()->vista() : nullptr;
+                return vista && ventana.focusWidget() == vista;
+            },
+            15000));
+        QVERIFY(avisoSinCuenta());
+        const QString escrito = u"Marta abre la ventana"_s;
+        for (const QChar letra : escrito) {
+            // With no window active (the offscreen desktop activates none when one closes) the
+            // keys go to the main window, as a desktop's would once the notice is gone.
+            QWindow *activa = QGuiApplication::focusWindow();
+            QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+        }
+        QCOMPARE(vista->documento()->firstBlock().text(), escrito);
+        const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_COMPARE_WITH_TIMEOUT(textos(*editor), QStringList {escrito}, 15000);
+        QCOMPARE(QGuiApplication::focusWindow(), ventana.windowHandle());
+
+        // The notice is still there, and goes when the user closes it.
+        QMessageBox *aviso = avisoSinCuenta();
+        QVERIFY(aviso);
+        QCOMPARE(aviso->text(),
+                 u"No has iniciado sesión, así que el guion se guarda en este equipo."_s);
+        QVERIFY(!aviso->buttons().isEmpty());
+        QTest::mouseClick(aviso->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(!avisoSinCuenta());
+        QCOMPARE(vista->documento()->firstBlock().text(), escrito);
     }
 
     // An imported script starts from the imported text, as an opened one starts from its file:

@@ -106,7 +106,7 @@ private Q_SLOTS:
             QKeySequence(Qt::CTRL | Qt::Key_Comma),
         };
         const QList<const ElementoMenuEditor *> entradas = entradasConAtajo();
-        QCOMPARE(entradas.size(), 17);
+        QCOMPARE(entradas.size(), 21);
         QHash<QKeySequence, QString> vistas;
         for (const ElementoMenuEditor *entrada : entradas) {
             const QList<QKeySequence> secuencias = TeclasAtajo::secuencias(entrada->atajo);
