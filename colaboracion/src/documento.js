@@ -694,18 +694,19 @@ export class Documento {
   }
 
   // Reads every line from "guion" in one walk over its items. Two markers of one id (two writers
-  // moved one line at once, say): the later ones read under an id of their own, the same for
-  // every writer.
+  // moved one line at once, or a peer's marker copying a line's id): one keeps the id (see
+  // `duenoDelId`) and the others read under an id of their own, the same for every writer.
   leerGuion() {
     this.cambiosTexto = []
     this.mapasCambiados = []
     this.releerTodo = false
     const { filas } = leerFilas(this.guion._start, '', () => false)
+    const duenos = this.duenosDeIds(filas)
     const vistos = new Set()
     this.conRepetidos = false
     for (const f of filas) {
       const previo = vistos.size
-      this.registrar(f, vistos)
+      this.registrar(f, vistos, duenos)
       vistos.add(f.registro.id)
       if (vistos.size === previo) this.conRepetidos = true
     }
@@ -848,15 +849,36 @@ export class Documento {
     }
   }
 
+  // For each id that several lines of `filas` carry, the line that keeps it (see `duenoDelId`).
+  duenosDeIds(filas) {
+    const porId = new Map()
+    for (const f of filas) {
+      const id = idDeFila(f, f.marcador === null ? null : this.clavesDe(f.marcador.content.type))
+      const dueno = porId.get(id)
+      if (dueno === undefined) porId.set(id, f)
+      else if (dueno !== null) porId.set(id, null)
+    }
+    const duenos = new Map()
+    for (const f of filas) {
+      const id = idDeFila(f, f.marcador === null ? null : this.clavesDe(f.marcador.content.type))
+      if (porId.get(id) !== null) continue
+      const dueno = duenos.get(id)
+      duenos.set(id, dueno === undefined ? f : duenoDelId(dueno, f))
+    }
+    return duenos
+  }
+
   // Gives a line read its record and JSON text: those it had when it reads as it did.
-  // `vistos`: the ids read before it in a full reading (a repeated one reads apart).
-  registrar(f, vistos) {
+  // `vistos`: the ids read before it in a full reading; `duenos`: the line that keeps each id
+  // several lines carry. The others read apart.
+  registrar(f, vistos, duenos = null) {
     const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
     let id = idDeFila(f, claves)
-    if (vistos !== null && vistos.has(id)) {
+    const ajeno = duenos !== null && duenos.has(id) && duenos.get(id) !== f
+    if (vistos !== null && (ajeno || vistos.has(id))) {
       id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
       // A line may hold such an id as its own (handed back as read): the later one steps aside.
-      while (vistos.has(id)) id += '~'
+      while (vistos.has(id) || duenos?.has(id)) id += '~'
       this.conRepetidos = true
     }
     const texto = textoDe(f.tramos)
@@ -1675,6 +1697,24 @@ function huerfanoTras(quitado, propios, cortada) {
     if (tras || (deLaLinea(it.origin) && deLaLinea(it.rightOrigin))) huerfano ??= it
   }
   return huerfano === null ? null : { item: huerfano, registro: null }
+}
+
+// Of two lines that carry one id (`a` before `b` in the text), the one that keeps it: the marker
+// made first. A client numbers its items in the order it makes them, so of two markers of one
+// client the lower clock came first. Of two clients, a marker placed against the other (its
+// origin or right origin is that marker or an item its client made after it) was made by a writer
+// who held that one already: a peer's marker that copies a line's id and is placed before the
+// line names the line's marker as what it goes before. Otherwise (two writers moved one line at
+// once, neither seeing the other) the earlier in the text keeps it. Everything here is in the
+// state, so every writer, and the state opened afresh, picks the same line.
+function duenoDelId(a, b) {
+  const x = a.marcador
+  const y = b.marcador
+  if (x === null || y === null) return a
+  if (x.id.client === y.id.client) return x.id.clock < y.id.clock ? a : b
+  const tras = (id, m) => id !== null && id.client === m.id.client && id.clock >= m.id.clock
+  if (tras(x.origin, y) || tras(x.rightOrigin, y)) return b
+  return a
 }
 
 // Changes of the shared text gathered in the order of the text and applied in one walk over it:

@@ -593,6 +593,69 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// A yjs id: the writer (client number) and its clock.
+using IdYjs = std::array<quint64, 2>;
+
+// The first struct of an update (format 1) a document of the core made of its own changes: the
+// first client its structs name (the highest, the writer's marker number when the change wrote a
+// line) and the clock it starts at.
+IdYjs primerStruct(const QString &actualizacion)
+{
+    const QByteArray bytes = QByteArray::fromBase64(actualizacion.toLatin1());
+    qsizetype i = 0;
+    const auto natural = [&bytes, &i]() {
+        quint64 n = 0;
+        for (int desplazamiento = 0; i < bytes.size() && desplazamiento < 64; desplazamiento += 7) {
+            const auto b = quint8(bytes.at(i++));
+            n |= quint64(b & 0x7f) << desplazamiento;
+            if (b < 0x80)
+                break;
+        }
+        return n;
+    };
+    natural(); // how many writers' structs
+    natural(); // how many structs of the first
+    const quint64 cliente = natural();
+    return {cliente, natural()};
+}
+
+// The update (format 1) a peer's yjs sends when it inserts a line into "guion" right between the
+// items `izquierda` and `derecha`: writer `cliente`, from its clock `reloj`, writes a marker (an
+// embedded map with "id" `id` and "tipo" "action") and `texto` after it, and deletes nothing.
+QString lineaForjada(quint64 cliente, quint64 reloj, IdYjs izquierda, IdYjs derecha,
+                     const QString &id, const QString &texto)
+{
+    QByteArray bytes;
+    const auto escribirId = [&bytes](IdYjs x) {
+        escribirNumero(bytes, x[0]);
+        escribirNumero(bytes, x[1]);
+    };
+    escribirNumero(bytes, 1); // clients
+    escribirNumero(bytes, 4); // structs
+    escribirNumero(bytes, cliente);
+    escribirNumero(bytes, reloj);
+    bytes.append(char(7 | 0x80 | 0x40)); // a type, with its origin and right origin
+    escribirId(izquierda);
+    escribirId(derecha);
+    escribirNumero(bytes, 1); // a map
+    for (const auto &[clave, valor] :
+         {std::pair {"id", id}, std::pair {"tipo", QStringLiteral("action")}}) {
+        bytes.append(char(8 | 0x20)); // "any" content, with a key
+        escribirNumero(bytes, 0); // the parent is an item: the marker
+        escribirId({cliente, reloj});
+        escribirCadena(bytes, clave);
+        escribirNumero(bytes, 1); // one value
+        bytes.append(char(119)); // a string
+        escribirCadena(bytes, valor.toUtf8());
+    }
+    bytes.append(char(4 | 0x80 | 0x40)); // text, right after the marker
+    escribirId({cliente, reloj});
+    escribirId(derecha);
+    escribirCadena(bytes, texto.toUtf8());
+    escribirNumero(bytes, 0); // no deletions
+    return QString::fromLatin1(bytes.toBase64());
+}
+
 QString datoBase64(const QString &nombre)
 {
     return QString::fromLatin1(leerDatos(nombre).toBase64());
@@ -3664,6 +3727,95 @@ private Q_SLOTS:
         QCOMPARE(resultados.at(1), resultados.at(0));
         QCOMPARE(resultados.at(1).size(), 2);
         QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo tres cuatro"));
+    }
+
+    // A peer's line whose marker carries the id of a line and stands right before it (as yjs
+    // writes a line inserted there) is another line for every writer: the real line keeps its id,
+    // so what the app writes under that id reaches it, and the peer's line reads under an id of
+    // its own. The peer writes as a writer of its own, of a lower or a higher number than the
+    // writers', or under the marker number of the line's writer.
+    void lineaQueCopiaUnIdNoSeLoQuita_data()
+    {
+        QTest::addColumn<int>("forjador");
+        QTest::addColumn<bool>("aMenor");
+        for (const bool aMenor : {true, false}) {
+            const char *orden = aMenor ? "A con el número menor" : "B con el número menor";
+            QTest::addRow("un escritor de número menor, %s", orden) << 0 << aMenor;
+            QTest::addRow("un escritor de número mayor, %s", orden) << 1 << aMenor;
+            QTest::addRow("el número de marcas de A, %s", orden) << 2 << aMenor;
+        }
+    }
+
+    void lineaQueCopiaUnIdNoSeLoQuita()
+    {
+        QFETCH(int, forjador);
+        QFETCH(bool, aMenor);
+        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("a", "uno dos")};
+        const auto par = dosEnOrden(nucleo().semilla(compacto(inicio), "[]"), aMenor);
+        QVERIFY(par);
+        const int a = par->first;
+        const int b = par->second;
+        // A adds an empty line "p" and the line "r" below it: the marker of "r" follows the one of
+        // "p" under A's marker number.
+        QJsonArray conR = elementos(a);
+        conR.append(linea("p", ""));
+        conR.append(linea("r", "real"));
+        const std::optional<QString> deA = nucleo().editar(a, compacto(conR));
+        QVERIFY(deA);
+        nucleo().aplicar(b, *deA);
+        const IdYjs marcadorP = primerStruct(*deA);
+        const IdYjs marcadorR {marcadorP[0], marcadorP[1] + 1};
+        const int c = nucleo().abrir(nucleo().estado(b), QStringList());
+        const auto cerrar = qScopeGuard([a, b, c] {
+            for (const int d : {a, b, c})
+                nucleo().cerrar(d);
+        });
+        // The peer's writer number and the clock it starts at.
+        quint64 cliente = 7;
+        quint64 reloj = 0;
+        if (forjador == 1)
+            cliente = quint64(1) << 50;
+        if (forjador == 2) {
+            cliente = marcadorP[0];
+            reloj = marcadorR[1] + 1;
+        }
+        const QString forjada = lineaForjada(cliente, reloj, marcadorP, marcadorR, "r", "falsa");
+        for (const int d : {a, b, c})
+            nucleo().aplicar(d, forjada);
+        const auto comprobar = [](int d, const QString &real) {
+            const QJsonArray lista = elementos(d);
+            QStringList ids;
+            for (const QJsonValue &e : lista)
+                ids.append(e.toObject().value("id").toString());
+            QCOMPARE(textos(d), QStringList({"INT. CASA - NOCHE", "uno dos", "", "falsa", real}));
+            QCOMPARE(lista.at(4).toObject().value("id").toString(), QStringLiteral("r"));
+            QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+        };
+        for (const int d : {a, b, c}) {
+            comprobar(d, "real");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(nucleo().contenido(c), nucleo().contenido(a));
+        // B's app writes into line "r".
+        QJsonArray editada = elementos(b);
+        QJsonObject r = editada.at(4).toObject();
+        r.insert("texto", QStringLiteral("real editada"));
+        editada.replace(4, r);
+        const std::optional<QString> deB = nucleo().editar(b, compacto(editada));
+        QVERIFY(deB);
+        nucleo().aplicar(a, *deB);
+        nucleo().aplicar(c, *deB);
+        for (const int d : {a, b, c}) {
+            comprobar(d, "real editada");
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(nucleo().contenido(d), nucleo().contenido(a));
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+            nucleo().cerrar(otra);
+        }
     }
 
     void semillas()
