@@ -55,15 +55,6 @@ const ORIGEN_AJUSTE = { origen: 'ajuste' }
 // How many of the writer's own steps can be undone.
 const PASOS_DESHACER = 1000
 
-// How many of the markers this writer's edits, undos and redos took away are looked after (see
-// `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
-const RECORDADOS = 64
-// How many deleted markers are known as such (see `marcadoresBorrados`).
-const MARCADORES_BORRADOS = 4096
-
-// How many readings the text view may still hold are kept (see `acuerdos`).
-const ACUERDOS = 8
-
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
 // another writer adds right after a line's end never takes the text typed at that end at the same
@@ -149,19 +140,35 @@ export class Documento {
     // The readings the text view may hold, newest first: the one it last handed back or was
     // handed, and those it was handed before, while the document changed since by other means
     // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
-    // every writer's clock then and what others deleted and inserted since (see
-    // `vistoPorLaVista`). A hand-back that does not fit the document as it is is written against
-    // the one it fits.
+    // every writer's clock then and where what others deleted and inserted since begins in
+    // `ajenoAcordado` (see `vistoPorLaVista`). A hand-back that does not fit the document as it is
+    // is written against the one it fits. The view may hold any of them until it hands back (a
+    // writer back from a long stretch offline merges many updates while its edit waits), so all
+    // are kept until then; the newest keeps its lines, each older one only the lines it differs
+    // in from the one after it (`parche`): what changed meanwhile, not a copy of the script each.
     this.acuerdos = []
+    // What the document's changes other than the view's deleted and inserted since the oldest of
+    // `acuerdos`: one entry per transaction.
+    this.ajenoAcordado = []
     this.escribiendoVista = false
-    this.quitadosPorPaso = []
+    // The markers this writer's edits, undos and redos took away, by "client:clock", in the order
+    // they went (see `apartarHuerfano`): text reaches one only from a writer who had not seen the
+    // step, and a writer can come back from any stretch offline, so each is looked after while the
+    // document is open. A merge looks only at those whose line its changes fell into.
+    this.quitadosPorPaso = new Map()
+    this.quitadosVistos = 0
+    // Their clocks by writer, in order, to find those inside a run of deleted items at once.
+    this.relojesQuitados = new Map()
+    // The ranges of ids each merge's transactions changed, until `despuesDeFusionar` reads them.
+    this.tocadoPorFusion = []
     // Whether the next own edit goes on with the newest own step (see `seguirPaso` in nucleo.js),
     // and the step the view's last hand-back made or went on with.
     this.seguirPaso = false
     this.pasoDeVista = null
-    // The last markers anybody deleted, by "client:clock", with their records: once deleted, a
-    // marker's content is collected and it can no longer be told from deleted text (see
-    // `huerfanoTras`).
+    // The markers anybody deleted, by "client:clock", with their records: once deleted, a marker's
+    // content is collected and it can no longer be told from deleted text (see `huerfanoTras`).
+    // Any step of `quitadosPorPaso` may need one deleted after it, so all are kept while the
+    // document is open: one small record per deleted marker.
     this.marcadoresBorrados = new Map()
     this.ultimoPaso = null
     this.pasoMovido = null
@@ -202,6 +209,7 @@ export class Documento {
         this.anotarBorrados(quitados)
         if (tr.origin === ORIGEN_LOCAL) this.recordarQuitados(quitados)
       }
+      if (tr.origin === ORIGEN_REMOTO && this.quitadosPorPaso.size > 0) this.tocadoPorFusion.push(rangosDeTransaccion(tr))
       if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
@@ -465,12 +473,6 @@ export class Documento {
 
   anotarBorrados(quitados) {
     for (const q of quitados) this.marcadoresBorrados.set(`${q.marcador.id.client}:${q.marcador.id.clock}`, q.registro)
-    if (this.marcadoresBorrados.size <= MARCADORES_BORRADOS) return
-    let sobran = this.marcadoresBorrados.size - MARCADORES_BORRADOS / 2
-    for (const clave of this.marcadoresBorrados.keys()) {
-      if (sobran-- <= 0) break
-      this.marcadoresBorrados.delete(clave)
-    }
   }
 
   // The record of the marker somebody deleted that the deleted item `item` holds, or undefined.
@@ -483,8 +485,50 @@ export class Documento {
   }
 
   recordarQuitados(quitados) {
-    for (const q of quitados) this.quitadosPorPaso.push(q)
-    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+    for (const q of quitados) {
+      const { client, clock } = q.marcador.id
+      q.orden = this.quitadosVistos++
+      this.quitadosPorPaso.set(`${client}:${clock}`, q)
+      let relojes = this.relojesQuitados.get(client)
+      if (relojes === undefined) this.relojesQuitados.set(client, (relojes = []))
+      relojes.splice(primeroDesde(relojes, clock), 0, clock)
+    }
+  }
+
+  // The markers of `quitadosPorPaso` that the deleted item `item` holds (a collected run of
+  // deleted items may hold many).
+  quitadosEn(item) {
+    const quitados = []
+    const relojes = this.relojesQuitados.get(item.id.client)
+    if (relojes === undefined) return quitados
+    const fin = item.id.clock + item.length
+    for (let k = primeroDesde(relojes, item.id.clock); k < relojes.length && relojes[k] < fin; k++) {
+      quitados.push(this.quitadosPorPaso.get(`${item.id.client}:${relojes[k]}`))
+    }
+    return quitados
+  }
+
+  // The markers of `quitadosPorPaso` whose lines the changes `listaRangos` (ids of changed items)
+  // fell into, in the order they went: from each changed item back to the live marker that
+  // begins its line (from right before it, for a live marker, which may cut a line in two).
+  quitadosTocados(listaRangos) {
+    const tocados = new Set()
+    const vistos = new Set()
+    const store = this.doc.store
+    for (const rangos of listaRangos) {
+      for (const [client, clock, largo] of rangos) {
+        recorrerRango(store, client, clock, largo, (s) => {
+          if (!(s instanceof Y.Item) || s.parent !== this.guion) return
+          let it = !s.deleted && esMarcador(s) ? s.left : s
+          for (; it !== null && !vistos.has(it); it = it.left) {
+            vistos.add(it)
+            if (!it.deleted && esMarcador(it)) break
+            if (it.deleted) for (const q of this.quitadosEn(it)) tocados.add(q)
+          }
+        })
+      }
+    }
+    return Array.from(tocados).sort((x, y) => x.orden - y.orden)
   }
 
   // The markers a transaction deleted, each with its keys, what the transaction deleted and every
@@ -629,10 +673,7 @@ export class Documento {
       if (registro === undefined || Y.isDeleted(quitado.paso, item.id)) return null
       // Deleted by another writer after the step was made, which did not see it go.
       if (!Y.isDeleted(this.borradoAjeno, item.id) || Y.isDeleted(quitado.ajeno, item.id)) return null
-      const propio = this.quitadosPorPaso.some(
-        (q) => q.marcador.id.client === item.id.client && q.marcador.id.clock >= item.id.clock && q.marcador.id.clock < item.id.clock + item.length,
-      )
-      return propio ? null : registro
+      return this.quitadosEn(item).length > 0 ? null : registro
     }
     return huerfanoTras(quitado, this.numerosPropios(), cortada)
   }
@@ -659,7 +700,9 @@ export class Documento {
         }
       })
     }
-    const huerfanos = this.quitadosPorPaso.filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
+    const tocados = this.tocadoPorFusion
+    this.tocadoPorFusion = []
+    const huerfanos = this.quitadosTocados(tocados).filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
@@ -1012,23 +1055,55 @@ export class Documento {
       const final = structs[structs.length - 1]
       estado.set(client, final.id.clock + final.length)
     })
-    const acuerdo = { filas: this.filas, lista: this.lista, estado, borrados: new Map(), ajenos: [], comienzos: null }
+    if (ultimo === undefined) this.ajenoAcordado = []
+    const acuerdo = { filas: this.filas, lista: this.lista, estado, desde: this.ajenoAcordado.length, parche: null }
     acuerdo.cuenta = this.cuentaCambios
+    if (ultimo !== undefined) {
+      ultimo.parche = parcheEntre(ultimo, acuerdo)
+      ultimo.filas = null
+      ultimo.lista = null
+    }
     this.acuerdos.unshift(acuerdo)
-    if (this.acuerdos.length > ACUERDOS) this.acuerdos.length = ACUERDOS
   }
 
   anotarAjeno(tr) {
+    const insertados = []
+    tr.afterState.forEach((despues, client) => {
+      const antes = tr.beforeState.get(client) ?? 0
+      if (despues > antes) insertados.push([client, antes, despues])
+    })
+    this.ajenoAcordado.push({ borrados: tr.deleteSet, insertados })
+  }
+
+  // The readings of `acuerdos` that the document has left since, newest first, each as the view
+  // would hold it: its lines (an older one's rebuilt from the newer one's and its `parche`), every
+  // writer's clock then, what others deleted since (writer → [desde, hasta) ranges) and inserted
+  // since ([writer, desde, hasta]). Made one at a time, as the caller asks for the next.
+  *lecturasAcordadas() {
+    let filas = null
+    let lista = null
     for (const acuerdo of this.acuerdos) {
-      tr.deleteSet.clients.forEach((borrados, client) => {
-        let lista = acuerdo.borrados.get(client)
-        if (lista === undefined) acuerdo.borrados.set(client, (lista = []))
-        for (const b of borrados) lista.push([b.clock, b.clock + b.len])
-      })
-      tr.afterState.forEach((despues, client) => {
-        const antes = tr.beforeState.get(client) ?? 0
-        if (despues > antes) acuerdo.ajenos.push([client, antes, despues])
-      })
+      if (acuerdo.parche === null) {
+        filas = acuerdo.filas
+        lista = acuerdo.lista
+      } else {
+        const { desde, hasta } = acuerdo.parche
+        filas = Trozos.de(filas.plano().slice(0, desde).concat(acuerdo.parche.filas, filas.plano().slice(hasta)))
+        lista = Trozos.de(lista.plano().slice(0, desde).concat(acuerdo.parche.lista, lista.plano().slice(hasta)))
+      }
+      if (acuerdo.cuenta === this.cuentaCambios) continue
+      const borrados = new Map()
+      const ajenos = []
+      for (let k = acuerdo.desde; k < this.ajenoAcordado.length; k++) {
+        const anotado = this.ajenoAcordado[k]
+        anotado.borrados.clients.forEach((rangos, client) => {
+          let suyos = borrados.get(client)
+          if (suyos === undefined) borrados.set(client, (suyos = []))
+          for (const b of rangos) suyos.push([b.clock, b.clock + b.len])
+        })
+        for (const x of anotado.insertados) ajenos.push(x)
+      }
+      yield { acuerdo, filas, lista, estado: acuerdo.estado, borrados, ajenos, comienzos: null }
     }
   }
 
@@ -1254,15 +1329,14 @@ export class Documento {
   }
 
   escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
-    const cambiadas = this.acuerdos.filter((a) => a.cuenta !== this.cuentaCambios)
     if (ediciones !== null) {
       if (this.escribirEdiciones(registros, ediciones, indices)) return
-      for (const acuerdo of cambiadas) if (this.escribirAtrasadas(acuerdo, registros, ediciones)) return
+      for (const lectura of this.lecturasAcordadas()) if (this.escribirAtrasadas(lectura, registros, ediciones)) return
     }
     // Without the edits: the lines are compared with the reading the view last held, which the
     // document may have left since.
-    const ultimo = this.acuerdos[0]
-    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.plano().every((f) => f.marcador !== null)) {
+    const ultimo = this.lecturasAcordadas().next().value
+    if (ultimo !== undefined && ultimo.acuerdo === this.acuerdos[0] && ultimo.filas.plano().every((f) => f.marcador !== null)) {
       const textos = registros.plano().map(textoDelRegistro)
       if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista.plano(), textos))) return
     }
@@ -1618,6 +1692,47 @@ function registroDeMarcador(marcador) {
   })
   if (typeof registro.tipo !== 'string') registro.tipo = 'action'
   return registro
+}
+
+// What the reading `viejo` differs in from the next newer one, `nuevo`: its lines `filas` and
+// `lista` stand where `nuevo` has its lines [desde, hasta). Lines with the same record, marker and
+// length are the same line to the view.
+function parcheEntre(viejo, nuevo) {
+  const vf = viejo.filas
+  const vl = viejo.lista
+  const nf = nuevo.filas
+  const nl = nuevo.lista
+  const igual = (i, j) => vl.en(i) === nl.en(j) && vf.en(i).marcador === nf.en(j).marcador && vf.en(i).largo === nf.en(j).largo
+  let desde = 0
+  let detras = 0
+  const comunes = Math.min(vf.length, nf.length)
+  if (vf.length === nf.length) {
+    // Pieces both share are skipped whole.
+    const dl = vl.diferencia(nl)
+    const df = vf.diferencia(nf)
+    desde = Math.min(dl === null ? comunes : dl[0], df === null ? comunes : df[0])
+    detras = comunes - Math.max(dl === null ? desde : dl[1], df === null ? desde : df[1])
+  }
+  while (desde < comunes - detras && igual(desde, desde)) desde++
+  while (detras < comunes - desde && igual(vf.length - 1 - detras, nf.length - 1 - detras)) detras++
+  const entre = (trozos) => {
+    const lineas = []
+    for (let i = desde; i < trozos.length - detras; i++) lineas.push(trozos.en(i))
+    return lineas
+  }
+  return { desde, hasta: nf.length - detras, filas: entre(vf), lista: entre(vl) }
+}
+
+// The first index of the ascending numbers `lista` whose number is `n` or more.
+function primeroDesde(lista, n) {
+  let bajo = 0
+  let alto = lista.length
+  while (bajo < alto) {
+    const medio = (bajo + alto) >> 1
+    if (lista[medio] < n) bajo = medio + 1
+    else alto = medio
+  }
+  return bajo
 }
 
 // `rangos` ([desde, hasta)) less [d, h).
