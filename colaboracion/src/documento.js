@@ -140,12 +140,13 @@ export class Documento {
     // The readings the text view may hold, newest first: the one it last handed back or was
     // handed, and those it was handed before, while the document changed since by other means
     // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
-    // every writer's clock then and where what others deleted and inserted since begins in
-    // `ajenoAcordado` (see `vistoPorLaVista`). A hand-back that does not fit the document as it is
-    // is written against the one it fits. The view may hold any of them until it hands back (a
-    // writer back from a long stretch offline merges many updates while its edit waits), so all
-    // are kept until then; the newest keeps its lines, each older one only the lines it differs
-    // in from the one after it (`parche`): what changed meanwhile, not a copy of the script each.
+    // where what others deleted and inserted since begins in `ajenoAcordado`, which tells every
+    // writer's clock then too (see `lecturasAcordadas`, `vistoPorLaVista`). A hand-back that does
+    // not fit the document as it is is written against the one it fits. The view may hold any of
+    // them until it hands back (a writer back from a long stretch offline merges many updates
+    // while its edit waits), so all are kept until then; the newest keeps its lines, each older
+    // one only the lines it differs in from the one after it (`parche`): what changed meanwhile,
+    // not a copy of the script each.
     this.acuerdos = []
     // What the document's changes other than the view's deleted and inserted since the oldest of
     // `acuerdos`: one entry per transaction.
@@ -682,6 +683,8 @@ export class Documento {
   // what they deleted go), and text that reached a line one of this writer's steps took away gets
   // a line of its own.
   despuesDeFusionar(bytes) {
+    const tocados = this.tocadoPorFusion
+    this.tocadoPorFusion = []
     let ds
     try {
       ds = Y.decodeUpdate(bytes).ds
@@ -700,8 +703,6 @@ export class Documento {
         }
       })
     }
-    const tocados = this.tocadoPorFusion
-    this.tocadoPorFusion = []
     const huerfanos = this.quitadosTocados(tocados).filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
@@ -1050,13 +1051,8 @@ export class Documento {
     const ultimo = this.acuerdos[0]
     if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
     this.refrescar()
-    const estado = new Map()
-    this.doc.store.clients.forEach((structs, client) => {
-      const final = structs[structs.length - 1]
-      estado.set(client, final.id.clock + final.length)
-    })
     if (ultimo === undefined) this.ajenoAcordado = []
-    const acuerdo = { filas: this.filas, lista: this.lista, estado, desde: this.ajenoAcordado.length, parche: null }
+    const acuerdo = { filas: this.filas, lista: this.lista, desde: this.ajenoAcordado.length, parche: null }
     acuerdo.cuenta = this.cuentaCambios
     if (ultimo !== undefined) {
       ultimo.parche = parcheEntre(ultimo, acuerdo)
@@ -1078,8 +1074,16 @@ export class Documento {
   // The readings of `acuerdos` that the document has left since, newest first, each as the view
   // would hold it: its lines (an older one's rebuilt from the newer one's and its `parche`), every
   // writer's clock then, what others deleted since (writer → [desde, hasta) ranges) and inserted
-  // since ([writer, desde, hasta]). Made one at a time, as the caller asks for the next.
+  // since ([writer, desde, hasta]). Made one at a time, as the caller asks for the next. Every
+  // change but the view's own is in `ajenoAcordado`, so a writer's clock at a reading is where the
+  // first change after it that wrote for that writer began, or its clock now (read before the
+  // hand-back writes anything) when none did.
   *lecturasAcordadas() {
+    const ahora = new Map()
+    this.doc.store.clients.forEach((structs, client) => {
+      const final = structs[structs.length - 1]
+      ahora.set(client, final.id.clock + final.length)
+    })
     let filas = null
     let lista = null
     for (const acuerdo of this.acuerdos) {
@@ -1094,6 +1098,7 @@ export class Documento {
       if (acuerdo.cuenta === this.cuentaCambios) continue
       const borrados = new Map()
       const ajenos = []
+      const antes = new Map()
       for (let k = acuerdo.desde; k < this.ajenoAcordado.length; k++) {
         const anotado = this.ajenoAcordado[k]
         anotado.borrados.clients.forEach((rangos, client) => {
@@ -1101,9 +1106,13 @@ export class Documento {
           if (suyos === undefined) borrados.set(client, (suyos = []))
           for (const b of rangos) suyos.push([b.clock, b.clock + b.len])
         })
-        for (const x of anotado.insertados) ajenos.push(x)
+        for (const x of anotado.insertados) {
+          ajenos.push(x)
+          if (!antes.has(x[0])) antes.set(x[0], x[1])
+        }
       }
-      yield { acuerdo, filas, lista, estado: acuerdo.estado, borrados, ajenos, comienzos: null }
+      const estado = { get: (client) => (antes.has(client) ? antes.get(client) : ahora.get(client)) }
+      yield { acuerdo, filas, lista, estado, borrados, ajenos, comienzos: null }
     }
   }
 
