@@ -2365,6 +2365,27 @@ private Q_SLOTS:
             fila("A devuelve una edición hecha sobre la primera de nueve lecturas",
                  {t, "l=uno dos tres"}, pasos, {{titulo, final}});
         }
+        // The same with a line of B's before the last one each time (so each reading has one line
+        // more) and A's edit in the last line.
+        {
+            QList<PasoDeVista> pasos {{u'A', "anotar", {{"z", 0, 0, "A1 "}}}};
+            QStringList quedan {titulo, "uno dos tres"};
+            for (int k = 1; k <= 8; ++k) {
+                const QString id = QStringLiteral("b%1").arg(k);
+                const QString tras
+                    = k == 1 ? QStringLiteral("l") : QStringLiteral("b%1").arg(k - 1);
+                pasos.append(
+                    {u'B', "", {{tras, k == 1 ? 12 : 2, 0, QStringLiteral("\nB%1").arg(k), {id}}}});
+                pasos.append(entregaB);
+                pasos.append({u'A', "leer"});
+                quedan.append(QStringLiteral("B%1").arg(k));
+            }
+            pasos.append({u'A', "devolver"});
+            pasos.append(entregaA);
+            fila("A devuelve una edición hecha sobre la primera de nueve lecturas, cada una con "
+                 "una línea más",
+                 {t, "l=uno dos tres", "z=fin"}, pasos, {quedan + QStringList {"A1 fin"}});
+        }
         // A presses Enter before "tres" and B before "seis"; B's Enter merges into A's document
         // before A's view hands its Enter back (a retry after a failed hand-back): the lines A
         // hands are older than its document. Then each types at the start of its new line.
