@@ -155,13 +155,14 @@ export class Documento {
     // The markers this writer's edits, undos and redos took away, by "client:clock", in the order
     // they went (see `apartarHuerfano`): text reaches one only from a writer who had not seen the
     // step, and a writer can come back from any stretch offline, so each is looked after while the
-    // document is open. A merge looks only at those whose line its changes fell into.
+    // document is open. A merge looks only at those whose lines a change fell into since the last
+    // one (`quitadosPorMirar`).
     this.quitadosPorPaso = new Map()
     this.quitadosVistos = 0
     // Their clocks by writer, in order, to find those inside a run of deleted items at once.
     this.relojesQuitados = new Map()
-    // The ranges of ids each merge's transactions changed, until `despuesDeFusionar` reads them.
-    this.tocadoPorFusion = []
+    // Those whose lines a change fell into since the last merge, which the next one looks at.
+    this.quitadosPorMirar = new Set()
     // Whether the next own edit goes on with the newest own step (see `seguirPaso` in nucleo.js),
     // and the step the view's last hand-back made or went on with.
     this.seguirPaso = false
@@ -210,7 +211,8 @@ export class Documento {
         this.anotarBorrados(quitados)
         if (tr.origin === ORIGEN_LOCAL) this.recordarQuitados(quitados)
       }
-      if (tr.origin === ORIGEN_REMOTO && this.quitadosPorPaso.size > 0) this.tocadoPorFusion.push(rangosDeTransaccion(tr))
+      // The markers a transaction takes away are looked at once something else changes there.
+      if (this.quitadosPorPaso.size > 0) this.anotarTocados(rangosDeTransaccion(tr), tr.deleteSet)
       if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
@@ -509,27 +511,25 @@ export class Documento {
     return quitados
   }
 
-  // The markers of `quitadosPorPaso` whose lines the changes `listaRangos` (ids of changed items)
-  // fell into, in the order they went: from each changed item back to the live marker that
-  // begins its line (from right before it, for a live marker, which may cut a line in two).
-  quitadosTocados(listaRangos) {
-    const tocados = new Set()
+  // Notes for the next merge the markers of `quitadosPorPaso` whose lines the changes `rangos`
+  // (ids of changed items) fell into: from each changed item back to the live marker that begins
+  // its line (from right before it, for a live marker, which may cut a line in two). Those the
+  // step `paso` took away are left out.
+  anotarTocados(rangos, paso = null) {
     const vistos = new Set()
     const store = this.doc.store
-    for (const rangos of listaRangos) {
-      for (const [client, clock, largo] of rangos) {
-        recorrerRango(store, client, clock, largo, (s) => {
-          if (!(s instanceof Y.Item) || s.parent !== this.guion) return
-          let it = !s.deleted && esMarcador(s) ? s.left : s
-          for (; it !== null && !vistos.has(it); it = it.left) {
-            vistos.add(it)
-            if (!it.deleted && esMarcador(it)) break
-            if (it.deleted) for (const q of this.quitadosEn(it)) tocados.add(q)
-          }
-        })
-      }
+    for (const [client, clock, largo] of rangos) {
+      recorrerRango(store, client, clock, largo, (s) => {
+        if (!(s instanceof Y.Item) || s.parent !== this.guion) return
+        let it = !s.deleted && esMarcador(s) ? s.left : s
+        for (; it !== null && !vistos.has(it); it = it.left) {
+          vistos.add(it)
+          if (!it.deleted && esMarcador(it)) break
+          if (!it.deleted) continue
+          for (const q of this.quitadosEn(it)) if (q.paso !== paso) this.quitadosPorMirar.add(q)
+        }
+      })
     }
-    return Array.from(tocados).sort((x, y) => x.orden - y.orden)
   }
 
   // The markers a transaction deleted, each with its keys, what the transaction deleted and every
@@ -683,8 +683,6 @@ export class Documento {
   // what they deleted go), and text that reached a line one of this writer's steps took away gets
   // a line of its own.
   despuesDeFusionar(bytes) {
-    const tocados = this.tocadoPorFusion
-    this.tocadoPorFusion = []
     let ds
     try {
       ds = Y.decodeUpdate(bytes).ds
@@ -703,7 +701,18 @@ export class Documento {
         }
       })
     }
-    const huerfanos = this.quitadosTocados(tocados).filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
+    // What the update deleted that was deleted here already is in no transaction, yet it now
+    // counts as gone by another writer's hand (see `huerfanoDe`).
+    if (conBorrados && this.quitadosPorPaso.size > 0) {
+      const rangos = []
+      ds.clients.forEach((borrados, client) => {
+        for (const b of borrados) rangos.push([client, b.clock, b.len])
+      })
+      this.anotarTocados(rangos)
+    }
+    const tocados = Array.from(this.quitadosPorMirar).sort((x, y) => x.orden - y.orden)
+    this.quitadosPorMirar = new Set()
+    const huerfanos = tocados.filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
