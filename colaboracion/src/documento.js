@@ -55,6 +55,10 @@ const ORIGEN_AJUSTE = { origen: 'ajuste' }
 // How many of the writer's own steps can be undone.
 const PASOS_DESHACER = 1000
 
+// How far past a marker a step took away `huerfanoTras` looks for text another writer typed into
+// its line, in items.
+const ALCANCE_HUERFANO = 4096
+
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
 // another writer adds right after a line's end never takes the text typed at that end at the same
@@ -513,23 +517,62 @@ export class Documento {
 
   // Notes for the next merge the markers of `quitadosPorPaso` whose lines the changes `rangos`
   // (ids of changed items) fell into: from each changed item back to the live marker that begins
-  // its line (from right before it, for a live marker, which may cut a line in two). Those the
-  // step `paso` took away are left out.
+  // its line (from right before it, for a live marker, which may cut a line in two), as far as
+  // `huerfanoTras` looks. Those the step `paso` took away are left out, and so is a marker whose
+  // look (see `huerfanoTras`) ends before the change: this writer's text stands between (or, for
+  // an edit's, text that was there when the edit was made), so text another writer types at the
+  // end of a line that follows many deleted ones costs their markers nothing.
   anotarTocados(rangos, paso = null) {
-    const vistos = new Set()
+    // Items a walk passed before any live text, with how far it had come: a later walk that
+    // reaches one from as far or farther has nothing to add.
+    const limpios = new Map()
     const store = this.doc.store
+    const propios = this.numerosPropios()
     for (const [client, clock, largo] of rangos) {
       recorrerRango(store, client, clock, largo, (s) => {
         if (!(s instanceof Y.Item) || s.parent !== this.guion) return
         let it = !s.deleted && esMarcador(s) ? s.left : s
-        for (; it !== null && !vistos.has(it); it = it.left) {
-          vistos.add(it)
-          if (!it.deleted && esMarcador(it)) break
-          if (!it.deleted) continue
-          for (const q of this.quitadosEn(it)) if (q.paso !== paso) this.quitadosPorMirar.add(q)
+        // The live text passed: each writer's lowest clock, whether any is this writer's, and the
+        // piece nearest to where the walk is.
+        let pasados = null
+        let propio = false
+        let primero = null
+        for (let vistos = 0; it !== null && vistos <= ALCANCE_HUERFANO; it = it.left, vistos++) {
+          const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
+          if (vivo && esMarcador(it)) break
+          if (pasados === null) {
+            if (limpios.has(it) && limpios.get(it) <= vistos) break
+            limpios.set(it, vistos)
+          }
+          if (vivo) {
+            propio ||= propios.has(it.id.client)
+            pasados ??= new Map()
+            const menor = pasados.get(it.id.client)
+            if (menor === undefined || it.id.clock < menor) pasados.set(it.id.client, it.id.clock)
+            primero = it
+            continue
+          }
+          if (!it.deleted || propio) continue
+          for (const q of this.quitadosEn(it)) {
+            if (q.paso === paso || (pasados !== null && this.terminaAntes(q, pasados, primero))) continue
+            this.quitadosPorMirar.add(q)
+          }
         }
       })
     }
+  }
+
+  // Whether the look past the taken-away marker of `quitado` ends at live text before a change,
+  // the text passed on the way there being `pasados` (see `anotarTocados`) and `primero` the first
+  // of it after the marker. An edit's ends at any text that was there when it was made; an undo's
+  // or redo's at such text when it was not typed into the line taken away: the first text after
+  // the marker was, only if it follows the deleted text (a live origin lies before the marker).
+  terminaAntes(quitado, pasados, primero) {
+    if (!quitado.deshacer) return hayAnterior(pasados, quitado.estado)
+    if (primero.id.clock >= (quitado.estado.get(primero.id.client) ?? 0)) return false
+    if (primero.origin === null) return true
+    const antes = Y.getItem(this.doc.store, primero.origin)
+    return !antes.deleted && antes.countable && !(antes.content instanceof Y.ContentFormat)
   }
 
   // The markers a transaction deleted, each with its keys, what the transaction deleted and every
@@ -1741,6 +1784,13 @@ function parcheEntre(viejo, nuevo) {
   return { desde, hasta: nf.length - detras, filas: entre(vf), lista: entre(vl) }
 }
 
+// Whether a writer's lowest clock of `menores` comes before its clock in `estado`: some of that
+// text was there then.
+function hayAnterior(menores, estado) {
+  for (const [client, clock] of menores) if (clock < (estado.get(client) ?? 0)) return true
+  return false
+}
+
 // The first index of the ascending numbers `lista` whose number is `n` or more.
 function primeroDesde(lista, n) {
   let bajo = 0
@@ -1810,7 +1860,7 @@ function huerfanoTras(quitado, propios, cortada) {
   let linea = null
   let vivoVisto = false
   let vistos = 0
-  for (let it = marcador.right; it !== null && dentro.length < 4096 && vistos < 4096; it = it.right, vistos++) {
+  for (let it = marcador.right; it !== null && dentro.length < ALCANCE_HUERFANO && vistos < ALCANCE_HUERFANO; it = it.right, vistos++) {
     const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
     if (vivo && esMarcador(it)) break
     if (linea === null && !vivoVisto && it.deleted) linea = cortada(it)
