@@ -618,6 +618,38 @@ void tecleoEnGuion(benchmark::State &estado, NucleoColaboracion &n, bool ajeno)
     n.cerrar(otro);
 }
 
+// A letter typed by another writer at the end of the line that follows `estado.range(0)` lines
+// this writer deleted whole in one edit, and taken back by Backspace, in turn: each merge timed.
+// The deleted lines' markers are looked after while the document is open, and what is typed past
+// them, after the line's own text, must not cost a look at each.
+void tecleoAjenoTrasLineasBorradas(benchmark::State &estado, NucleoColaboracion &n)
+{
+    const int borradas = static_cast<int>(estado.range(0));
+    const QJsonArray lineas = documentoDePrueba(borradas + 20);
+    const QString semilla = n.semilla(compacto(lineas), "[]");
+    const int propio = n.abrir(semilla, QStringList());
+    const int otro = n.abrir(semilla, QStringList());
+    QJsonArray quedan = lineas;
+    for (int i = 0; i < borradas; ++i)
+        quedan.removeAt(10);
+    n.aplicar(otro, remota(*n.editar(propio, compacto(quedan))));
+    n.contenido(propio);
+    n.contenido(otro);
+    const qsizetype fin = quedan.at(10).toObject().value("texto").toString().size();
+    const Paso tecla = conTecla(quedan, 10, fin, QStringLiteral("a"));
+    const PasoEscrito pasos[2] {escrito(tecla), escrito(conTecla(tecla.lineas, 10, fin, {}))};
+    int cual = 1;
+    for (auto _ : estado) {
+        cual = 1 - cual;
+        estado.PauseTiming();
+        const QString actualizacion = *editar(n, otro, pasos[cual]);
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(n.aplicar(propio, remota(actualizacion)));
+    }
+    n.cerrar(propio);
+    n.cerrar(otro);
+}
+
 // ---- one long paragraph
 
 // A heading, a paragraph of `caracteres` characters (the yardstick's words over and over) and an
@@ -818,6 +850,10 @@ void registrarComparados()
                                      true)
             ->Arg(2000)
             ->Arg(20000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre("tecleoAjenoTrasLineasBorradas").c_str(),
+                                     tecleoAjenoTrasLineasBorradas, std::ref(nucleo))
+            ->Arg(2000)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nombre("editarTrasEnterYUnion").c_str(), editarTrasEnterYUnion,
                                      std::ref(nucleo))

@@ -55,14 +55,9 @@ const ORIGEN_AJUSTE = { origen: 'ajuste' }
 // How many of the writer's own steps can be undone.
 const PASOS_DESHACER = 1000
 
-// How many of the markers this writer's edits, undos and redos took away are looked after (see
-// `apartarHuerfano`): text reaches one only from a writer who has not yet seen the step.
-const RECORDADOS = 64
-// How many deleted markers are known as such (see `marcadoresBorrados`).
-const MARCADORES_BORRADOS = 4096
-
-// How many readings the text view may still hold are kept (see `acuerdos`).
-const ACUERDOS = 8
+// How far past a marker a step took away `huerfanoTras` looks for text another writer typed into
+// its line, in items.
+const ALCANCE_HUERFANO = 4096
 
 // A writer's line markers are written under its number plus this, above every writer's own
 // number: yjs orders what two writers insert at one place at once by their numbers, so a line
@@ -149,19 +144,37 @@ export class Documento {
     // The readings the text view may hold, newest first: the one it last handed back or was
     // handed, and those it was handed before, while the document changed since by other means
     // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
-    // every writer's clock then and what others deleted and inserted since (see
-    // `vistoPorLaVista`). A hand-back that does not fit the document as it is is written against
-    // the one it fits.
+    // where what others deleted and inserted since begins in `ajenoAcordado`, which tells every
+    // writer's clock then too (see `lecturasAcordadas`, `vistoPorLaVista`). A hand-back that does
+    // not fit the document as it is is written against the one it fits. The view may hold any of
+    // them until it hands back (a writer back from a long stretch offline merges many updates
+    // while its edit waits), so all are kept until then; the newest keeps its lines, each older
+    // one only the lines it differs in from the one after it (`parche`): what changed meanwhile,
+    // not a copy of the script each.
     this.acuerdos = []
+    // What the document's changes other than the view's deleted and inserted since the oldest of
+    // `acuerdos`: one entry per transaction.
+    this.ajenoAcordado = []
     this.escribiendoVista = false
-    this.quitadosPorPaso = []
+    // The markers this writer's edits, undos and redos took away, by "client:clock", in the order
+    // they went (see `apartarHuerfano`): text reaches one only from a writer who had not seen the
+    // step, and a writer can come back from any stretch offline, so each is looked after while the
+    // document is open. A merge looks only at those whose lines a change fell into since the last
+    // one (`quitadosPorMirar`).
+    this.quitadosPorPaso = new Map()
+    this.quitadosVistos = 0
+    // Their clocks by writer, in order, to find those inside a run of deleted items at once.
+    this.relojesQuitados = new Map()
+    // Those whose lines a change fell into since the last merge, which the next one looks at.
+    this.quitadosPorMirar = new Set()
     // Whether the next own edit goes on with the newest own step (see `seguirPaso` in nucleo.js),
     // and the step the view's last hand-back made or went on with.
     this.seguirPaso = false
     this.pasoDeVista = null
-    // The last markers anybody deleted, by "client:clock", with their records: once deleted, a
-    // marker's content is collected and it can no longer be told from deleted text (see
-    // `huerfanoTras`).
+    // The markers anybody deleted, by "client:clock", with their records: once deleted, a marker's
+    // content is collected and it can no longer be told from deleted text (see `huerfanoTras`).
+    // Any step of `quitadosPorPaso` may need one deleted after it, so all are kept while the
+    // document is open: one small record per deleted marker.
     this.marcadoresBorrados = new Map()
     this.ultimoPaso = null
     this.pasoMovido = null
@@ -202,6 +215,8 @@ export class Documento {
         this.anotarBorrados(quitados)
         if (tr.origin === ORIGEN_LOCAL) this.recordarQuitados(quitados)
       }
+      // The markers a transaction takes away are looked at once something else changes there.
+      if (this.quitadosPorPaso.size > 0) this.anotarTocados(rangosDeTransaccion(tr), tr.deleteSet)
       if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
@@ -465,12 +480,6 @@ export class Documento {
 
   anotarBorrados(quitados) {
     for (const q of quitados) this.marcadoresBorrados.set(`${q.marcador.id.client}:${q.marcador.id.clock}`, q.registro)
-    if (this.marcadoresBorrados.size <= MARCADORES_BORRADOS) return
-    let sobran = this.marcadoresBorrados.size - MARCADORES_BORRADOS / 2
-    for (const clave of this.marcadoresBorrados.keys()) {
-      if (sobran-- <= 0) break
-      this.marcadoresBorrados.delete(clave)
-    }
   }
 
   // The record of the marker somebody deleted that the deleted item `item` holds, or undefined.
@@ -483,8 +492,87 @@ export class Documento {
   }
 
   recordarQuitados(quitados) {
-    for (const q of quitados) this.quitadosPorPaso.push(q)
-    if (this.quitadosPorPaso.length > RECORDADOS) this.quitadosPorPaso.splice(0, this.quitadosPorPaso.length - RECORDADOS)
+    for (const q of quitados) {
+      const { client, clock } = q.marcador.id
+      q.orden = this.quitadosVistos++
+      this.quitadosPorPaso.set(`${client}:${clock}`, q)
+      let relojes = this.relojesQuitados.get(client)
+      if (relojes === undefined) this.relojesQuitados.set(client, (relojes = []))
+      relojes.splice(primeroDesde(relojes, clock), 0, clock)
+    }
+  }
+
+  // The markers of `quitadosPorPaso` that the deleted item `item` holds (a collected run of
+  // deleted items may hold many).
+  quitadosEn(item) {
+    const quitados = []
+    const relojes = this.relojesQuitados.get(item.id.client)
+    if (relojes === undefined) return quitados
+    const fin = item.id.clock + item.length
+    for (let k = primeroDesde(relojes, item.id.clock); k < relojes.length && relojes[k] < fin; k++) {
+      quitados.push(this.quitadosPorPaso.get(`${item.id.client}:${relojes[k]}`))
+    }
+    return quitados
+  }
+
+  // Notes for the next merge the markers of `quitadosPorPaso` whose lines the changes `rangos`
+  // (ids of changed items) fell into: from each changed item back to the live marker that begins
+  // its line (from right before it, for a live marker, which may cut a line in two), as far as
+  // `huerfanoTras` looks. Those the step `paso` took away are left out, and so is a marker whose
+  // look (see `huerfanoTras`) ends before the change: this writer's text stands between (or, for
+  // an edit's, text that was there when the edit was made), so text another writer types at the
+  // end of a line that follows many deleted ones costs their markers nothing.
+  anotarTocados(rangos, paso = null) {
+    // Items a walk passed before any live text, with how far it had come: a later walk that
+    // reaches one from as far or farther has nothing to add.
+    const limpios = new Map()
+    const store = this.doc.store
+    const propios = this.numerosPropios()
+    for (const [client, clock, largo] of rangos) {
+      recorrerRango(store, client, clock, largo, (s) => {
+        if (!(s instanceof Y.Item) || s.parent !== this.guion) return
+        let it = !s.deleted && esMarcador(s) ? s.left : s
+        // The live text passed: each writer's lowest clock, whether any is this writer's, and the
+        // piece nearest to where the walk is.
+        let pasados = null
+        let propio = false
+        let primero = null
+        for (let vistos = 0; it !== null && vistos <= ALCANCE_HUERFANO; it = it.left, vistos++) {
+          const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
+          if (vivo && esMarcador(it)) break
+          if (pasados === null) {
+            if (limpios.has(it) && limpios.get(it) <= vistos) break
+            limpios.set(it, vistos)
+          }
+          if (vivo) {
+            propio ||= propios.has(it.id.client)
+            pasados ??= new Map()
+            const menor = pasados.get(it.id.client)
+            if (menor === undefined || it.id.clock < menor) pasados.set(it.id.client, it.id.clock)
+            primero = it
+            continue
+          }
+          if (!it.deleted || propio) continue
+          for (const q of this.quitadosEn(it)) {
+            if (q.paso === paso || (pasados !== null && this.terminaAntes(q, pasados, primero))) continue
+            this.quitadosPorMirar.add(q)
+          }
+        }
+      })
+    }
+  }
+
+  // Whether the look past the taken-away marker of `quitado` ends at live text before a change,
+  // the text passed on the way there being `pasados` (see `anotarTocados`) and `primero` the first
+  // of it after the marker. An edit's ends at any text that was there when it was made; an undo's
+  // or redo's at such text when it was not typed into the line taken away: the first text after
+  // the marker was, only if it follows the deleted text (a live origin lies before the marker).
+  terminaAntes(quitado, pasados, primero) {
+    if (!quitado.deshacer) return hayAnterior(pasados, quitado.estado)
+    if (primero.id.clock >= (quitado.estado.get(primero.id.client) ?? 0)) return false
+    if (primero.origin === null) return true
+    const antes = Y.getItem(this.doc.store, primero.origin)
+    return !antes.deleted && antes.countable && !(antes.content instanceof Y.ContentFormat)
   }
 
   // The markers a transaction deleted, each with its keys, what the transaction deleted and every
@@ -629,10 +717,7 @@ export class Documento {
       if (registro === undefined || Y.isDeleted(quitado.paso, item.id)) return null
       // Deleted by another writer after the step was made, which did not see it go.
       if (!Y.isDeleted(this.borradoAjeno, item.id) || Y.isDeleted(quitado.ajeno, item.id)) return null
-      const propio = this.quitadosPorPaso.some(
-        (q) => q.marcador.id.client === item.id.client && q.marcador.id.clock >= item.id.clock && q.marcador.id.clock < item.id.clock + item.length,
-      )
-      return propio ? null : registro
+      return this.quitadosEn(item).length > 0 ? null : registro
     }
     return huerfanoTras(quitado, this.numerosPropios(), cortada)
   }
@@ -659,7 +744,18 @@ export class Documento {
         }
       })
     }
-    const huerfanos = this.quitadosPorPaso.filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
+    // What the update deleted that was deleted here already is in no transaction, yet it now
+    // counts as gone by another writer's hand (see `huerfanoDe`).
+    if (conBorrados && this.quitadosPorPaso.size > 0) {
+      const rangos = []
+      ds.clients.forEach((borrados, client) => {
+        for (const b of borrados) rangos.push([client, b.clock, b.len])
+      })
+      this.anotarTocados(rangos)
+    }
+    const tocados = Array.from(this.quitadosPorMirar).sort((x, y) => x.orden - y.orden)
+    this.quitadosPorMirar = new Set()
+    const huerfanos = tocados.filter((q) => q.marcador.deleted && this.huerfanoDe(q) !== null)
     if (!copias && huerfanos.length === 0) return
     this.doc.transact((ajuste) => {
       if (copias) this.borrarCopiasDeLoAjeno(ajuste, ds, ds)
@@ -694,18 +790,19 @@ export class Documento {
   }
 
   // Reads every line from "guion" in one walk over its items. Two markers of one id (two writers
-  // moved one line at once, say): the later ones read under an id of their own, the same for
-  // every writer.
+  // moved one line at once, or a peer's marker copying a line's id): one keeps the id (see
+  // `duenoDelId`) and the others read under an id of their own, the same for every writer.
   leerGuion() {
     this.cambiosTexto = []
     this.mapasCambiados = []
     this.releerTodo = false
     const { filas } = leerFilas(this.guion._start, '', () => false)
+    const duenos = this.duenosDeIds(filas)
     const vistos = new Set()
     this.conRepetidos = false
     for (const f of filas) {
       const previo = vistos.size
-      this.registrar(f, vistos)
+      this.registrar(f, vistos, duenos)
       vistos.add(f.registro.id)
       if (vistos.size === previo) this.conRepetidos = true
     }
@@ -848,15 +945,36 @@ export class Documento {
     }
   }
 
+  // For each id that several lines of `filas` carry, the line that keeps it (see `duenoDelId`).
+  duenosDeIds(filas) {
+    const porId = new Map()
+    for (const f of filas) {
+      const id = idDeFila(f, f.marcador === null ? null : this.clavesDe(f.marcador.content.type))
+      const dueno = porId.get(id)
+      if (dueno === undefined) porId.set(id, f)
+      else if (dueno !== null) porId.set(id, null)
+    }
+    const duenos = new Map()
+    for (const f of filas) {
+      const id = idDeFila(f, f.marcador === null ? null : this.clavesDe(f.marcador.content.type))
+      if (porId.get(id) !== null) continue
+      const dueno = duenos.get(id)
+      duenos.set(id, dueno === undefined ? f : duenoDelId(dueno, f))
+    }
+    return duenos
+  }
+
   // Gives a line read its record and JSON text: those it had when it reads as it did.
-  // `vistos`: the ids read before it in a full reading (a repeated one reads apart).
-  registrar(f, vistos) {
+  // `vistos`: the ids read before it in a full reading; `duenos`: the line that keeps each id
+  // several lines carry. The others read apart.
+  registrar(f, vistos, duenos = null) {
     const claves = f.marcador === null ? null : this.clavesDe(f.marcador.content.type)
     let id = idDeFila(f, claves)
-    if (vistos !== null && vistos.has(id)) {
+    const ajeno = duenos !== null && duenos.has(id) && duenos.get(id) !== f
+    if (vistos !== null && (ajeno || vistos.has(id))) {
       id = `${id}~${f.marcador.id.client}.${f.marcador.id.clock}`
       // A line may hold such an id as its own (handed back as read): the later one steps aside.
-      while (vistos.has(id)) id += '~'
+      while (vistos.has(id) || duenos?.has(id)) id += '~'
       this.conRepetidos = true
     }
     const texto = textoDe(f.tramos)
@@ -985,28 +1103,68 @@ export class Documento {
     const ultimo = this.acuerdos[0]
     if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
     this.refrescar()
-    const estado = new Map()
-    this.doc.store.clients.forEach((structs, client) => {
-      const final = structs[structs.length - 1]
-      estado.set(client, final.id.clock + final.length)
-    })
-    const acuerdo = { filas: this.filas, lista: this.lista, estado, borrados: new Map(), ajenos: [], comienzos: null }
+    if (ultimo === undefined) this.ajenoAcordado = []
+    const acuerdo = { filas: this.filas, lista: this.lista, desde: this.ajenoAcordado.length, parche: null }
     acuerdo.cuenta = this.cuentaCambios
+    if (ultimo !== undefined) {
+      ultimo.parche = parcheEntre(ultimo, acuerdo)
+      ultimo.filas = null
+      ultimo.lista = null
+    }
     this.acuerdos.unshift(acuerdo)
-    if (this.acuerdos.length > ACUERDOS) this.acuerdos.length = ACUERDOS
   }
 
   anotarAjeno(tr) {
+    const insertados = []
+    tr.afterState.forEach((despues, client) => {
+      const antes = tr.beforeState.get(client) ?? 0
+      if (despues > antes) insertados.push([client, antes, despues])
+    })
+    this.ajenoAcordado.push({ borrados: tr.deleteSet, insertados })
+  }
+
+  // The readings of `acuerdos` that the document has left since, newest first, each as the view
+  // would hold it: its lines (an older one's rebuilt from the newer one's and its `parche`), every
+  // writer's clock then, what others deleted since (writer → [desde, hasta) ranges) and inserted
+  // since ([writer, desde, hasta]). Made one at a time, as the caller asks for the next. Every
+  // change but the view's own is in `ajenoAcordado`, so a writer's clock at a reading is where the
+  // first change after it that wrote for that writer began, or its clock now (read before the
+  // hand-back writes anything) when none did.
+  *lecturasAcordadas() {
+    const ahora = new Map()
+    this.doc.store.clients.forEach((structs, client) => {
+      const final = structs[structs.length - 1]
+      ahora.set(client, final.id.clock + final.length)
+    })
+    let filas = null
+    let lista = null
     for (const acuerdo of this.acuerdos) {
-      tr.deleteSet.clients.forEach((borrados, client) => {
-        let lista = acuerdo.borrados.get(client)
-        if (lista === undefined) acuerdo.borrados.set(client, (lista = []))
-        for (const b of borrados) lista.push([b.clock, b.clock + b.len])
-      })
-      tr.afterState.forEach((despues, client) => {
-        const antes = tr.beforeState.get(client) ?? 0
-        if (despues > antes) acuerdo.ajenos.push([client, antes, despues])
-      })
+      if (acuerdo.parche === null) {
+        filas = acuerdo.filas
+        lista = acuerdo.lista
+      } else {
+        const { desde, hasta } = acuerdo.parche
+        filas = Trozos.de(filas.plano().slice(0, desde).concat(acuerdo.parche.filas, filas.plano().slice(hasta)))
+        lista = Trozos.de(lista.plano().slice(0, desde).concat(acuerdo.parche.lista, lista.plano().slice(hasta)))
+      }
+      if (acuerdo.cuenta === this.cuentaCambios) continue
+      const borrados = new Map()
+      const ajenos = []
+      const antes = new Map()
+      for (let k = acuerdo.desde; k < this.ajenoAcordado.length; k++) {
+        const anotado = this.ajenoAcordado[k]
+        anotado.borrados.clients.forEach((rangos, client) => {
+          let suyos = borrados.get(client)
+          if (suyos === undefined) borrados.set(client, (suyos = []))
+          for (const b of rangos) suyos.push([b.clock, b.clock + b.len])
+        })
+        for (const x of anotado.insertados) {
+          ajenos.push(x)
+          if (!antes.has(x[0])) antes.set(x[0], x[1])
+        }
+      }
+      const estado = { get: (client) => (antes.has(client) ? antes.get(client) : ahora.get(client)) }
+      yield { acuerdo, filas, lista, estado, borrados, ajenos, comienzos: null }
     }
   }
 
@@ -1232,15 +1390,14 @@ export class Documento {
   }
 
   escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
-    const cambiadas = this.acuerdos.filter((a) => a.cuenta !== this.cuentaCambios)
     if (ediciones !== null) {
       if (this.escribirEdiciones(registros, ediciones, indices)) return
-      for (const acuerdo of cambiadas) if (this.escribirAtrasadas(acuerdo, registros, ediciones)) return
+      for (const lectura of this.lecturasAcordadas()) if (this.escribirAtrasadas(lectura, registros, ediciones)) return
     }
     // Without the edits: the lines are compared with the reading the view last held, which the
     // document may have left since.
-    const ultimo = this.acuerdos[0]
-    if (ultimo !== undefined && cambiadas.includes(ultimo) && ultimo.filas.plano().every((f) => f.marcador !== null)) {
+    const ultimo = this.lecturasAcordadas().next().value
+    if (ultimo !== undefined && ultimo.acuerdo === this.acuerdos[0] && ultimo.filas.plano().every((f) => f.marcador !== null)) {
       const textos = registros.plano().map(textoDelRegistro)
       if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista.plano(), textos))) return
     }
@@ -1598,6 +1755,54 @@ function registroDeMarcador(marcador) {
   return registro
 }
 
+// What the reading `viejo` differs in from the next newer one, `nuevo`: its lines `filas` and
+// `lista` stand where `nuevo` has its lines [desde, hasta). Lines with the same record, marker and
+// length are the same line to the view.
+function parcheEntre(viejo, nuevo) {
+  const vf = viejo.filas
+  const vl = viejo.lista
+  const nf = nuevo.filas
+  const nl = nuevo.lista
+  const igual = (i, j) => vl.en(i) === nl.en(j) && vf.en(i).marcador === nf.en(j).marcador && vf.en(i).largo === nf.en(j).largo
+  let desde = 0
+  let detras = 0
+  const comunes = Math.min(vf.length, nf.length)
+  if (vf.length === nf.length) {
+    // Pieces both share are skipped whole.
+    const dl = vl.diferencia(nl)
+    const df = vf.diferencia(nf)
+    desde = Math.min(dl === null ? comunes : dl[0], df === null ? comunes : df[0])
+    detras = comunes - Math.max(dl === null ? desde : dl[1], df === null ? desde : df[1])
+  }
+  while (desde < comunes - detras && igual(desde, desde)) desde++
+  while (detras < comunes - desde && igual(vf.length - 1 - detras, nf.length - 1 - detras)) detras++
+  const entre = (trozos) => {
+    const lineas = []
+    for (let i = desde; i < trozos.length - detras; i++) lineas.push(trozos.en(i))
+    return lineas
+  }
+  return { desde, hasta: nf.length - detras, filas: entre(vf), lista: entre(vl) }
+}
+
+// Whether a writer's lowest clock of `menores` comes before its clock in `estado`: some of that
+// text was there then.
+function hayAnterior(menores, estado) {
+  for (const [client, clock] of menores) if (clock < (estado.get(client) ?? 0)) return true
+  return false
+}
+
+// The first index of the ascending numbers `lista` whose number is `n` or more.
+function primeroDesde(lista, n) {
+  let bajo = 0
+  let alto = lista.length
+  while (bajo < alto) {
+    const medio = (bajo + alto) >> 1
+    if (lista[medio] < n) bajo = medio + 1
+    else alto = medio
+  }
+  return bajo
+}
+
 // `rangos` ([desde, hasta)) less [d, h).
 function restar(rangos, d, h) {
   const resto = []
@@ -1655,7 +1860,7 @@ function huerfanoTras(quitado, propios, cortada) {
   let linea = null
   let vivoVisto = false
   let vistos = 0
-  for (let it = marcador.right; it !== null && dentro.length < 4096 && vistos < 4096; it = it.right, vistos++) {
+  for (let it = marcador.right; it !== null && dentro.length < ALCANCE_HUERFANO && vistos < ALCANCE_HUERFANO; it = it.right, vistos++) {
     const vivo = !it.deleted && it.countable && !(it.content instanceof Y.ContentFormat)
     if (vivo && esMarcador(it)) break
     if (linea === null && !vivoVisto && it.deleted) linea = cortada(it)
@@ -1675,6 +1880,24 @@ function huerfanoTras(quitado, propios, cortada) {
     if (tras || (deLaLinea(it.origin) && deLaLinea(it.rightOrigin))) huerfano ??= it
   }
   return huerfano === null ? null : { item: huerfano, registro: null }
+}
+
+// Of two lines that carry one id (`a` before `b` in the text), the one that keeps it: the marker
+// made first. A client numbers its items in the order it makes them, so of two markers of one
+// client the lower clock came first. Of two clients, a marker placed against the other (its
+// origin or right origin is that marker or an item its client made after it) was made by a writer
+// who held that one already: a peer's marker that copies a line's id and is placed before the
+// line names the line's marker as what it goes before. Otherwise (two writers moved one line at
+// once, neither seeing the other) the earlier in the text keeps it. Everything here is in the
+// state, so every writer, and the state opened afresh, picks the same line.
+function duenoDelId(a, b) {
+  const x = a.marcador
+  const y = b.marcador
+  if (x === null || y === null) return a
+  if (x.id.client === y.id.client) return x.id.clock < y.id.clock ? a : b
+  const tras = (id, m) => id !== null && id.client === m.id.client && id.clock >= m.id.clock
+  if (tras(x.origin, y) || tras(x.rightOrigin, y)) return b
+  return a
 }
 
 // Changes of the shared text gathered in the order of the text and applied in one walk over it:

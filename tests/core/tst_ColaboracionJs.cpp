@@ -594,6 +594,69 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// A yjs id: the writer (client number) and its clock.
+using IdYjs = std::array<quint64, 2>;
+
+// The first struct of an update (format 1) a document of the core made of its own changes: the
+// first client its structs name (the highest, the writer's marker number when the change wrote a
+// line) and the clock it starts at.
+IdYjs primerStruct(const QString &actualizacion)
+{
+    const QByteArray bytes = QByteArray::fromBase64(actualizacion.toLatin1());
+    qsizetype i = 0;
+    const auto natural = [&bytes, &i]() {
+        quint64 n = 0;
+        for (int desplazamiento = 0; i < bytes.size() && desplazamiento < 64; desplazamiento += 7) {
+            const auto b = quint8(bytes.at(i++));
+            n |= quint64(b & 0x7f) << desplazamiento;
+            if (b < 0x80)
+                break;
+        }
+        return n;
+    };
+    natural(); // how many writers' structs
+    natural(); // how many structs of the first
+    const quint64 cliente = natural();
+    return {cliente, natural()};
+}
+
+// The update (format 1) a peer's yjs sends when it inserts a line into "guion" right between the
+// items `izquierda` and `derecha`: writer `cliente`, from its clock `reloj`, writes a marker (an
+// embedded map with "id" `id` and "tipo" "action") and `texto` after it, and deletes nothing.
+QString lineaForjada(quint64 cliente, quint64 reloj, IdYjs izquierda, IdYjs derecha,
+                     const QString &id, const QString &texto)
+{
+    QByteArray bytes;
+    const auto escribirId = [&bytes](IdYjs x) {
+        escribirNumero(bytes, x[0]);
+        escribirNumero(bytes, x[1]);
+    };
+    escribirNumero(bytes, 1); // clients
+    escribirNumero(bytes, 4); // structs
+    escribirNumero(bytes, cliente);
+    escribirNumero(bytes, reloj);
+    bytes.append(char(7 | 0x80 | 0x40)); // a type, with its origin and right origin
+    escribirId(izquierda);
+    escribirId(derecha);
+    escribirNumero(bytes, 1); // a map
+    for (const auto &[clave, valor] :
+         {std::pair {"id", id}, std::pair {"tipo", QStringLiteral("action")}}) {
+        bytes.append(char(8 | 0x20)); // "any" content, with a key
+        escribirNumero(bytes, 0); // the parent is an item: the marker
+        escribirId({cliente, reloj});
+        escribirCadena(bytes, clave);
+        escribirNumero(bytes, 1); // one value
+        bytes.append(char(119)); // a string
+        escribirCadena(bytes, valor.toUtf8());
+    }
+    bytes.append(char(4 | 0x80 | 0x40)); // text, right after the marker
+    escribirId({cliente, reloj});
+    escribirId(derecha);
+    escribirCadena(bytes, texto.toUtf8());
+    escribirNumero(bytes, 0); // no deletions
+    return QString::fromLatin1(bytes.toBase64());
+}
+
 QString datoBase64(const QString &nombre)
 {
     return QString::fromLatin1(leerDatos(nombre).toBase64());
@@ -713,8 +776,9 @@ std::optional<std::pair<int, int>> dosEnOrden(const QString &estado, bool primer
 // One step of a story told by edits (`historiasConEdicionesTomanSoloLoPropio`): writer `quien`
 // makes `ediciones` in its view and hands them back (`accion` ""), or only makes them ("anotar");
 // makes `linea` a dialogue line and hands that back ("tipo"); hands back what its view holds
-// ("devolver"); undoes or redoes its last step ("deshacer", "rehacer"); or hands the other writer
-// every update it made since it last did ("entregar").
+// ("devolver"); undoes or redoes its last step ("deshacer", "rehacer"); hands the other writer
+// every update it made since it last did ("entregar"); or has its document's content read, as the
+// session reads it after every merge ("leer").
 struct PasoDeVista
 {
     QChar quien;
@@ -768,6 +832,8 @@ public:
             anotarPropia(paso.quien, nucleo().rehacer(documento(paso.quien)));
         else if (paso.accion == "entregar")
             entregar(paso.quien);
+        else if (paso.accion == "leer")
+            nucleo().contenido(documento(paso.quien));
     }
 
     // The view's edits handed back, with their log or (`conRegistro` false) the lines alone, as a
@@ -2243,6 +2309,96 @@ private Q_SLOTS:
                  encabezadoYLinea, {enterB, entregaB, borrado, entregaA, deshaceB, entregaB},
                  separadas);
         }
+        // B presses Enter at the end of the heading, A deletes the empty line it made and then
+        // 4,097 lines further down, and B takes its Enter back once all of it has come: the line
+        // below the empty one still stays a line.
+        {
+            QStringList largo {t, "l=uno dos"};
+            QStringList quedan {titulo, "uno dos"};
+            qsizetype borrados = 0;
+            for (int i = 0; i < 4100; ++i) {
+                const QString texto = QStringLiteral("x%1").arg(i);
+                largo.append(QStringLiteral("x%1=%2").arg(i).arg(texto));
+                if (i < 4097)
+                    borrados += texto.size() + 1;
+                else
+                    quedan.append(texto);
+            }
+            const PasoDeVista muchasLineasA {u'A', "", {{"x0", 0, borrados, ""}}};
+            for (const auto &[como, borrado] :
+                 {std::pair {"con Suprimir", PasoDeVista {u'A', "", {{"n", 0, 1, ""}}}},
+                  std::pair {"con Retroceso", PasoDeVista {u'A', "", {{"t", 17, 1, ""}}}}}) {
+                fila(qPrintable(QStringLiteral("A borra la línea vacía de B (%1) y 4097 líneas "
+                                               "más, B lo recibe y deshace su Enter")
+                                    .arg(QLatin1String(como))),
+                     largo,
+                     {enterB, entregaB, borrado, entregaA, muchasLineasA, entregaA, deshaceB,
+                      entregaB},
+                     {quedan});
+            }
+        }
+        // A writes 65 lines in one step, B types at the start of each, and A takes its step back
+        // before B's words reach it: each word stays a line of its own.
+        {
+            QString nuevas;
+            QStringList ids;
+            QList<Edicion> escritas;
+            QStringList quedan {titulo, "a1 a2 a3"};
+            for (int i = 1; i <= 65; ++i) {
+                nuevas += QStringLiteral("\nl%1").arg(i);
+                ids.append(QStringLiteral("y%1").arg(i));
+                escritas.append({ids.constLast(), 0, 0, QStringLiteral("B%1 ").arg(i)});
+                quedan.append(QStringLiteral("B%1 ").arg(i));
+            }
+            quedan.append("c1");
+            fila("B escribe en 65 líneas que A deshace antes de recibirlo",
+                 {t, "a=a1 a2 a3", "c=c1"},
+                 {{u'A', "", {{"a", 8, 0, nuevas, ids}}},
+                  entregaA,
+                  {u'B', "", escritas},
+                  deshaceA,
+                  entregaB,
+                  entregaA},
+                 {quedan});
+        }
+        // A's view holds an edit while nine readings of its document go by, one after each of
+        // B's words merged: A's hand-back, made on the first of them, keeps every word of B.
+        {
+            QList<PasoDeVista> pasos {{u'A', "anotar", {{"l", 0, 0, "A1 "}}}};
+            QString final = QStringLiteral("A1 uno dos tres");
+            for (int k = 1; k <= 8; ++k) {
+                const QString palabra = QStringLiteral(" B%1").arg(k);
+                pasos.append({u'B', "", {{"l", final.size() - 3, 0, palabra}}});
+                pasos.append(entregaB);
+                pasos.append({u'A', "leer"});
+                final += palabra;
+            }
+            pasos.append({u'A', "devolver"});
+            pasos.append(entregaA);
+            fila("A devuelve una edición hecha sobre la primera de nueve lecturas",
+                 {t, "l=uno dos tres"}, pasos, {{titulo, final}});
+        }
+        // The same with a line of B's before the last one each time (so each reading has one line
+        // more) and A's edit in the last line.
+        {
+            QList<PasoDeVista> pasos {{u'A', "anotar", {{"z", 0, 0, "A1 "}}}};
+            QStringList quedan {titulo, "uno dos tres"};
+            for (int k = 1; k <= 8; ++k) {
+                const QString id = QStringLiteral("b%1").arg(k);
+                const QString tras
+                    = k == 1 ? QStringLiteral("l") : QStringLiteral("b%1").arg(k - 1);
+                pasos.append(
+                    {u'B', "", {{tras, k == 1 ? 12 : 2, 0, QStringLiteral("\nB%1").arg(k), {id}}}});
+                pasos.append(entregaB);
+                pasos.append({u'A', "leer"});
+                quedan.append(QStringLiteral("B%1").arg(k));
+            }
+            pasos.append({u'A', "devolver"});
+            pasos.append(entregaA);
+            fila("A devuelve una edición hecha sobre la primera de nueve lecturas, cada una con "
+                 "una línea más",
+                 {t, "l=uno dos tres", "z=fin"}, pasos, {quedan + QStringList {"A1 fin"}});
+        }
         // A presses Enter before "tres" and B before "seis"; B's Enter merges into A's document
         // before A's view hands its Enter back (a retry after a failed hand-back): the lines A
         // hands are older than its document. Then each types at the start of its new line.
@@ -2284,6 +2440,101 @@ private Q_SLOTS:
         QVERIFY2(posibles.contains(leido),
                  qPrintable(QStringLiteral("se lee «%1»; se esperaba %2")
                                 .arg(leido.join(u'|'), leidas(posibles))));
+    }
+
+    // Three writers: A writes 65 lines in one step, B types at the start of the odd ones and C at
+    // the start of the even ones, and A takes its step back before their words reach it. Whatever
+    // order the updates then come in, each word stays a line of its own for all three, and the
+    // state opened afresh reads the same.
+    void tresEscritoresEnLineasQueUnoDeshace_data()
+    {
+        QTest::addColumn<bool>("primeroB");
+        QTest::newRow("A recibe primero lo de B") << true;
+        QTest::newRow("A recibe primero lo de C") << false;
+    }
+
+    void tresEscritoresEnLineasQueUnoDeshace()
+    {
+        QFETCH(bool, primeroB);
+        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("a", "a1 a2 a3"),
+                                 linea("c", "c1")};
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const QList<int> docs {nucleo().abrir(estado, QStringList()),
+                               nucleo().abrir(estado, QStringList()),
+                               nucleo().abrir(estado, QStringList())};
+        const auto cerrar = qScopeGuard([&docs] {
+            for (const int d : docs)
+                nucleo().cerrar(d);
+        });
+        // What each writer has yet to merge, in the order it comes.
+        QList<QStringList> bandejas(3);
+        const auto enviar = [&bandejas](int de, const QString &u) {
+            for (int j = 0; j < 3; ++j)
+                if (j != de)
+                    bandejas[j].append(u);
+        };
+        const auto aplicar = [&](int j, const QString &u) {
+            nucleo().aplicar(docs.at(j), u);
+            if (const auto propia = nucleo().propiasPendientes(docs.at(j)))
+                enviar(j, *propia);
+        };
+        const auto recibir = [&](int j) {
+            while (!bandejas.at(j).isEmpty())
+                aplicar(j, bandejas[j].takeFirst());
+        };
+        QJsonArray conNuevas {inicio.at(0), inicio.at(1)};
+        for (int i = 1; i <= 65; ++i)
+            conNuevas.append(
+                linea(qPrintable(QStringLiteral("y%1").arg(i)), QStringLiteral("l%1").arg(i)));
+        conNuevas.append(inicio.at(2));
+        const auto escritas = nucleo().editar(docs.at(0), compacto(conNuevas));
+        QVERIFY(escritas);
+        enviar(0, *escritas);
+        recibir(1);
+        recibir(2);
+        QStringList esperados {"INT. CASA - NOCHE", "a1 a2 a3"};
+        // B's and C's words, which reach A after its undo.
+        QStringList palabras;
+        for (int quien : {1, 2}) {
+            QJsonArray lista = elementos(docs.at(quien));
+            for (int i = 1; i <= 65; ++i) {
+                if ((i % 2 == 1) != (quien == 1))
+                    continue;
+                QJsonObject e = lista.at(i + 1).toObject();
+                e.insert("texto",
+                         QStringLiteral("%1%2 %3")
+                             .arg(quien == 1 ? u'B' : u'C')
+                             .arg(i)
+                             .arg(e.value("texto").toString()));
+                lista.replace(i + 1, e);
+            }
+            const auto u = nucleo().editar(docs.at(quien), compacto(lista));
+            QVERIFY(u);
+            palabras.append(*u);
+            bandejas[3 - quien].append(*u);
+        }
+        for (int i = 1; i <= 65; ++i)
+            esperados.append(QStringLiteral("%1%2 ").arg(i % 2 == 1 ? u'B' : u'C').arg(i));
+        esperados.append("c1");
+        const auto deshecho = nucleo().deshacer(docs.at(0));
+        QVERIFY(deshecho);
+        enviar(0, *deshecho);
+        recibir(0);
+        aplicar(0, palabras.at(primeroB ? 0 : 1));
+        aplicar(0, palabras.at(primeroB ? 1 : 0));
+        while (!bandejas.at(0).isEmpty() || !bandejas.at(1).isEmpty()
+               || !bandejas.at(2).isEmpty()) {
+            for (int j = 0; j < 3; ++j)
+                recibir(j);
+        }
+        for (const int d : docs) {
+            QCOMPARE(textos(d), esperados);
+            QCOMPARE(nucleo().contenido(d), nucleo().contenido(docs.at(0)));
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            const QByteArray leido = nucleo().contenido(otra);
+            nucleo().cerrar(otra);
+            QCOMPARE(leido, nucleo().contenido(docs.at(0)));
+        }
     }
 
     // After an undo or a redo the core says where its change is, and the editor puts the caret
@@ -3677,6 +3928,95 @@ private Q_SLOTS:
         QCOMPARE(resultados.at(1), resultados.at(0));
         QCOMPARE(resultados.at(1).size(), 2);
         QCOMPARE(resultados.at(1).at(1).trimmed(), QStringLiteral("nuevo tres cuatro"));
+    }
+
+    // A peer's line whose marker carries the id of a line and stands right before it (as yjs
+    // writes a line inserted there) is another line for every writer: the real line keeps its id,
+    // so what the app writes under that id reaches it, and the peer's line reads under an id of
+    // its own. The peer writes as a writer of its own, of a lower or a higher number than the
+    // writers', or under the marker number of the line's writer.
+    void lineaQueCopiaUnIdNoSeLoQuita_data()
+    {
+        QTest::addColumn<int>("forjador");
+        QTest::addColumn<bool>("aMenor");
+        for (const bool aMenor : {true, false}) {
+            const char *orden = aMenor ? "A con el número menor" : "B con el número menor";
+            QTest::addRow("un escritor de número menor, %s", orden) << 0 << aMenor;
+            QTest::addRow("un escritor de número mayor, %s", orden) << 1 << aMenor;
+            QTest::addRow("el número de marcas de A, %s", orden) << 2 << aMenor;
+        }
+    }
+
+    void lineaQueCopiaUnIdNoSeLoQuita()
+    {
+        QFETCH(int, forjador);
+        QFETCH(bool, aMenor);
+        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("a", "uno dos")};
+        const auto par = dosEnOrden(nucleo().semilla(compacto(inicio), "[]"), aMenor);
+        QVERIFY(par);
+        const int a = par->first;
+        const int b = par->second;
+        // A adds an empty line "p" and the line "r" below it: the marker of "r" follows the one of
+        // "p" under A's marker number.
+        QJsonArray conR = elementos(a);
+        conR.append(linea("p", ""));
+        conR.append(linea("r", "real"));
+        const std::optional<QString> deA = nucleo().editar(a, compacto(conR));
+        QVERIFY(deA);
+        nucleo().aplicar(b, *deA);
+        const IdYjs marcadorP = primerStruct(*deA);
+        const IdYjs marcadorR {marcadorP[0], marcadorP[1] + 1};
+        const int c = nucleo().abrir(nucleo().estado(b), QStringList());
+        const auto cerrar = qScopeGuard([a, b, c] {
+            for (const int d : {a, b, c})
+                nucleo().cerrar(d);
+        });
+        // The peer's writer number and the clock it starts at.
+        quint64 cliente = 7;
+        quint64 reloj = 0;
+        if (forjador == 1)
+            cliente = quint64(1) << 50;
+        if (forjador == 2) {
+            cliente = marcadorP[0];
+            reloj = marcadorR[1] + 1;
+        }
+        const QString forjada = lineaForjada(cliente, reloj, marcadorP, marcadorR, "r", "falsa");
+        for (const int d : {a, b, c})
+            nucleo().aplicar(d, forjada);
+        const auto comprobar = [](int d, const QString &real) {
+            const QJsonArray lista = elementos(d);
+            QStringList ids;
+            for (const QJsonValue &e : lista)
+                ids.append(e.toObject().value("id").toString());
+            QCOMPARE(textos(d), QStringList({"INT. CASA - NOCHE", "uno dos", "", "falsa", real}));
+            QCOMPARE(lista.at(4).toObject().value("id").toString(), QStringLiteral("r"));
+            QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+        };
+        for (const int d : {a, b, c}) {
+            comprobar(d, "real");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(nucleo().contenido(c), nucleo().contenido(a));
+        // B's app writes into line "r".
+        QJsonArray editada = elementos(b);
+        QJsonObject r = editada.at(4).toObject();
+        r.insert("texto", QStringLiteral("real editada"));
+        editada.replace(4, r);
+        const std::optional<QString> deB = nucleo().editar(b, compacto(editada));
+        QVERIFY(deB);
+        nucleo().aplicar(a, *deB);
+        nucleo().aplicar(c, *deB);
+        for (const int d : {a, b, c}) {
+            comprobar(d, "real editada");
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(nucleo().contenido(d), nucleo().contenido(a));
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+            nucleo().cerrar(otra);
+        }
     }
 
     void semillas()
