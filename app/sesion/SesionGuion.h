@@ -647,6 +647,8 @@ private:
     void setPuedeComentar(bool puede);
     void setSinConexion(bool sin);
     void setRenglones(QList<Renglon> renglones);
+    // `setRenglones` of lines already known to differ from the session's.
+    void ponerRenglones(QList<Renglon> renglones);
     void subirVersionRemota();
     void setSinEnviar(bool sin);
     void setConfiguracion(QJsonObject datos);

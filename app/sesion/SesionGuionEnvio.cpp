@@ -64,10 +64,15 @@ QString avisoSinAcceso()
         "copia de este equipo: copia lo que necesites.");
 }
 
-// Whether a scene heading is among the lines that differ between `antes` and `despues` (those
-// between what both share at the start and at the end). Scene numbers are given only to headings
-// that were not there before: when every heading is one of the lines both share, there is none.
-bool cambiaEncabezados(const QList<Renglon> &antes, const QList<Renglon> &despues)
+// Where two versions of the lines differ: the lines between what both share at the start and at
+// the end, and whether a scene heading is among them (on either side).
+struct Diferencia
+{
+    bool iguales = false;
+    bool conEncabezado = false;
+};
+
+Diferencia diferenciaEntre(const QList<Renglon> &antes, const QList<Renglon> &despues)
 {
     const qsizetype na = antes.size();
     const qsizetype nd = despues.size();
@@ -80,8 +85,9 @@ bool cambiaEncabezados(const QList<Renglon> &antes, const QList<Renglon> &despue
     const auto esEncabezado = [](const Renglon &renglon) {
         return renglon.tipo == QLatin1String("scene_heading");
     };
-    return std::any_of(antes.cbegin() + a, antes.cend() - b, esEncabezado)
-        || std::any_of(despues.cbegin() + a, despues.cend() - b, esEncabezado);
+    return {a + b == na && na == nd,
+            std::any_of(antes.cbegin() + a, antes.cend() - b, esEncabezado)
+                || std::any_of(despues.cbegin() + a, despues.cend() - b, esEncabezado)};
 }
 
 } // namespace
@@ -94,9 +100,15 @@ bool SesionGuion::soloPdfPorMarca() const
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
                          const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso)
 {
-    if (cambiaEncabezados(m_renglones, lineas))
+    // Scene numbers are given only to headings that were not there before: when every heading is
+    // one of the lines both versions share, there is none to number.
+    const Diferencia diferencia = diferenciaEntre(m_renglones, lineas);
+    bool iguales = diferencia.iguales;
+    if (diferencia.conEncabezado) {
         NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
                                    NumeracionEscenas::mostrados(m_renglones));
+        iguales = lineas == m_renglones;
+    }
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
@@ -109,8 +121,9 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
         if (delComentador != lineas)
             subirVersionRemota();
         lineas = delComentador;
+        iguales = lineas == m_renglones;
     }
-    if (lineas == m_renglones && !m_edicionSinNucleo)
+    if (iguales && !m_edicionSinNucleo)
         return;
 
     // Only a commenter is read-only here: a reader returned above.
@@ -120,7 +133,8 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     // those it did not take, and the stretches, placed in lines the core never had, go.
     const bool trasFallo = m_edicionSinNucleo;
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
-    setRenglones(std::move(lineas));
+    if (!iguales)
+        ponerRenglones(std::move(lineas));
     absorberEnPausa();
     m_seguirPaso = sigueElPaso;
     if (!entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas) || !atrasadas)
