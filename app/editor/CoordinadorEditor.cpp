@@ -5,6 +5,7 @@
 #include "texto/VistaGuion.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control, QObject *padre)
@@ -81,24 +82,56 @@ void CoordinadorEditor::vaciar()
     // 7. The first hand-back of the window sets the base of the day's words.
     if (!control || !sesion)
         return;
-    const qint64 palabras = contarPalabras(*sesion);
+    const qint64 palabras = palabrasDe(sesion->renglones());
     if (!control->palabrasAlAbrir)
         control->palabrasAlAbrir = palabras;
     control->palabrasHoy
         = static_cast<int>(std::max<qint64>(0, palabras - *control->palabrasAlAbrir));
 }
 
+namespace {
+
+qint64 palabrasDeRenglon(const Renglon &renglon)
+{
+    qint64 total = 0;
+    bool enPalabra = false;
+    for (const QChar c : renglon.texto()) {
+        const bool blanco = c.isSpace();
+        if (!blanco && !enPalabra)
+            ++total;
+        enPalabra = !blanco;
+    }
+    return total;
+}
+
+} // namespace
+
 qint64 CoordinadorEditor::contarPalabras(const SesionGuion &sesion)
 {
     qint64 total = 0;
-    for (const Renglon &renglon : sesion.renglones()) {
-        bool enPalabra = false;
-        for (const QChar c : renglon.texto()) {
-            const bool blanco = c.isSpace();
-            if (!blanco && !enPalabra)
-                ++total;
-            enPalabra = !blanco;
-        }
-    }
+    for (const Renglon &renglon : sesion.renglones())
+        total += palabrasDeRenglon(renglon);
     return total;
+}
+
+qint64 CoordinadorEditor::palabrasDe(const QList<Renglon> &renglones)
+{
+    // The lines equal at both ends to those counted last time keep their counts.
+    const qsizetype nv = contados_.size();
+    const qsizetype nn = renglones.size();
+    qsizetype a = 0;
+    while (a < nv && a < nn && contados_.at(a) == renglones.at(a))
+        ++a;
+    qsizetype b = 0;
+    while (b < nv - a && b < nn - a && contados_.at(nv - 1 - b) == renglones.at(nn - 1 - b))
+        ++b;
+    QList<qint64> nuevas;
+    nuevas.reserve(nn - a - b);
+    for (qsizetype k = a; k < nn - b; ++k)
+        nuevas.append(palabrasDeRenglon(renglones.at(k)));
+    palabrasPorRenglon_.remove(a, nv - a - b);
+    palabrasPorRenglon_.insert(a, nuevas.size(), 0);
+    std::copy(nuevas.cbegin(), nuevas.cend(), palabrasPorRenglon_.begin() + a);
+    contados_ = renglones;
+    return std::accumulate(palabrasPorRenglon_.cbegin(), palabrasPorRenglon_.cend(), qint64(0));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "modelo/Renglon.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -61,6 +64,12 @@ public:
     static qint64 contarPalabras(const SesionGuion &sesion);
 
 private:
+    // `contarPalabras` after each hand-back, counting again only the lines that differ from
+    // those counted last time.
+    qint64 palabrasDe(const QList<Renglon> &renglones);
+    QList<Renglon> contados_;
+    QList<qint64> palabrasPorRenglon_;
+
     QTimer pendiente_;
     // Whether the next hand-back goes on with the last one's undo step: the burst a hand-back cut
     // goes on while keys come before its pause (`rafaga_`) ends.

@@ -246,20 +246,22 @@ public:
         QList<Lienzo::NotasDeRenglon> lista;
         if (!m_sesion)
             return lista;
-        for (const Renglon &renglon : m_sesion->renglones()) {
-            QList<QJsonObject> notas;
-            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
-                if (nota.isObject())
-                    notas.append(nota.toObject());
-            }
-            if (!notas.isEmpty())
-                lista.append({renglon.id, notas});
+        ponerAlDia();
+        for (qsizetype k = 0; k < m_marcas.size(); ++k) {
+            if (!m_marcas.at(k).notas.isEmpty())
+                lista.append({m_leidos.at(k).id, m_marcas.at(k).notas});
         }
         return lista;
     }
     QList<ItemPropuesta> propuestas() const override
     {
-        return m_sesion ? ItemPropuesta::lista(m_sesion->renglones()) : QList<ItemPropuesta>();
+        QList<ItemPropuesta> lista;
+        if (!m_sesion)
+            return lista;
+        ponerAlDia();
+        for (const Marcas &marcas : std::as_const(m_marcas))
+            lista.append(marcas.propuestas);
+        return lista;
     }
     Lienzo::DatosEscena escena(const QString &id) const override
     {
@@ -301,8 +303,53 @@ public:
     }
 
 private:
+    // A line's notes and proposals as the sheets draw them.
+    struct Marcas
+    {
+        QList<QJsonObject> notas;
+        QList<ItemPropuesta> propuestas;
+    };
+
+    // Every drawing pass asks for the lines' notes and proposals, and a keystroke repaints: they
+    // are looked up again only in the lines that differ from those of the last pass (between
+    // what both share at the start and at the end), since looking up every line's keys on each
+    // pass cost more than drawing the sheets.
+    void ponerAlDia() const
+    {
+        const QList<Renglon> &renglones = m_sesion->renglones();
+        if (renglones.isSharedWith(m_leidos))
+            return;
+        const qsizetype nv = m_leidos.size();
+        const qsizetype nn = renglones.size();
+        qsizetype a = 0;
+        while (a < nv && a < nn && m_leidos.at(a) == renglones.at(a))
+            ++a;
+        qsizetype b = 0;
+        while (b < nv - a && b < nn - a && m_leidos.at(nv - 1 - b) == renglones.at(nn - 1 - b))
+            ++b;
+        QList<Marcas> nuevas;
+        nuevas.reserve(nn - a - b);
+        for (qsizetype k = a; k < nn - b; ++k) {
+            const Renglon &renglon = renglones.at(k);
+            Marcas marcas;
+            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
+                if (nota.isObject())
+                    marcas.notas.append(nota.toObject());
+            }
+            marcas.propuestas = ItemPropuesta::lista({renglon});
+            nuevas.append(std::move(marcas));
+        }
+        m_marcas.remove(a, nv - a - b);
+        m_marcas.insert(a, nuevas.size(), Marcas());
+        for (qsizetype k = 0; k < nuevas.size(); ++k)
+            m_marcas[a + k] = std::move(nuevas[k]);
+        m_leidos = renglones;
+    }
+
     QPointer<SesionGuion> m_sesion;
     QPointer<ControlEditor> m_control;
+    mutable QList<Renglon> m_leidos;
+    mutable QList<Marcas> m_marcas;
 };
 
 // The scene-group and consultant items of the text menu, from the controller while it stands.

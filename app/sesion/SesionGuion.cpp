@@ -226,6 +226,11 @@ void SesionGuion::setRenglones(QList<Renglon> renglones)
 {
     if (renglones == m_renglones)
         return;
+    ponerRenglones(std::move(renglones));
+}
+
+void SesionGuion::ponerRenglones(QList<Renglon> renglones)
+{
     m_renglones = std::move(renglones);
     // The model first, so every listener of the signal reads the new lines through it.
     m_produccion->setRenglones(m_renglones);

@@ -3,6 +3,7 @@
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
+#include "colaboracion/ListaRegistros.h"
 #include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
@@ -646,6 +647,8 @@ private:
     void setPuedeComentar(bool puede);
     void setSinConexion(bool sin);
     void setRenglones(QList<Renglon> renglones);
+    // `setRenglones` of lines already known to differ from the session's.
+    void ponerRenglones(QList<Renglon> renglones);
     void subirVersionRemota();
     void setSinEnviar(bool sin);
     void setConfiguracion(QJsonObject datos);
@@ -666,6 +669,17 @@ private:
     void abrirDocumento(const EstadoColaboracion &estado);
     void leerContenido(const std::optional<QByteArray> &contenido = std::nullopt);
     QList<Renglon> renglonesDe(const QByteArray &contenido) const;
+    // The lines of `contenido` when it is a later version of the content read last, the lines
+    // of the records that stayed the same taken over; none when it is not.
+    std::optional<QList<Renglon>> renglonesTras(const QByteArray &contenido,
+                                                const Renglon::TramosDeHtml &tramosDeHtml) const;
+    // The content last read into lines, record by record, with those lines.
+    struct LecturaContenido
+    {
+        std::optional<ListaRegistros> lista;
+        QList<Renglon> renglones;
+    };
+    mutable LecturaContenido m_contenidoLeido;
     void leerDatos(const QByteArray &datos);
     void leerLogo(const QJsonObject &guion);
     void leerRol(const QString &rol, bool bloqueado);
@@ -675,7 +689,16 @@ private:
     void iniciarSondeo();
 
     // Editing (SesionGuionEnvio.cpp).
+    // The lines as the core's JSON list of element records.
     QByteArray elementosDe(const QList<Renglon> &renglones) const;
+    // The records of the lines last turned into JSON, one compact text per line, beside the
+    // lines they were made from: a keystroke encodes again only the lines it changed.
+    struct RegistrosCodificados
+    {
+        QList<Renglon> renglones;
+        QList<QByteArray> registros;
+    };
+    mutable RegistrosCodificados m_registros;
     // Hands the current lines to the core, with the edits that lead to them
     // (`m_edicionesSinNucleo`), and queues the update; false when the core failed. `enPaso`: the
     // change joins the newest step of the own history instead of making its own.
@@ -846,7 +869,9 @@ private:
     bool m_planRevisionesColor = false;
     bool m_hayRevisionesAnteriores = false;
     std::optional<QJsonObject> m_revisionBloqueada;
-    std::optional<QList<QJsonObject>> m_fotoRevision;
+    // The lines as the last edit left them, for the next edit made while revisions are paused;
+    // turned into records (`foto`) only when that edit comes.
+    std::optional<QList<Renglon>> m_fotoRevision;
     QJsonValue m_tipoProyecto = QJsonValue::Null;
     bool m_soloLectura = true;
     bool m_puedeComentar = false;

@@ -30,6 +30,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(registroApertura, "dravelin.sesion")
 
+// The frame of a document's content as the core writes it: its records, then its catalogue.
+const QByteArray inicioElementos = QByteArrayLiteral("{\"elementos\":[");
+const QByteArray trasElementos = QByteArrayLiteral(",\"catalogo\":");
+
 QString avisoSinAccesoCopia()
 {
     return QCoreApplication::translate(
@@ -148,7 +152,7 @@ QCoro::Task<> SesionGuion::abrir()
         if (!yo)
             co_return;
         abrirDocumento(compartido);
-        m_fotoRevision = foto(m_renglones);
+        m_fotoRevision = m_renglones;
         co_await leerUsuario();
         if (!yo)
             co_return;
@@ -274,7 +278,7 @@ void SesionGuion::abrirLocal(const QString &ruta, const std::optional<QByteArray
         setEstado(Estado::error(error.descripcion()));
         return;
     }
-    m_fotoRevision = foto(m_renglones);
+    m_fotoRevision = m_renglones;
     setEstado(Estado::listo());
 }
 
@@ -309,6 +313,27 @@ void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
 
 QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
 {
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    bool sinTramos = false;
+    const Renglon::TramosDeHtml tramosDeHtml = [&n, &sinTramos](const QString &html) {
+        std::optional<QByteArray> json;
+        try {
+            json = n.tramos(html);
+        } catch (const Error &error) {
+            // The line keeps its HTML as raw HTML and shows its plain text.
+            qCDebug(registroApertura) << "tramos:" << error.descripcion();
+            sinTramos = true;
+        }
+        return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
+    };
+
+    // A later version of the content read last: only the records that changed become lines again.
+    if (std::optional<QList<Renglon>> renglones = renglonesTras(contenido, tramosDeHtml);
+        renglones && !sinTramos)
+        return *renglones;
+    m_contenidoLeido = {};
+    sinTramos = false;
+
     QJsonParseError fallo;
     const QJsonDocument documento = QJsonDocument::fromJson(contenido, &fallo);
     if (fallo.error != QJsonParseError::NoError)
@@ -316,23 +341,51 @@ QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
     const std::optional<QList<QJsonObject>> elementos
         = LecturaJson::objetos(documento.object().value(QStringLiteral("elementos")));
 
-    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-    const Renglon::TramosDeHtml tramosDeHtml = [&n](const QString &html) {
-        std::optional<QByteArray> json;
-        try {
-            json = n.tramos(html);
-        } catch (const Error &error) {
-            // The line keeps its HTML as raw HTML and shows its plain text.
-            qCDebug(registroApertura) << "tramos:" << error.descripcion();
-        }
-        return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
-    };
-
     QList<Renglon> renglones;
     for (const QJsonObject &elemento : elementos.value_or(QList<QJsonObject>()))
         renglones.append(Renglon(elemento, tramosDeHtml));
-    if (renglones.isEmpty())
+    if (renglones.isEmpty()) {
         renglones.append(encabezadoVacio());
+        return renglones;
+    }
+    // Kept for the next reading, in the core's own frame, when each record is one line.
+    if (!sinTramos && contenido.startsWith(inicioElementos)) {
+        std::optional<ListaRegistros> lista
+            = ListaRegistros::de(contenido, inicioElementos.size() - 1);
+        if (lista && lista->size() == renglones.size())
+            m_contenidoLeido = {std::move(lista), renglones};
+    }
+    return renglones;
+}
+
+std::optional<QList<Renglon>>
+SesionGuion::renglonesTras(const QByteArray &contenido,
+                           const Renglon::TramosDeHtml &tramosDeHtml) const
+{
+    LecturaContenido &previo = m_contenidoLeido;
+    if (!previo.lista || !contenido.startsWith(inicioElementos) || !contenido.endsWith('}'))
+        return std::nullopt;
+    ListaRegistros::Diferencia diferencia;
+    std::optional<ListaRegistros> lista = previo.lista->leerTras(contenido, &diferencia);
+    if (!lista || lista->size() == 0
+        || !QByteArrayView(lista->texto()).sliced(lista->fin()).startsWith(trasElementos))
+        return std::nullopt;
+
+    QList<Renglon> renglones;
+    renglones.reserve(lista->size());
+    renglones.append(previo.renglones.mid(0, diferencia.desde));
+    for (qsizetype k = diferencia.desde; k < diferencia.desde + diferencia.nuevos; ++k) {
+        QJsonParseError fallo;
+        const QJsonDocument registro
+            = QJsonDocument::fromJson(lista->registro(k).toByteArray(), &fallo);
+        if (fallo.error != QJsonParseError::NoError || !registro.isObject())
+            return std::nullopt;
+        renglones.append(Renglon(registro.object(), tramosDeHtml));
+    }
+    renglones.append(previo.renglones.mid(diferencia.hasta));
+    if (renglones.size() != lista->size())
+        return std::nullopt;
+    previo = {std::move(lista), renglones};
     return renglones;
 }
 
@@ -510,7 +563,7 @@ bool SesionGuion::abrirSinConexion()
         m_copiaLocal->detener();
         return false;
     }
-    m_fotoRevision = foto(m_renglones);
+    m_fotoRevision = m_renglones;
     setSinConexion(true);
     setEstado(Estado::listo());
     iniciarSondeo();

@@ -138,7 +138,18 @@ QList<QJsonObject> SesionGuion::catalogoDesglose() const
 
 void SesionGuion::seguirCatalogo(const QByteArray &contenido)
 {
-    const QJsonDocument documento = QJsonDocument::fromJson(contenido);
+    // The content just read into lines was split record by record: the catalogue is the text
+    // after them, and the records need not be parsed again to reach it.
+    QByteArray leido = contenido;
+    const std::optional<ListaRegistros> &lista = m_contenidoLeido.lista;
+    const QByteArray trasElementos = QByteArrayLiteral(",\"catalogo\":");
+    if (lista && lista->texto().constData() == contenido.constData()
+        && lista->texto().size() == contenido.size()
+        && QByteArrayView(contenido).sliced(lista->fin()).startsWith(trasElementos)) {
+        leido = QByteArrayLiteral("{\"catalogo\":");
+        leido.append(QByteArrayView(contenido).sliced(lista->fin() + trasElementos.size()));
+    }
+    const QJsonDocument documento = QJsonDocument::fromJson(leido);
     const QList<QJsonObject> catalogo
         = LecturaJson::objetos(documento.object().value(QStringLiteral("catalogo")))
               .value_or(QList<QJsonObject>());

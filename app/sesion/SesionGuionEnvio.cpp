@@ -64,6 +64,32 @@ QString avisoSinAcceso()
         "copia de este equipo: copia lo que necesites.");
 }
 
+// Where two versions of the lines differ: the lines between what both share at the start and at
+// the end, and whether a scene heading is among them (on either side).
+struct Diferencia
+{
+    bool iguales = false;
+    bool conEncabezado = false;
+};
+
+Diferencia diferenciaEntre(const QList<Renglon> &antes, const QList<Renglon> &despues)
+{
+    const qsizetype na = antes.size();
+    const qsizetype nd = despues.size();
+    qsizetype a = 0;
+    while (a < na && a < nd && antes.at(a) == despues.at(a))
+        ++a;
+    qsizetype b = 0;
+    while (b < na - a && b < nd - a && antes.at(na - 1 - b) == despues.at(nd - 1 - b))
+        ++b;
+    const auto esEncabezado = [](const Renglon &renglon) {
+        return renglon.tipo == QLatin1String("scene_heading");
+    };
+    return {a + b == na && na == nd,
+            std::any_of(antes.cbegin() + a, antes.cend() - b, esEncabezado)
+                || std::any_of(despues.cbegin() + a, despues.cend() - b, esEncabezado)};
+}
+
 } // namespace
 
 bool SesionGuion::soloPdfPorMarca() const
@@ -74,8 +100,15 @@ bool SesionGuion::soloPdfPorMarca() const
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
                          const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso)
 {
-    NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
-                               NumeracionEscenas::mostrados(m_renglones));
+    // Scene numbers are given only to headings that were not there before: when every heading is
+    // one of the lines both versions share, there is none to number.
+    const Diferencia diferencia = diferenciaEntre(m_renglones, lineas);
+    bool iguales = diferencia.iguales;
+    if (diferencia.conEncabezado) {
+        NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
+                                   NumeracionEscenas::mostrados(m_renglones));
+        iguales = lineas == m_renglones;
+    }
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
@@ -86,8 +119,9 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
         if (delComentador != lineas)
             subirVersionRemota();
         lineas = delComentador;
+        iguales = lineas == m_renglones;
     }
-    if (lineas == m_renglones && !m_edicionSinNucleo)
+    if (iguales && !m_edicionSinNucleo)
         return;
     // The core is handed edits, never lines alone: compared lines let it take another writer's
     // words for ones this writer removed, or glue them to the next. Where the view's edits are
@@ -106,7 +140,8 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     // those it did not take, and the stretches, placed in lines the core never had, go.
     const bool trasFallo = m_edicionSinNucleo;
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
-    setRenglones(std::move(lineas));
+    if (!iguales)
+        ponerRenglones(std::move(lineas));
     absorberEnPausa();
     m_seguirPaso = sigueElPaso;
     if (!entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas) || !atrasadas)
@@ -207,20 +242,63 @@ void SesionGuion::enviarPropiasDelNucleo()
 QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
 {
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    bool sinHtml = false;
     const Renglon::HtmlDeTramos htmlDeTramos
-        = [&n](const QList<Tramo> &tramos) -> std::optional<QString> {
+        = [&n, &sinHtml](const QList<Tramo> &tramos) -> std::optional<QString> {
         try {
             return n.html(QJsonDocument(Tramo::json(tramos)).toJson(QJsonDocument::Compact));
         } catch (const Error &error) {
             // The line then goes without HTML: its text still carries the change.
             qCDebug(registroEnvio) << "html:" << error.descripcion();
+            sinHtml = true;
             return std::nullopt;
         }
     };
-    QJsonArray elementos;
-    for (const Renglon &renglon : renglones)
-        elementos.append(renglon.elemento(htmlDeTramos));
-    return QJsonDocument(elementos).toJson(QJsonDocument::Compact);
+
+    // The lines equal at both ends to those encoded last time keep their records; the ones in
+    // between are encoded again.
+    RegistrosCodificados &previos = m_registros;
+    const qsizetype nv = previos.renglones.size();
+    const qsizetype nn = renglones.size();
+    const auto mismo = [&](qsizetype v, qsizetype k) {
+        const Renglon &antes = previos.renglones.at(v);
+        const Renglon &ahora = renglones.at(k);
+        return antes == ahora && antes.textoOriginal == ahora.textoOriginal;
+    };
+    qsizetype a = 0;
+    while (a < nv && a < nn && mismo(a, a))
+        ++a;
+    qsizetype b = 0;
+    while (b < nv - a && b < nn - a && mismo(nv - 1 - b, nn - 1 - b))
+        ++b;
+    QList<QByteArray> registros;
+    registros.reserve(nn);
+    registros.append(previos.registros.mid(0, a));
+    for (qsizetype k = a; k < nn - b; ++k) {
+        registros.append(
+            QJsonDocument(renglones.at(k).elemento(htmlDeTramos)).toJson(QJsonDocument::Compact));
+    }
+    registros.append(previos.registros.mid(nv - b));
+
+    qsizetype largo = 2 + std::max<qsizetype>(0, nn - 1);
+    for (const QByteArray &registro : std::as_const(registros))
+        largo += registro.size();
+    QByteArray lista;
+    lista.reserve(largo);
+    lista.append('[');
+    for (qsizetype k = 0; k < nn; ++k) {
+        if (k > 0)
+            lista.append(',');
+        lista.append(registros.at(k));
+    }
+    lista.append(']');
+
+    // A line whose HTML the core could not make is tried again with the next list.
+    if (sinHtml)
+        previos = {};
+    else
+        previos = {renglones, std::move(registros)};
+    return lista;
 }
 
 QCoro::Task<> SesionGuion::enviar()

@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::cambiarModoRevision(bool activo
     if (std::optional<QList<QJsonObject>> base
         = LecturaJson::objetos(respuesta.value(QStringLiteral("baseRevision"))))
         m_baseRevision = std::move(*base);
-    m_fotoRevision = foto(m_renglones);
+    m_fotoRevision = m_renglones;
     subirVersionRevision();
     co_return std::nullopt;
 }
@@ -213,20 +213,20 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
 
 void SesionGuion::absorberEnPausa()
 {
-    QList<QJsonObject> nueva = foto(m_renglones);
     NucleoColaboracion *n = nucleo();
     if (m_colorRevision && m_revisionPausada && m_fotoRevision && n) {
         try {
             const QJsonValue absorbida
                 = n->revision(QStringLiteral("absorber"),
-                              {arreglo(m_baseRevision), arreglo(*m_fotoRevision), arreglo(nueva)});
+                              {arreglo(m_baseRevision), arreglo(foto(*m_fotoRevision)),
+                               arreglo(foto(m_renglones))});
             if (std::optional<QList<QJsonObject>> base = LecturaJson::objetos(absorbida))
                 m_baseRevision = std::move(*base);
         } catch (const std::exception &) {
             // The base stays behind; the edit then shows as a mark the user can clear.
         }
     }
-    m_fotoRevision = std::move(nueva);
+    m_fotoRevision = m_renglones;
 }
 
 QCoro::Task<QList<RevisionAnterior>> SesionGuion::revisionesAnteriores()

@@ -69,26 +69,38 @@ void escribirId(QTextBlock bloque, const QString &id)
     QTextCursor(bloque).mergeBlockFormat(cambio);
 }
 
-// 1. One record per paragraph. A paragraph that lost its id gets one now and keeps it.
-QList<Parrafo> parrafos(QTextDocument &documento)
+Parrafo parrafoDe(const QTextBlock &bloque)
+{
+    const QTextBlockFormat formato = bloque.blockFormat();
+    Parrafo parrafo;
+    parrafo.bloque = bloque;
+    parrafo.largo = bloque.length() - 1;
+    parrafo.finalVacio = parrafo.largo == 0 && !bloque.next().isValid();
+    parrafo.tipo = textoSiHay(formato, renglonTipo).value_or(QStringLiteral("action"));
+    parrafo.id = textoSiHay(formato, renglonId).value_or(QString());
+    return parrafo;
+}
+
+// 1. One record per paragraph of [desde, hasta), those without an id left without one.
+QList<Parrafo> parrafos(const QTextDocument &documento, int desde, int hasta)
 {
     QList<Parrafo> lista;
-    for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
-        const QTextBlockFormat formato = bloque.blockFormat();
-        Parrafo parrafo;
-        parrafo.bloque = bloque;
-        parrafo.largo = bloque.length() - 1;
-        parrafo.finalVacio = parrafo.largo == 0 && !bloque.next().isValid();
-        parrafo.tipo = textoSiHay(formato, renglonTipo).value_or(QStringLiteral("action"));
-        if (const auto id = textoSiHay(formato, renglonId); id && !id->isEmpty()) {
-            parrafo.id = *id;
-        } else {
-            parrafo.id = Renglon::nuevoId();
-            escribirId(bloque, parrafo.id);
-        }
-        lista.append(parrafo);
-    }
+    lista.reserve(hasta - desde);
+    QTextBlock bloque = documento.findBlockByNumber(desde);
+    for (int k = desde; k < hasta && bloque.isValid(); ++k, bloque = bloque.next())
+        lista.append(parrafoDe(bloque));
     return lista;
+}
+
+// A paragraph that lost its id gets one now and keeps it.
+void darIds(QList<Parrafo> &lista)
+{
+    for (Parrafo &parrafo : lista) {
+        if (!parrafo.id.isEmpty())
+            continue;
+        parrafo.id = Renglon::nuevoId();
+        escribirId(parrafo.bloque, parrafo.id);
+    }
 }
 
 // 3. Where more paragraphs than lines share an id, the longest keep it (the earlier on a tie).
@@ -196,6 +208,38 @@ Renglon renglonDe(const Parrafo &parrafo, const Renglon *anterior)
     return renglon;
 }
 
+// Each paragraph as a line: the n-th paragraph with an id answers to the n-th previous line
+// with it.
+QList<Renglon> leerParrafos(const QList<Parrafo> &lista, const QList<Renglon> &anteriores,
+                            const QHash<QString, QList<int>> &anterioresPorId,
+                            const std::optional<QPair<qint64, QString>> &autor)
+{
+    QHash<QString, int> vistos;
+    QList<Renglon> renglones;
+    renglones.reserve(lista.size());
+    for (const Parrafo &parrafo : lista) {
+        const int visto = vistos[parrafo.id]++;
+        const QList<int> candidatos = anterioresPorId.value(parrafo.id);
+        const Renglon *anterior
+            = visto < candidatos.size() ? &anteriores.at(candidatos.at(visto)) : nullptr;
+        std::optional<Renglon> sugerido = SugerenciasGuion::leerSugerencia(
+            parrafo.bloque, parrafo.id, parrafo.tipo, anterior, autor);
+        renglones.append(sugerido ? std::move(*sugerido) : renglonDe(parrafo, anterior));
+    }
+    return renglones;
+}
+
+const QString clavePropuesta = QStringLiteral("propuesta");
+const QString claveNuevas = QStringLiteral("propuestasNuevas");
+const QString claveMarcaNueva = QStringLiteral("__propuestaNueva");
+
+// Proposals are read with the lines around them (`SugerenciasGuion::agruparNuevas`).
+bool conPropuestas(const Renglon &renglon)
+{
+    return renglon.resto.contains(clavePropuesta) || renglon.resto.contains(claveNuevas)
+        || renglon.resto.contains(claveMarcaNueva);
+}
+
 } // namespace
 
 namespace LecturaRenglones {
@@ -209,23 +253,113 @@ QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores,
     for (qsizetype i = 0; i < anteriores.size(); ++i)
         anterioresPorId[anteriores.at(i).id].append(int(i));
 
-    QList<Parrafo> lista = parrafos(documento);
+    QList<Parrafo> lista = parrafos(documento, 0, documento.blockCount());
+    darIds(lista);
     separarIds(lista, anterioresPorId);
+    return SugerenciasGuion::agruparNuevas(leerParrafos(lista, anteriores, anterioresPorId, autor),
+                                           anteriores, autor, nuevasSinId);
+}
 
-    QHash<QString, int> vistos;
-    QList<Renglon> renglones;
-    renglones.reserve(lista.size());
-    for (const Parrafo &parrafo : std::as_const(lista)) {
-        // The n-th paragraph with an id answers to the n-th previous line with it.
-        const int visto = vistos[parrafo.id]++;
-        const QList<int> candidatos = anterioresPorId.value(parrafo.id);
-        const Renglon *anterior
-            = visto < candidatos.size() ? &anteriores.at(candidatos.at(visto)) : nullptr;
-        std::optional<Renglon> sugerido = SugerenciasGuion::leerSugerencia(
-            parrafo.bloque, parrafo.id, parrafo.tipo, anterior, autor);
-        renglones.append(sugerido ? std::move(*sugerido) : renglonDe(parrafo, anterior));
+std::optional<Lectura> lecturaDe(const QList<Renglon> &leidas)
+{
+    Lectura lectura;
+    lectura.renglones = leidas;
+    lectura.ids.reserve(leidas.size());
+    for (const Renglon &renglon : leidas) {
+        qsizetype &veces = lectura.ids[renglon.id];
+        if (++veces > 1 || conPropuestas(renglon))
+            return std::nullopt;
     }
-    return SugerenciasGuion::agruparNuevas(renglones, anteriores, autor, nuevasSinId);
+    return lectura;
+}
+
+std::optional<QList<Renglon>> leerCambiados(QTextDocument &documento,
+                                            const QList<Renglon> &anteriores, Lectura &previa,
+                                            int desde, int hasta,
+                                            const std::optional<QPair<qint64, QString>> &autor)
+{
+    const QList<Renglon> &leidas = previa.renglones;
+    const qsizetype n = leidas.size();
+    const int bloques = documento.blockCount();
+    // The changed paragraphs [desde, hasta) stand where the lines [desde, hastaLeidas) were read.
+    const qsizetype hastaLeidas = n - (bloques - hasta);
+    if (desde < 0 || hasta < desde || hasta > bloques || hastaLeidas < desde
+        || anteriores.size() != n)
+        return std::nullopt;
+    // The previous lines answer to the lines read, one by one, as `leer` pairs them by id: each
+    // id is once among them. Lines that came or went since (a merge not shown yet) pair others.
+    for (qsizetype k = 0; k < n; ++k) {
+        if (anteriores.at(k).id != leidas.at(k).id)
+            return std::nullopt;
+    }
+    for (qsizetype k = desde; k < hastaLeidas; ++k) {
+        if (conPropuestas(anteriores.at(k)))
+            return std::nullopt;
+    }
+
+    // 1-4 for the changed paragraphs, whose ids no other paragraph has: they pair only with the
+    // previous lines in their place.
+    QList<Parrafo> lista = parrafos(documento, desde, hasta);
+    QHash<QString, qsizetype> quitados;
+    for (qsizetype k = desde; k < hastaLeidas; ++k)
+        ++quitados[leidas.at(k).id];
+    for (const Parrafo &parrafo : std::as_const(lista)) {
+        if (!parrafo.id.isEmpty() && previa.ids.value(parrafo.id) > quitados.value(parrafo.id))
+            return std::nullopt;
+    }
+    darIds(lista);
+    QHash<QString, QList<int>> anterioresPorId;
+    for (qsizetype k = desde; k < hastaLeidas; ++k)
+        anterioresPorId[anteriores.at(k).id].append(int(k));
+    separarIds(lista, anterioresPorId);
+    const QList<Renglon> cambiadas = leerParrafos(lista, anteriores, anterioresPorId, autor);
+    if (std::any_of(cambiadas.cbegin(), cambiadas.cend(), conPropuestas))
+        return std::nullopt;
+
+    // A paragraph that did not change still shows the line read from it. Where the previous line
+    // shows the same, `leer` gives back the previous line; otherwise the paragraph is read.
+    QList<Renglon> renglones;
+    renglones.reserve(n - (hastaLeidas - desde) + cambiadas.size());
+    const auto sinCambio = [&](qsizetype k, int bloque) {
+        const Renglon &anterior = anteriores.at(k);
+        const Renglon &leida = leidas.at(k);
+        if (anterior.tipo == leida.tipo && anterior.tramos == leida.tramos
+            && anterior.resto == leida.resto) {
+            renglones.append(anterior);
+            return true;
+        }
+        if (conPropuestas(anterior))
+            return false;
+        const Parrafo parrafo = parrafoDe(documento.findBlockByNumber(bloque));
+        if (SugerenciasGuion::leerSugerencia(parrafo.bloque, parrafo.id, parrafo.tipo, &anterior,
+                                             autor))
+            return false;
+        renglones.append(renglonDe(parrafo, &anterior));
+        return true;
+    };
+    for (qsizetype k = 0; k < desde; ++k) {
+        if (!sinCambio(k, int(k)))
+            return std::nullopt;
+    }
+    renglones.append(cambiadas);
+    for (qsizetype k = hastaLeidas; k < n; ++k) {
+        if (!sinCambio(k, int(k - hastaLeidas + hasta)))
+            return std::nullopt;
+    }
+
+    // The reading to go on from: the changed lines' ids in place of those they replaced.
+    for (qsizetype k = desde; k < hastaLeidas; ++k) {
+        const auto veces = previa.ids.find(leidas.at(k).id);
+        if (veces != previa.ids.end() && --veces.value() <= 0)
+            previa.ids.erase(veces);
+    }
+    bool unicos = true;
+    for (const Renglon &renglon : cambiadas)
+        unicos = ++previa.ids[renglon.id] == 1 && unicos;
+    previa.renglones = renglones;
+    if (!unicos)
+        previa.valida = false;
+    return renglones;
 }
 
 } // namespace LecturaRenglones

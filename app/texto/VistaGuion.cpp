@@ -229,10 +229,40 @@ void VistaGuion::changeEvent(QEvent *evento)
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
-    QList<Renglon> leidas
-        = LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
+    // Taken out while reading: the ids written into paragraphs are changes of the text too.
+    std::optional<LecturaRenglones::Lectura> previa = std::exchange(m_lectura, std::nullopt);
+    std::optional<QList<Renglon>> leidas;
+    if (previa && previa->valida && nuevasSinId.isEmpty()) {
+        // The paragraphs from the first to the last one a change went through since.
+        int desde = -1;
+        int hasta = 0;
+        for (qsizetype k = 0; k < m_conocidas.size(); ++k) {
+            if (!m_conocidas.at(k).cambiada)
+                continue;
+            if (desde < 0)
+                desde = int(k);
+            hasta = int(k) + 1;
+        }
+        desde = std::max(desde, 0);
+        hasta = std::max(hasta, desde);
+        leidas = LecturaRenglones::leerCambiados(*m_documento, anteriores, *previa, desde, hasta,
+                                                 autorSugerencias);
+    }
+    if (leidas) {
+        m_lectura = std::move(previa);
+    } else {
+        leidas = LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
+        m_lectura = LecturaRenglones::lecturaDe(*leidas);
+    }
+    for (LineaConocida &linea : m_conocidas)
+        linea.cambiada = false;
     m_mostrados = leidas;
-    return leidas;
+    // A reading to go on from holds no proposals.
+    m_mostradosConNuevas
+        = !m_lectura && std::any_of(leidas->cbegin(), leidas->cend(), [](const Renglon &renglon) {
+              return renglon.resto.contains(QStringLiteral("propuestasNuevas"));
+          });
+    return *leidas;
 }
 
 void VistaGuion::alternarFormato(const QString &propiedad)

@@ -6,6 +6,7 @@
 #include "modelo/ZonaEditada.h"
 #include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
+#include "texto/LecturaRenglones.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -822,6 +823,8 @@ private:
         // What the edit log calls the line: its id as last shown or handed back, or the name
         // the log gave it when a break made it since.
         QString nombre;
+        // A change went through the paragraph since the lines were last read back.
+        bool cambiada = false;
     };
     QList<LineaConocida> m_conocidas;
     // The edits since the last hand-back (or `mostrar`), in line terms; nothing once lost.
@@ -833,4 +836,9 @@ private:
     // The lines the text shows, as last shown or read back; forgotten at the first change of the
     // text that does not come from them. `mostrar` then writes only the lines that differ.
     std::optional<QList<Renglon>> m_mostrados;
+    // Whether a line of `m_mostrados` holds proposed new lines.
+    bool m_mostradosConNuevas = false;
+    // The last read-back, while the paragraphs that changed since are known (`cambiada`): the
+    // next one reads only those. Forgotten when lines are shown or the changes' places are lost.
+    std::optional<LecturaRenglones::Lectura> m_lectura;
 };

@@ -523,17 +523,16 @@ struct Reemplazo
 // last stretch to the first; nothing when the text is to be written whole. Lines that only
 // changed in place are stretches of their own, so that two changes far apart cost no more than
 // each one does.
-std::optional<QList<Reemplazo>> reemplazos(const QList<Renglon> &viejas,
-                                           const QList<Renglon> &nuevas)
+bool conNuevas(const Renglon &renglon)
 {
-    // Proposed new lines add paragraphs of their own, some under fresh ids, and are rare enough
-    // to rebuild for.
-    const auto conNuevas = [](const Renglon &r) {
-        return r.resto.contains(QStringLiteral("propuestasNuevas"));
-    };
-    if (viejas.isEmpty() || nuevas.isEmpty()
-        || std::any_of(viejas.cbegin(), viejas.cend(), conNuevas)
-        || std::any_of(nuevas.cbegin(), nuevas.cend(), conNuevas))
+    return renglon.resto.contains(QStringLiteral("propuestasNuevas"));
+}
+
+// `viejasConNuevas`: whether a line of `viejas` holds proposed new lines.
+std::optional<QList<Reemplazo>> reemplazos(const QList<Renglon> &viejas,
+                                           const QList<Renglon> &nuevas, bool viejasConNuevas)
+{
+    if (viejas.isEmpty() || nuevas.isEmpty() || viejasConNuevas)
         return std::nullopt;
 
     const qsizetype nv = viejas.size();
@@ -544,6 +543,10 @@ std::optional<QList<Reemplazo>> reemplazos(const QList<Renglon> &viejas,
     qsizetype b = 0;
     while (b < nv - a && b < nn - a && viejas.at(nv - 1 - b) == nuevas.at(nn - 1 - b))
         ++b;
+    // Proposed new lines add paragraphs of their own, some under fresh ids, and are rare enough
+    // to rebuild for. The new lines outside [a, nn - b) are old ones.
+    if (std::any_of(nuevas.cbegin() + a, nuevas.cend() - b, conNuevas))
+        return std::nullopt;
     // The script's first line is shown apart from the others: when lines come or go at the top,
     // the line that was or becomes the first one is shown again too.
     if (a == 0 && b > 0 && (nv - b == 0 || nn - b == 0))
@@ -589,8 +592,9 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     // text is known to show, one paragraph each, or all of them. Only what differs changes then.
     // Showing lines is nobody's typing.
     std::optional<QList<Reemplazo>> cambios;
+    const bool conocidasAlDia = m_conocidas.size() == m_documento->blockCount();
     if (m_mostrados && nuevasSinId.isEmpty() && m_documento->blockCount() == m_mostrados->size())
-        cambios = reemplazos(*m_mostrados, renglones);
+        cambios = reemplazos(*m_mostrados, renglones, m_mostradosConNuevas);
     {
         const QScopedValueRollback<bool> mostrando(m_mostrando, true);
         Igualacion igualacion(*this, *m_documento, caret);
@@ -614,6 +618,9 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         }
     }
     m_mostrados = renglones;
+    m_mostradosConNuevas = !cambios && std::any_of(renglones.cbegin(), renglones.cend(), conNuevas);
+    // What the text shows now came from the lines, not from a reading.
+    m_lectura.reset();
 
     // 4. Omitted scenes hide their paragraphs; a paragraph that came in among them hides too.
     actualizarOmitidas();
@@ -653,5 +660,35 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     asegurarCursorVisible();
     m_zonasEditadas.clear();
     m_ediciones = QList<EdicionRenglon>();
-    conocerTexto();
+    if (!cambios || !conocidasAlDia) {
+        conocerTexto();
+        return;
+    }
+    // 6. What the text holds now, known again only where lines were shown anew. The stretches go
+    // from the last up, so the known lines above each one still stand where the text had them
+    // before; in the text now, each stretch's paragraphs stand below those the stretches above it
+    // left.
+    qsizetype corrimiento = 0;
+    for (const Reemplazo &r : std::as_const(*cambios))
+        corrimiento += r.hastaNueva - r.hastaVieja;
+    for (const Reemplazo &r : std::as_const(*cambios)) {
+        corrimiento -= r.hastaNueva - r.hastaVieja;
+        QList<LineaConocida> nuevas;
+        nuevas.reserve(r.hastaNueva - r.desde);
+        QTextBlock bloque = m_documento->findBlockByNumber(int(r.desde + corrimiento));
+        for (qsizetype k = r.desde; k < r.hastaNueva && bloque.isValid(); ++k) {
+            const QString id = textoDe(bloque.blockFormat(), renglonId);
+            nuevas.append({id, bloque.text(), id});
+            bloque = bloque.next();
+        }
+        m_conocidas.remove(r.desde, r.hastaVieja - r.desde);
+        m_conocidas.insert(r.desde, nuevas.size(), LineaConocida());
+        std::move(nuevas.begin(), nuevas.end(), m_conocidas.begin() + r.desde);
+    }
+    for (LineaConocida &linea : m_conocidas) {
+        linea.nombre = linea.id;
+        linea.cambiada = false;
+    }
+    if (m_conocidas.size() != m_documento->blockCount())
+        conocerTexto();
 }

@@ -99,7 +99,7 @@ void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
         resto = std::min(resto, m_conocidas.at(i1).texto.size());
     QList<LineaConocida> nuevas;
     for (QTextBlock bloque = primero; bloque.isValid(); bloque = bloque.next()) {
-        nuevas.append({textoDe(bloque.blockFormat(), renglonId), bloque.text()});
+        nuevas.append({textoDe(bloque.blockFormat(), renglonId), bloque.text(), {}, true});
         if (bloque == ultimo)
             break;
     }
@@ -119,6 +119,7 @@ void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
                 m_zonasEditadas.insert(linea.id, {});
         }
         m_ediciones.reset();
+        m_lectura.reset();
         conocerTexto();
         return;
     }

@@ -125,8 +125,11 @@ QString Renglon::texto() const
 
 bool Renglon::operator==(const Renglon &otro) const
 {
+    // Copies of a line share its attributes, which Qt's own comparison sees at once; the loose
+    // comparison looks every key up, which down a long script costs more than the rest together.
     return id == otro.id && tipo == otro.tipo && tramos == otro.tramos
-        && htmlCrudo == otro.htmlCrudo && JsonIgual::iguales(resto, otro.resto);
+        && htmlCrudo == otro.htmlCrudo
+        && (resto == otro.resto || JsonIgual::iguales(resto, otro.resto));
 }
 
 QList<Tramo> Renglon::fusionar(const QList<Tramo> &tramos)

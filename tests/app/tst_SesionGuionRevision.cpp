@@ -166,7 +166,8 @@ private Q_SLOTS:
         auto sesion = abrir(codigo);
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
         QVERIFY(sesion->m_fotoRevision);
-        QCOMPARE(*sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
+        QCOMPARE(SesionGuion::foto(*sesion->m_fotoRevision),
+                 SesionGuion::foto(sesion->renglones()));
     }
 
     void camposDeRevisionAlAbrir_data()
@@ -228,7 +229,9 @@ private Q_SLOTS:
         QVERIFY(!sesion->revisionPausada());
         // A new set's base is the script as it was saved just before the mode changed.
         QCOMPARE(sesion->baseRevision(), SesionGuion::foto(sesion->renglones()));
-        QCOMPARE(sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
+        QVERIFY(sesion->m_fotoRevision);
+        QCOMPARE(SesionGuion::foto(*sesion->m_fotoRevision),
+                 SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->versionRevision(), 1);
 
         abrirOtro = Tareas::esperar(sesion->cambiarModoRevision(false, std::nullopt));
@@ -304,7 +307,7 @@ private Q_SLOTS:
             "POST", E::ruta(codigo, "/revisiones"),
             QJsonObject {{"revisiones", QJsonArray()}, {"nuevaEnModo", true}});
         auto sesion = abrir(codigo);
-        const std::optional<QList<QJsonObject>> foto = sesion->m_fotoRevision;
+        const std::optional<QList<Renglon>> foto = sesion->m_fotoRevision;
 
         const std::optional<QString> nueva
             = Tareas::esperar(sesion->cambiarModoRevision(true, QStringLiteral("rosa")));
@@ -471,7 +474,9 @@ private Q_SLOTS:
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
         QCOMPARE(sesion->baseRevision().at(1).value("texto").toString(), textoBase);
         QCOMPARE(sesion->baseRevision().size(), 2);
-        QCOMPARE(sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
+        QVERIFY(sesion->m_fotoRevision);
+        QCOMPARE(SesionGuion::foto(*sesion->m_fotoRevision),
+                 SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->versionRevision(), 0);
     }
 
