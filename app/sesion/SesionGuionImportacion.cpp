@@ -5,6 +5,7 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Diacriticos.h"
+#include "comun/Error.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
@@ -29,15 +30,23 @@
 
 namespace {
 
-// The lines of element records by their plain text, all the edits of the text need.
-QList<Renglon> lineasDeTexto(const QByteArray &elementos)
+// The lines of element records with their text as the view would show it: a record's plain
+// text writes a break inside the line as a space, its HTML keeps the break, and the edits against
+// the lines the writer saw need the break.
+QList<Renglon> lineasDeTexto(NucleoColaboracion &n, const QByteArray &elementos)
 {
+    const Renglon::TramosDeHtml tramosDeHtml = [&n](const QString &html) {
+        std::optional<QByteArray> json;
+        try {
+            json = n.tramos(html);
+        } catch (const Error &) {
+            // The line's plain text is all the edits can go by.
+        }
+        return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
+    };
     QList<Renglon> lineas;
-    for (const QJsonValue &valor : QJsonDocument::fromJson(elementos).array()) {
-        const QJsonObject e = valor.toObject();
-        lineas.append(Renglon(e.value(u"id").toString(), e.value(u"tipo").toString(),
-                              {Tramo {e.value(u"texto").toString(), {}}}));
-    }
+    for (const QJsonValue &valor : QJsonDocument::fromJson(elementos).array())
+        lineas.append(Renglon(valor.toObject(), tramosDeHtml));
     return lineas;
 }
 
@@ -532,7 +541,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
     // what another writer types meanwhile in text the file keeps stays where it was typed.
     QByteArray ediciones;
     if (m_documento && documento == *m_documento && !m_edicionSinNucleo)
-        ediciones = EdicionesTexto::entre(m_renglones, lineasDeTexto(elementos), false).json();
+        ediciones = EdicionesTexto::entre(m_renglones, lineasDeTexto(n, elementos), false).json();
     const std::optional<QString> actualizacion
         = n.reemplazar(documento, elementos, catalogo, ediciones);
     // The imported text is where the script starts, as an opened one is: undo stops there and

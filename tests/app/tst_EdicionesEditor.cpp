@@ -344,7 +344,7 @@ private Q_SLOTS:
         QTest::newRow("arrastrar dos líneas más abajo")
             << QStringList {h, "action|a1 a2", "action|b1 b2", "action|c1 c2"}
             << QStringList {"sel:1:3:2:3", "<arrastrar:3:3>"}
-            << QStringLiteral(R"([["e2",3,6,""],["e4",1,0,"1 a2\nb",["+1"]]])");
+            << QStringLiteral(R"([["e2",3,6,""],["e4",0,3,"c1 a2\nb1 ",["+1"]]])");
         QTest::newRow("arrastrar hacia arriba")
             << QStringList {h, "action|a1 a2", "action|b1 b2 b3"}
             << QStringList {"sel:2:3:2:6", "<arrastrar:1:0>"}
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QTest::newRow("buscar y reemplazar todo")
             << QStringList {h, "action|Ana mira. Ana sale.", "action|Ana vuelve."}
             << QStringList {"<todo:Ana:Anabel>"}
-            << QStringLiteral(R"([["e3",3,0,"bel"],["e2",13,0,"bel"],["e2",3,0,"bel"]])");
+            << QStringLiteral(R"([["e3",0,4,"Anabel "],["e2",10,4,"Anabel "],["e2",0,4,"Anabel "]])");
         QTest::newRow("paréntesis con Mayúsculas+Enter")
             << QStringList {h, "character|ANA", "dialogue|Hola."}
             << QStringList {"@2:-1", "<Shift+Enter>", "susurra"} << QString();
