@@ -21,9 +21,11 @@
 // lowest id, then each time the following step of the lowest id. The text of every step off that
 // path is deleted, by every writer alike. What such a step held that the path lacks comes back
 // in two ways: what the earlier layout holds is brought in by the next step of the path (every
-// writer who holds those parts writes that same step), and what a writer typed in a first step
-// that was left off is moved by that writer, as an edit of its own, into the same line of the
-// path's text.
+// writer who holds those parts writes that same step), and what writers typed in a first step
+// that was left off is copied into the same place of the path's text by every writer alike, under
+// ids that follow from what is copied (see `mudarLoEscrito`), so that it comes over even when its
+// writer has gone; the writer who typed it, when it learns of the other step, also does in the
+// path's lines what else it did there (words deleted, new lines, lines joined).
 import * as Y from 'yjs'
 import { leerAnterior } from './anterior/documento.js'
 import { diferenciaListas } from './diferencia.js'
@@ -42,6 +44,11 @@ const PRIMER_CLIENTE = 2 ** 44
 // their markers' numbers (plus 2^32) still below 2^53, and apart from the earlier ids.
 const PRIMER_CLIENTE_POR_ESTRUCTURAS = 2 ** 52
 const BITS_DE_HUELLA = 51
+// The ids of the copies of what writers typed in a step left off (see `mudarLoEscrito`): this
+// plus a 47-bit hash of the run copied and of where it goes. Above the earlier steps' ids and
+// their markers' numbers, below today's steps' ids.
+const PRIMER_CLIENTE_MUDADO = 2 ** 48
+const BITS_DE_MUDADO = 47
 // The id a step is written under on a copy of the replica to learn its hash. No step takes it.
 const CLIENTE_DE_PRUEBA = 1
 // The most a step's change may take inflated. A step writes the lines of a script, and 16 MiB is
@@ -649,14 +656,22 @@ function ubicar(mapa, client, clock) {
 // per line of the step (by id), the line as it reads with this writer's changes alone (`propia`,
 // pieces of text and of this writer's new lines, in the text's order) beside the step's own text
 // (`texto`); the lines whose marker it deleted (joined to the one above); and `items`, its items
-// to take out of those lines. Null when it changed nothing there.
-function planDeMovida(abierto, vuelta, id, pasos) {
+// to take out of those lines; `copias`, the clients of the copies every writer makes of its typing
+// there (see `mudarLoEscrito`), which the line it goes into is read without. Null when it changed
+// nothing there.
+function planDeMovida(abierto, vuelta, id, pasos, copiaDe) {
   const doc = abierto.doc
   const propios = new Set([doc.clientID, doc.clientID + CLIENTE_DE_MARCAS])
   const mapa = mapaDelPaso(id, pasos)
   if (mapa === null) return null
   const borrados = new Map([id, id + CLIENTE_DE_MARCAS].map((c) => [c, vuelta.borradosPropiosDe(c)]))
-  const plan = { orden: Array.from(mapa.textos.keys()), lineas: new Map(), unidas: new Set(), items: new Set() }
+  const plan = {
+    orden: Array.from(mapa.textos.keys()),
+    lineas: new Map(),
+    unidas: new Set(),
+    items: new Set(),
+    copias: new Set(),
+  }
   const lineaDe = (linea) => {
     if (!plan.lineas.has(linea)) plan.lineas.set(linea, { texto: mapa.textos.get(linea), propia: [], cambiada: false })
     return plan.lineas.get(linea)
@@ -693,6 +708,8 @@ function planDeMovida(abierto, vuelta, id, pasos) {
       agregar(actual, { marcador: claves })
     } else if (propios.has(client) && item.content instanceof Y.ContentString) {
       agregar(actual, { texto: item.content.str })
+      const copia = copiaDe(item)
+      if (copia !== null) plan.copias.add(copia)
     } else {
       continue
     }
@@ -743,9 +760,12 @@ function fusionarPalabras(base, propia, suya) {
 // The lines that this writer's plans leave when applied to `lineas`: each line of a step left off
 // is matched by id to the path's line, and what this writer did in it is done in that line (see
 // `fusionarPalabras`), its new lines coming after it; a line the path lacks takes it at the end of
-// the line before. Then the lines whose marker it deleted join the line above.
-function lineasMovidas(lineas, planes) {
+// the line before. Then the lines whose marker it deleted join the line above. The path's line is
+// read without the copies of this writer's own typing (`textoSin(id, copias)`, null for a line it
+// cannot find), which its words replace.
+function lineasMovidas(lineas, planes, textoSin) {
   let resultado = lineas.map((registro) => ({ ...registro }))
+  const tocadas = new Set()
   const textoDe = (registro) => (typeof registro.texto === 'string' ? registro.texto : '')
   for (const plan of planes) {
     for (const [id, cambios] of plan.lineas) {
@@ -756,8 +776,10 @@ function lineasMovidas(lineas, planes) {
       for (let k = plan.orden.indexOf(id) - 1; k >= 0 && i < 0; k--) i = lugar(plan.orden[k])
       if (i < 0) i = 0
       const propia = cambios.propia.flatMap((pieza) => (pieza.texto !== undefined ? palabras(pieza.texto) : [pieza]))
-      const suya = enSuLinea ? palabras(textoDe(resultado[i])) : []
-      const partes = [{ registro: resultado[i], texto: enSuLinea ? '' : textoDe(resultado[i]) }]
+      const leida = tocadas.has(resultado[i].id) ? null : textoSin(resultado[i].id, plan.copias)
+      const anterior = leida ?? textoDe(resultado[i])
+      const suya = enSuLinea ? palabras(anterior) : []
+      const partes = [{ registro: resultado[i], texto: enSuLinea ? '' : anterior }]
       for (const palabra of fusionarPalabras(palabras(cambios.texto), propia, suya)) {
         if (typeof palabra === 'string') partes[partes.length - 1].texto += palabra
         else partes.push({ registro: palabra.marcador, texto: '' })
@@ -768,6 +790,7 @@ function lineasMovidas(lineas, planes) {
       })
       if (nuevas[0].texto !== textoDe(resultado[i])) delete nuevas[0].html
       resultado.splice(i, 1, ...nuevas)
+      for (const nueva of nuevas) tocadas.add(nueva.id)
     }
     const juntas = []
     for (const registro of resultado) {
@@ -782,6 +805,289 @@ function lineasMovidas(lineas, planes) {
     resultado = juntas
   }
   return resultado
+}
+
+// ---- what writers typed in the text of first steps left off
+
+// Whether `client` types text: a writer's own number, or the number of a copy made by
+// `mudarLoEscrito` (copies are moved again when the text they went into is left off in turn).
+function escribeTexto(client) {
+  if (client < CLIENTE_DE_MARCAS) return true
+  return client >= PRIMER_CLIENTE_MUDADO && client < PRIMER_CLIENTE_MUDADO + 2 ** BITS_DE_MUDADO
+}
+
+// Per line of a step alone (by id, in order): its text and the ids of its marker and of each of
+// its characters, read from a replica of it.
+function lugaresDelPaso(id, pasos) {
+  const copia = replica([id], pasos)
+  if (copia === null) return null
+  try {
+    const lineas = new Map()
+    let actual = null
+    for (let item = copia.guion._start; item !== null; item = item.right) {
+      if (item.deleted || !item.countable) continue
+      if (esMarcador(item)) {
+        actual = { texto: '', ids: [item.id] }
+        lineas.set(item.content.type.get('id'), actual)
+      } else if (actual !== null && item.content instanceof Y.ContentString) {
+        actual.texto += item.content.str
+        for (let k = 0; k < item.length; k++) actual.ids.push(Y.createID(item.id.client, item.id.clock + k))
+      }
+    }
+    return { orden: Array.from(lineas.keys()), lineas }
+  } finally {
+    copia.destruir()
+  }
+}
+
+// Where the place after the first `p` characters of `texto` falls in `otro`: inside the same word
+// when `otro` keeps the word before it, else after the last word before it that `otro` keeps
+// (by their longest common run of words), else at the start.
+function llevarPosicion(texto, otro, p) {
+  if (p === 0) return 0
+  const de = palabras(texto)
+  const a = palabras(otro)
+  const inicios = (lista) => {
+    const resultado = []
+    let desde = 0
+    for (const palabra of lista) {
+      resultado.push(desde)
+      desde += palabra.length
+    }
+    return resultado
+  }
+  const inicioDe = inicios(de)
+  const inicioA = inicios(a)
+  const par = new Array(de.length).fill(-1)
+  let j = 0
+  for (const op of diferenciaListas(de, a)) {
+    if (op.tipo === 'igual') {
+      for (let k = op.desde; k < op.hasta; k++) par[k] = j + (k - op.desde)
+      j += op.hasta - op.desde
+    } else if (op.tipo === 'agregado') {
+      j = op.hasta
+    }
+  }
+  let w = de.length - 1
+  while (w > 0 && inicioDe[w] > p - 1) w--
+  if (par[w] >= 0) return inicioA[par[w]] + (p - inicioDe[w])
+  for (w--; w >= 0; w--) if (par[w] >= 0) return inicioA[par[w]] + a[par[w]].length
+  return 0
+}
+
+// What writers typed in the text of the first steps `fuera` left off, moved into the same place
+// of the kept text by every writer alike. A run of characters that a writer typed one after the
+// other (each the origin of the next) is copied under a client number and clocks that follow from
+// the run's own first id and from the two steps, with origins that follow from the run's (the
+// copy of a copied character, or the kept first step's character at the place the step's own one
+// maps to, see `llevarPosicion`): so two writers who copy the same run write the same structs,
+// which yjs merges as one, and one who knows more of the run writes more of the same clocks.
+// What is deleted is copied deleted. Answers `vivos()`, the originals that still read; `copiar`,
+// which writes their copies (within a transaction); `mudado(item)`, whether an item is such an
+// original, to be deleted with the step's text; and `copiaDe(item)`, the client of its copy.
+function mudarLoEscrito(abierto, fuera, camino, pasos) {
+  const primeros = new Map()
+  for (const id of fuera) {
+    if (pasos.get(id).base !== 0) continue
+    primeros.set(id, id)
+    primeros.set(id + CLIENTE_DE_MARCAS, id)
+  }
+  const store = abierto.doc.store
+  const guion = abierto.guion
+  const kept = camino[0]
+  // Per struct: the step left off whose text it was typed in, or 0.
+  const pasoDeStruct = new Map()
+  const pasoDe = (inicial) => {
+    const recorridos = []
+    let struct = inicial
+    let paso = 0
+    for (;;) {
+      if (!(struct instanceof Y.Item)) break
+      const conocido = pasoDeStruct.get(struct)
+      if (conocido !== undefined) {
+        paso = conocido
+        break
+      }
+      const { client } = struct.id
+      if (primeros.has(client)) {
+        paso = primeros.get(client)
+        break
+      }
+      if (!escribeTexto(client) || struct.parent !== guion || struct.origin === null) break
+      recorridos.push(struct)
+      struct = Y.getItem(store, struct.origin)
+    }
+    for (const visto of recorridos) pasoDeStruct.set(visto, paso)
+    if (primeros.has(inicial.id.client)) return 0
+    return paso
+  }
+  // Set when a run could not be copied: then nothing typed there is deleted.
+  let fallo = false
+  const mudado = (item) => primeros.size > 0 && !fallo && escribeTexto(item.id.client) && pasoDe(item) !== 0
+
+  const vivos = function* () {
+    if (primeros.size === 0) return
+    for (let item = guion._start; item !== null; item = item.right) {
+      if (!item.deleted && mudado(item)) yield item
+    }
+  }
+
+  const mapas = new Map()
+  const mapaDe = (id) => {
+    if (!mapas.has(id)) mapas.set(id, id === kept ? lugaresDelPaso(id, pasos) : mapaDelPaso(id, pasos))
+    return mapas.get(id)
+  }
+  // The ids of the kept first step's items between which the place after the step's item
+  // `origen` falls: {izquierda, derecha (null at the end)}.
+  const anclaDe = (paso, origen) => {
+    const mapa = mapaDe(paso)
+    const destino = mapaDe(kept)
+    if (mapa === null || destino === null || destino.orden.length === 0) return null
+    const run = ubicar(mapa, origen.client, origen.clock)
+    if (run === null) return null
+    let linea = run.linea
+    let p = run.desde === null ? 0 : run.desde + (origen.clock - run.reloj) + 1
+    let q
+    if (destino.lineas.has(linea)) {
+      q = llevarPosicion(mapa.textos.get(linea), destino.lineas.get(linea).texto, p)
+    } else {
+      const orden = Array.from(mapa.textos.keys())
+      let k = orden.indexOf(linea) - 1
+      while (k >= 0 && !destino.lineas.has(orden[k])) k--
+      linea = k >= 0 ? orden[k] : destino.orden[0]
+      q = k >= 0 ? destino.lineas.get(linea).texto.length : 0
+    }
+    const { ids } = destino.lineas.get(linea)
+    const siguiente = destino.orden[destino.orden.indexOf(linea) + 1]
+    let derecha = null
+    if (q + 1 < ids.length) derecha = ids[q + 1]
+    else if (siguiente !== undefined) derecha = destino.lineas.get(siguiente).ids[0]
+    return { izquierda: ids[q], derecha }
+  }
+
+  // The run of `client` that holds `clock`: its first clock and the last one this writer holds.
+  const corridaDe = (client, clock) => {
+    const structs = store.clients.get(client)
+    let i = Y.findIndexSS(structs, clock)
+    while (i > 0) {
+      const { origin, id } = structs[i]
+      const sigue = structs[i - 1] instanceof Y.Item && origin !== null
+      if (!sigue || origin.client !== client || origin.clock !== id.clock - 1) break
+      i--
+    }
+    const desde = structs[i].id.clock
+    let j = Y.findIndexSS(structs, clock)
+    while (j + 1 < structs.length) {
+      const { origin, id } = structs[j + 1]
+      const sigue = structs[j + 1] instanceof Y.Item && origin !== null
+      if (!sigue || origin.client !== client || origin.clock !== id.clock - 1) break
+      j++
+    }
+    return { desde, hasta: structs[j].id.clock + structs[j].length, structs: structs.slice(i, j + 1) }
+  }
+
+  const clienteDeCopia = (clave, paso) =>
+    PRIMER_CLIENTE_MUDADO + (huellaDeTexto(`${clave}.${paso}.${kept}`) % 2 ** BITS_DE_MUDADO)
+
+  // Per run copied (by its first id): its copy's client and the kept ids its copy stands by.
+  const copias = new Map()
+  const copiar = (tr, client, clock) => {
+    const corrida = corridaDe(client, clock)
+    const clave = `${client}.${corrida.desde}`
+    if (copias.has(clave)) return copias.get(clave)
+    copias.set(clave, null)
+    const primero = corrida.structs[0]
+    const paso = pasoDe(primero)
+    const cliente = clienteDeCopia(clave, paso)
+    // Where the copy goes: after the copy of the character before it, or at the kept place of
+    // the step's character before it.
+    let origen
+    let ancla
+    if (primeros.has(primero.origin.client)) {
+      ancla = anclaDe(paso, primero.origin)
+      if (ancla === null) return null
+      origen = ancla.izquierda
+    } else {
+      const antes = copiar(tr, primero.origin.client, primero.origin.clock)
+      if (antes === null) return null
+      ancla = antes.ancla
+      origen = Y.createID(antes.cliente, primero.origin.clock - antes.desde)
+    }
+    let derecha = ancla.derecha
+    const { rightOrigin } = primero
+    if (rightOrigin !== null && escribeTexto(rightOrigin.client)) {
+      const struct = Y.getItem(store, rightOrigin)
+      if (struct instanceof Y.Item && pasoDe(struct) === paso) {
+        const despues = copiar(tr, rightOrigin.client, rightOrigin.clock)
+        if (despues !== null) derecha = Y.createID(despues.cliente, rightOrigin.clock - despues.desde)
+      }
+    }
+    const copia = { cliente, ancla, desde: corrida.desde }
+    copias.set(clave, copia)
+    // The clocks of the copy someone wrote already are left as they are.
+    const hecho = Y.getState(store, cliente)
+    for (const struct of corrida.structs) {
+      const reloj = struct.id.clock - corrida.desde
+      const desde = Math.max(0, hecho - reloj)
+      if (desde >= struct.length) continue
+      const largo = struct.length - desde
+      let contenido = new Y.ContentDeleted(largo)
+      if (struct.deleted) {
+        // Copied deleted: its characters are gone.
+      } else if (struct.content instanceof Y.ContentString) {
+        contenido = new Y.ContentString(struct.content.str.slice(desde))
+      } else if (struct.content instanceof Y.ContentFormat) {
+        contenido = new Y.ContentFormat(struct.content.key, struct.content.value)
+      }
+      const propio = reloj + desde
+      const item = new Y.Item(
+        Y.createID(cliente, propio),
+        null,
+        propio === 0 ? origen : Y.createID(cliente, propio - 1),
+        null,
+        derecha,
+        guion,
+        null,
+        contenido,
+      )
+      if (item.getMissing(tr, store) !== null) return copia
+      item.integrate(tr, 0)
+    }
+    return copia
+  }
+
+  return {
+    vivos,
+    mudado,
+    copiaDe: (item) => {
+      if (!mudado(item)) return null
+      const corrida = corridaDe(item.id.client, item.id.clock)
+      return clienteDeCopia(`${item.id.client}.${corrida.desde}`, pasoDe(corrida.structs[0]))
+    },
+    copiar: (items) => {
+      if (items.length === 0) return
+      const tr = abierto.doc._transaction
+      for (const item of items) if (copiar(tr, item.id.client, item.id.clock) === null) fallo = true
+      // Items written without the text's own calls leave its position cache behind.
+      if (guion._searchMarker !== null) guion._searchMarker.length = 0
+    },
+  }
+}
+
+// The text of the line `linea` as "guion" reads it, without the characters of the clients
+// `excluidos`; null when no line has that id.
+function textoSin(guion, linea, excluidos) {
+  let texto = null
+  for (let item = guion._start; item !== null; item = item.right) {
+    if (item.deleted || !item.countable) continue
+    if (esMarcador(item)) {
+      if (texto !== null) break
+      if (item.content.type.get('id') === linea) texto = ''
+    } else if (texto !== null && item.content instanceof Y.ContentString && !excluidos.has(item.id.client)) {
+      texto += item.content.str
+    }
+  }
+  return texto
 }
 
 // ---- the turn
@@ -821,13 +1127,16 @@ function revisar(abierto, partes) {
   const enCamino = new Set(camino)
   const fuera = Array.from(pasos.keys()).filter((id) => !enCamino.has(id))
 
-  // This writer's typing in first steps left off is read before their text goes.
+  // What anyone typed in the text of first steps left off is copied into the kept text, by every
+  // writer alike; what this writer did there besides (the words it deleted, its new lines) is
+  // read before that text goes.
+  const mudanza = mudarLoEscrito(abierto, fuera, camino, pasos)
   const planes = []
   if (vuelta.escribio) {
     for (const id of fuera) {
       if (pasos.get(id).base !== 0 || vuelta.movidas.has(id)) continue
       vuelta.movidas.add(id)
-      const plan = planDeMovida(abierto, vuelta, id, pasos)
+      const plan = planDeMovida(abierto, vuelta, id, pasos, mudanza.copiaDe)
       if (plan !== null) planes.push(plan)
     }
   }
@@ -836,9 +1145,16 @@ function revisar(abierto, partes) {
     if (tieneVivos(doc, abierto.guion, id)) deFuera.add(id).add(id + CLIENTE_DE_MARCAS)
   }
   const propiosFuera = new Set(planes.flatMap((plan) => Array.from(plan.items)))
-  if (deFuera.size > 0 || propiosFuera.size > 0) {
-    const rangos = rangosDe(abierto.guion, (item) => deFuera.has(item.id.client) || propiosFuera.has(item))
+  const vivos = Array.from(mudanza.vivos())
+  if (deFuera.size > 0 || propiosFuera.size > 0 || vivos.length > 0) {
+    // The copies and the deletion of what they copy go out as one update: nobody ever holds the
+    // one without the other.
     doc.transact(() => {
+      mudanza.copiar(vivos)
+      const rangos = rangosDe(
+        abierto.guion,
+        (item) => deFuera.has(item.id.client) || propiosFuera.has(item) || mudanza.mudado(item),
+      )
       for (const [indice, largo] of rangos) abierto.guion.delete(indice, largo)
     }, ORIGEN_MIGRACION)
   }
@@ -853,7 +1169,8 @@ function revisar(abierto, partes) {
   }
 
   if (planes.length > 0) {
-    const movidas = lineasMovidas(abierto.elementos(), planes)
+    const sinCopias = (linea, copias) => textoSin(abierto.guion, linea, copias)
+    const movidas = lineasMovidas(abierto.elementos(), planes, sinCopias)
     doc.transact(() => abierto.escribirElementos(movidas), ORIGEN_MIGRACION)
     // The own steps name characters that are gone, and an undo would bring some back among the
     // deleted step's: the history starts again from the moved text.

@@ -507,6 +507,59 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // Writers who turned the script from different parts (one holds an update of the earlier
+    // core more) each type a word in their own text; one of them sends everything it holds and
+    // closes before it learns of the other. Whichever text is left off and whichever writer
+    // closes, both words end in their lines for the writer who stays, for the writer who closed
+    // once it opens the script again and merges it, and for the script opened afresh.
+    void loEscritoPorQuienSeFueLlegaASusLineas_data()
+    {
+        QTest::addColumn<bool>("actualizadoA");
+        QTest::addColumn<bool>("cierraA");
+        QTest::newRow("A tiene la actualización y cierra") << true << true;
+        QTest::newRow("A tiene la actualización, B cierra") << true << false;
+        QTest::newRow("B tiene la actualización, A cierra") << false << true;
+        QTest::newRow("B tiene la actualización y cierra") << false << false;
+    }
+
+    void loEscritoPorQuienSeFueLlegaASusLineas()
+    {
+        QFETCH(bool, actualizadoA);
+        QFETCH(bool, cierraA);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const QStringList actualizado {guion.actualizacion("escribir-vieja")};
+        const int a
+            = nucleoMigrado().abrir(guion.estado, actualizadoA ? actualizado : QStringList());
+        const int b
+            = nucleoMigrado().abrir(guion.estado, actualizadoA ? QStringList() : actualizado);
+        const QMap<QString, QString> deA {{"l3", "l3a l3b ALFA l3c l3d "}};
+        const QMap<QString, QString> deB {{"l9", "l9a l9b l9c BETA l9d "}};
+        QVERIFY(editarLineas(a, deA));
+        QVERIFY(editarLineas(b, deB));
+
+        const int seVa = cierraA ? a : b;
+        const int queda = cierraA ? b : a;
+        const QString ultimo = nucleoMigrado().estado(seVa);
+        nucleoMigrado().cerrar(seVa);
+        nucleoMigrado().aplicar(queda, ultimo);
+        nucleoMigrado().propiasPendientes(queda);
+
+        QMap<QString, QString> escritas = deA;
+        escritas.insert(deB);
+        const QStringList esperadas = guion.lineasCon({"escribir-vieja"}, escritas);
+        QCOMPARE(lineasLeidas(queda), esperadas);
+        const int vuelve = nucleoMigrado().abrir(ultimo, QStringList());
+        nucleoMigrado().propiasPendientes(vuelve);
+        QVERIFY(intercambiarTodo(queda, vuelve) < 4);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(queda), QStringList());
+        for (int documento : {queda, vuelve, fresco})
+            QCOMPARE(lineasLeidas(documento), esperadas);
+        QCOMPARE(nucleoMigrado().contenido(vuelve), nucleoMigrado().contenido(queda));
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(queda));
+        for (int documento : {queda, vuelve, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
     // Entries of the record of steps that are no step, merged by every writer of a turned
     // script after one of them typed in it: nobody's script changes, nobody writes anything, and
     // a deflate bomb costs no writer its size in memory. Earlier versions' ids (2^44 + a 32-bit
