@@ -25,7 +25,10 @@
 // that was left off is copied into the same place of the path's text by every writer alike, under
 // ids that follow from what is copied (see `mudarLoEscrito`), so that it comes over even when its
 // writer has gone; the writer who typed it, when it learns of the other step, also does in the
-// path's lines what else it did there (words deleted, new lines, lines joined).
+// path's lines what else it did there (words deleted, new lines, lines joined). What a step left
+// off deleted of the path's text (a writer who lacked parts of the earlier layout deletes the
+// words a step before it brought in) comes back likewise, as copies every writer writes alike
+// (see `restaurarBorrado`).
 import * as Y from 'yjs'
 import { leerAnterior } from './anterior/documento.js'
 import { diferenciaListas } from './diferencia.js'
@@ -117,6 +120,8 @@ class Vuelta {
     this.borradosPropios = new Map()
     this.movidas = new Set()
     this.comprobados = new Map()
+    this.borradosFuera = null
+    this.borradosDePasos = new Map()
   }
 
   // Whether this writer deleted a given clock of `client`, asked many times over.
@@ -165,6 +170,15 @@ function vueltaDe(abierto) {
           if (client < PRIMER_CLIENTE) continue
           if (!vuelta.borradosPropios.has(client)) vuelta.borradosPropios.set(client, [])
           for (const borrado of borrados) vuelta.borradosPropios.get(client).push([borrado.clock, borrado.len])
+        }
+      }
+      // Another writer's copies (see `mudarLoEscrito`, `restaurarBorrado`) are looked at again on
+      // this writer's path, which may have gone on since that writer wrote them.
+      if (!transaccion.local && !vuelta.pendiente) {
+        for (const [client, reloj] of transaccion.afterState) {
+          if (!esCopia(client) || (transaccion.beforeState.get(client) ?? 0) === reloj) continue
+          vuelta.pendiente = true
+          break
         }
       }
       for (const tipo of transaccion.changed.keys()) {
@@ -351,7 +365,7 @@ function esPaso(id, anteriores, entradas) {
       if (client === id || client === id + CLIENTE_DE_MARCAS) continue
       if (Y.getState(store, client) !== (estados.get(client) ?? 0)) return false
     }
-    const huella = huellaDeEstructuras(copia, id, borrados)
+    const huella = huellaDeEstructuras(copia, id, borrados, entrada.base)
     if (huella === null) return false
     if (entrada.regla === 'estructuras') return id === PRIMER_CLIENTE_POR_ESTRUCTURAS + huella
     if (entrada.reloj !== Y.getState(store, id)) return false
@@ -388,19 +402,22 @@ function completa(copia) {
   return copia.doc.store.pendingStructs === null && copia.doc.store.pendingDs === null
 }
 
-// A 51-bit hash of what the step `id` wrote on a replica (`borrados`: the replica's delete set
-// before it): its structs under its id and its markers' id, in clock order, each run of
+// A 51-bit hash of the step `id` that follows `base` and what it wrote on a replica (`borrados`:
+// the replica's delete set before it): its structs under its id and its markers' id, in clock order, each run of
 // characters that yjs may split or merge written as one (origin, right origin, parent, key,
 // whether deleted, content), the ids of its own clients written as P and M, and the runs of other
 // clients' clocks it deleted. So two writers who write the same structs get the same hash however
 // their yjs encodes or their fflate deflates them, and the hash learnt under a trial id is the one
 // the step has under its own. Null when the step writes outside "guion" and its lines' markers.
-function huellaDeEstructuras(copia, id, borrados) {
+function huellaDeEstructuras(copia, id, borrados, base) {
   const store = copia.doc.store
   const marcas = id + CLIENTE_DE_MARCAS
   const nombre = (client) => (client === id ? 'P' : client === marcas ? 'M' : String(client))
   const referencia = (ident) => (ident === null ? '-' : `${nombre(ident.client)}.${ident.clock}`)
-  const partes = []
+  // Two steps on different bases may write the same structs (the same word brought in again after
+  // the same character of a first step): their ids must still differ, or the one would be taken
+  // for the other, on the other's base.
+  const partes = [`b${base}`]
   for (const client of [id, marcas]) {
     let corrida = null
     const cerrar = () => {
@@ -553,7 +570,9 @@ function escribirCambio(anteriores, pasos, cliente, lineas) {
     const borrados = Y.createDeleteSetFromStructStore(copia.doc.store)
     copia.doc.clientID = cliente
     copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
-    return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella: huellaDeEstructuras(copia, cliente, borrados) }
+    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
+    const huella = huellaDeEstructuras(copia, cliente, borrados, base)
+    return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella }
   } finally {
     copia.destruir()
   }
@@ -812,7 +831,10 @@ function lineasMovidas(lineas, planes, textoSin) {
 // Whether `client` types text: a writer's own number, or the number of a copy made by
 // `mudarLoEscrito` (copies are moved again when the text they went into is left off in turn).
 function escribeTexto(client) {
-  if (client < CLIENTE_DE_MARCAS) return true
+  return client < CLIENTE_DE_MARCAS || esCopia(client)
+}
+
+function esCopia(client) {
   return client >= PRIMER_CLIENTE_MUDADO && client < PRIMER_CLIENTE_MUDADO + 2 ** BITS_DE_MUDADO
 }
 
@@ -1074,6 +1096,137 @@ function mudarLoEscrito(abierto, fuera, camino, pasos) {
   }
 }
 
+// ---- what steps left off deleted of the path's text
+
+// The number of the copy that brings back the character (`client`, `clock`) of a step of the
+// path (see `restaurarBorrado`): one per character, so that which characters of a run come back
+// never changes what any copy is.
+function clienteRestaurado(client, clock) {
+  return PRIMER_CLIENTE_MUDADO + (huellaDeTexto(`v.${client}.${clock}`) % 2 ** BITS_DE_MUDADO)
+}
+
+// The runs [client, clock, length] that step `id` deleted itself: its change's delete set holds
+// its base's deletions as well. Each writer reads a step once (its value is named by its writer
+// and clock).
+function borradosDelPaso(vuelta, id, pasos) {
+  const clave = `${id}:${pasos.get(id).marca}`
+  let runs = vuelta.borradosDePasos.get(clave)
+  if (runs !== undefined) return runs
+  runs = []
+  const anteriores = []
+  for (let base = pasos.get(id).base; base !== 0 && pasos.has(base); base = pasos.get(base).base) {
+    anteriores.unshift(base)
+  }
+  const cambio = inflar(pasos.get(id).cambio)
+  const copia = cambio === null ? null : replica(anteriores, pasos)
+  if (copia !== null) {
+    try {
+      const previos = Y.createDeleteSetFromStructStore(copia.doc.store)
+      for (const [client, borrados] of Y.decodeUpdate(cambio).ds.clients) {
+        for (const [desde, largo] of restarRangos(borrados, previos.clients.get(client) ?? [])) {
+          runs.push([client, desde, largo])
+        }
+      }
+    } finally {
+      copia.destruir()
+    }
+  }
+  vuelta.borradosDePasos.set(clave, runs)
+  return runs
+}
+
+// The characters of steps that the steps `fuera` deleted themselves, per character (a code
+// point): its id, whether the path keeps it (it is a path step's and the replica of the path still
+// reads it) and then its text and the id it was written after.
+function borradosFuera(vuelta, camino, fuera, pasos) {
+  const copia = replica(camino, pasos)
+  if (copia === null) return []
+  try {
+    const delCamino = new Set(camino)
+    const vistos = new Set()
+    const resultado = []
+    for (const id of fuera) {
+      for (const [client, clock, len] of borradosDelPaso(vuelta, id, pasos)) {
+        if (reglaDe(client) === null) continue
+        for (let c = clock; c < clock + len; c++) {
+          if (vistos.has(`${client}.${c}`)) continue
+          // A character of a step off the path goes with its step, and so does its copy.
+          const caracter = delCamino.has(client)
+            ? caracterDe(copia, client, c)
+            : { id: Y.createID(client, c), guardado: false }
+          if (caracter === null) continue
+          for (let k = 0; k < (caracter.texto?.length ?? 1); k++) vistos.add(`${client}.${c + k}`)
+          resultado.push(caracter)
+        }
+      }
+    }
+    return resultado
+  } finally {
+    copia.destruir()
+  }
+}
+
+// The character (`client`, `clock`) of "guion" as the replica `copia` of the path reads it (see
+// `borradosFuera`), or null when it is none.
+function caracterDe(copia, client, clock) {
+  const struct = Y.getItem(copia.doc.store, Y.createID(client, clock))
+  if (!(struct instanceof Y.Item) || struct.parent !== copia.guion) return null
+  // Gone from the replica too: only its copy, if any, is to go.
+  if (struct.deleted) return { id: Y.createID(client, clock), guardado: false }
+  if (!(struct.content instanceof Y.ContentString)) return null
+  const desde = clock - struct.id.clock
+  const unidad = struct.content.str.charCodeAt(desde)
+  // Half of a pair goes with its other half.
+  if (unidad >= 0xdc00 && unidad < 0xe000 && desde > 0) return null
+  const largo = unidad >= 0xd800 && unidad < 0xdc00 && desde + 1 < struct.length ? 2 : 1
+  return {
+    id: Y.createID(client, clock),
+    texto: struct.content.str.slice(desde, desde + largo),
+    origen: desde === 0 ? struct.origin : Y.createID(client, clock - 1),
+    guardado: true,
+  }
+}
+
+// Brings back, by every writer alike, the characters of the path's text that a step left off
+// deleted and the path keeps: a step written by a writer who lacked parts of the earlier layout
+// deletes words that an earlier step of the path brought in, and its deletions stay when it is
+// left off (a delete set cannot be taken back). Each character comes back as a copy of one
+// character, under a number that follows from its id (see `clienteRestaurado`), written right
+// before it with the original's own left origin: every writer who brings it back writes the same
+// struct. A copy whose original the path itself deleted since goes too; a copy once written is
+// never written again, so a writer's later deletion of it stays.
+function restaurarBorrado(abierto, vuelta, camino, fuera, pasos) {
+  if (fuera.length === 0) return
+  const clave = `${camino.join(',')}|${fuera.slice().sort((a, b) => a - b).join(',')}`
+  if (vuelta.borradosFuera?.clave !== clave) {
+    vuelta.borradosFuera = { clave, caracteres: borradosFuera(vuelta, camino, fuera, pasos) }
+  }
+  const store = abierto.doc.store
+  const porEscribir = []
+  const porBorrar = []
+  for (const caracter of vuelta.borradosFuera.caracteres) {
+    const cliente = clienteRestaurado(caracter.id.client, caracter.id.clock)
+    const escrito = Y.getState(store, cliente) > 0
+    if (caracter.guardado) {
+      const original = Y.getItem(store, caracter.id)
+      if (!escrito && original instanceof Y.Item && original.deleted) porEscribir.push([cliente, caracter])
+    } else if (escrito && !Y.getItem(store, Y.createID(cliente, 0)).deleted) {
+      porBorrar.push(cliente)
+    }
+  }
+  if (porEscribir.length === 0 && porBorrar.length === 0) return
+  const guion = abierto.guion
+  abierto.doc.transact((tr) => {
+    for (const [cliente, { id, texto, origen }] of porEscribir) {
+      const item = new Y.Item(Y.createID(cliente, 0), null, origen, null, id, guion, null, new Y.ContentString(texto))
+      if (item.getMissing(tr, store) === null) item.integrate(tr, 0)
+    }
+    for (const cliente of porBorrar) Y.getItem(store, Y.createID(cliente, 0)).delete(tr)
+    // Items written without the text's own calls leave its position cache behind.
+    if (guion._searchMarker !== null) guion._searchMarker.length = 0
+  }, ORIGEN_MIGRACION)
+}
+
 // The text of the line `linea` as "guion" reads it, without the characters of the clients
 // `excluidos`; null when no line has that id.
 function textoSin(guion, linea, excluidos) {
@@ -1094,8 +1247,9 @@ function textoSin(guion, linea, excluidos) {
 
 // Looks at the document once its parts or an update were merged: turns it when it was written in
 // the earlier layout alone, deletes the text of the steps off the path, brings in what the
-// earlier layout holds that the path lacks, and moves this writer's typing out of the first
-// steps left off. Answers the part refused when turning the document from `partes` (when given)
+// earlier layout holds that the path lacks, copies what anyone typed out of the first steps left
+// off, brings back what steps left off deleted of the path's text, and moves this writer's other
+// changes out of the first steps left off. Answers the part refused when turning the document from `partes` (when given)
 // fails, otherwise null.
 function revisar(abierto, partes) {
   const vuelta = vueltaDe(abierto)
@@ -1167,6 +1321,13 @@ function revisar(abierto, partes) {
       anotar(abierto, vuelta)
     }
   }
+
+  // With the step just written, if any.
+  const pasosAhora = pasosDe(vuelta, doc)
+  const caminoAhora = caminoDe(pasosAhora)
+  const delCamino = new Set(caminoAhora)
+  const fueraAhora = Array.from(pasosAhora.keys()).filter((id) => !delCamino.has(id))
+  restaurarBorrado(abierto, vuelta, caminoAhora, fueraAhora, pasosAhora)
 
   if (planes.length > 0) {
     const sinCopias = (linea, copias) => textoSin(abierto.guion, linea, copias)

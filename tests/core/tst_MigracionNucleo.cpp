@@ -560,6 +560,71 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // One writer turns the script holding two earlier-layout updates; the others receive its
+    // step before those updates: one holding one of them (its step deletes the other's word), one
+    // holding none (its step deletes both words), and one holding the other update on top of the
+    // latter's step (its step brings that word back). Once they all exchange everything, only
+    // one of the steps that follow the first is kept, and whichever it is, each word the earlier
+    // layout holds reads once, for every writer and in the state opened afresh.
+    void pasoDejadoNoSeLlevaLoQueTraeOtro_data()
+    {
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("perdida");
+        QTest::newRow("uno guarda pendiente-1")
+            << QStringLiteral("pendiente-1") << QStringLiteral("pendiente-2");
+        QTest::newRow("uno guarda pendiente-2")
+            << QStringLiteral("pendiente-2") << QStringLiteral("pendiente-1");
+    }
+
+    void pasoDejadoNoSeLlevaLoQueTraeOtro()
+    {
+        QFETCH(QString, guardada);
+        QFETCH(QString, perdida);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const auto abrirConPaso = [](const QStringList &partes, QString &paso) {
+            const int documento = nucleoMigrado().abrir(GuionAnterior::diezLineas().estado, partes);
+            const std::optional<QString> escrito = nucleoMigrado().propiasPendientes(documento);
+            if (escrito)
+                paso = *escrito;
+            return documento;
+        };
+        QString primero;
+        QString propio;
+        QString sinNinguna;
+        QString otro;
+        const int w = abrirConPaso(
+            {guion.actualizacion("pendiente-1"), guion.actualizacion("pendiente-2")}, primero);
+        const int x = abrirConPaso({guion.actualizacion(guardada), primero}, propio);
+        const int y = abrirConPaso({primero}, sinNinguna);
+        const int z = abrirConPaso({guion.actualizacion(perdida), primero, sinNinguna}, otro);
+        // Each of them wrote a step of its own.
+        for (const QString *paso : {&primero, &propio, &sinNinguna, &otro})
+            QVERIFY(!paso->isEmpty());
+
+        const QList<int> documentos {w, x, y, z};
+        for (int ronda = 0; ronda < 5; ++ronda) {
+            QStringList estados;
+            for (int documento : documentos)
+                estados.append(nucleoMigrado().estado(documento));
+            for (int documento : documentos) {
+                for (const QString &estado : estados)
+                    nucleoMigrado().aplicar(documento, estado);
+            }
+            for (int documento : documentos)
+                nucleoMigrado().propiasPendientes(documento);
+        }
+
+        const QStringList esperadas = guion.lineasCon({"pendiente-1", "pendiente-2"}, {});
+        for (int documento : documentos)
+            QCOMPARE(lineasLeidas(documento), esperadas);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(w), QStringList());
+        QCOMPARE(lineasLeidas(fresco), esperadas);
+        for (int documento : documentos)
+            QCOMPARE(nucleoMigrado().contenido(documento), nucleoMigrado().contenido(w));
+        for (int documento : {w, x, y, z, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
     // Entries of the record of steps that are no step, merged by every writer of a turned
     // script after one of them typed in it: nobody's script changes, nobody writes anything, and
     // a deflate bomb costs no writer its size in memory. Earlier versions' ids (2^44 + a 32-bit
