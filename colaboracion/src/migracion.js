@@ -52,6 +52,10 @@ const BITS_DE_HUELLA = 51
 // their markers' numbers, below today's steps' ids.
 const PRIMER_CLIENTE_MUDADO = 2 ** 48
 const BITS_DE_MUDADO = 47
+// The ids of the copies that bring back what a step left off deleted (see `restaurarBorrado`):
+// this plus a 47-bit hash of the character brought back. Apart from the copies of typed text,
+// which are moved again when their text is left off: these go with their original's step.
+const PRIMER_CLIENTE_RESTAURADO = 2 ** 49
 // The id a step is written under on a copy of the replica to learn its hash. No step takes it.
 const CLIENTE_DE_PRUEBA = 1
 // The most a step's change may take inflated. A step writes the lines of a script, and 16 MiB is
@@ -831,11 +835,17 @@ function lineasMovidas(lineas, planes, textoSin) {
 // Whether `client` types text: a writer's own number, or the number of a copy made by
 // `mudarLoEscrito` (copies are moved again when the text they went into is left off in turn).
 function escribeTexto(client) {
-  return client < CLIENTE_DE_MARCAS || esCopia(client)
+  return client < CLIENTE_DE_MARCAS || esCopiaEscrita(client)
 }
 
-function esCopia(client) {
+function esCopiaEscrita(client) {
   return client >= PRIMER_CLIENTE_MUDADO && client < PRIMER_CLIENTE_MUDADO + 2 ** BITS_DE_MUDADO
+}
+
+// Whether `client` writes copies, of typed text or of what a step left off deleted.
+function esCopia(client) {
+  if (esCopiaEscrita(client)) return true
+  return client >= PRIMER_CLIENTE_RESTAURADO && client < PRIMER_CLIENTE_RESTAURADO + 2 ** BITS_DE_MUDADO
 }
 
 // Per line of a step alone (by id, in order): its text and the ids of its marker and of each of
@@ -1102,7 +1112,7 @@ function mudarLoEscrito(abierto, fuera, camino, pasos) {
 // path (see `restaurarBorrado`): one per character, so that which characters of a run come back
 // never changes what any copy is.
 function clienteRestaurado(client, clock) {
-  return PRIMER_CLIENTE_MUDADO + (huellaDeTexto(`v.${client}.${clock}`) % 2 ** BITS_DE_MUDADO)
+  return PRIMER_CLIENTE_RESTAURADO + (huellaDeTexto(`v.${client}.${clock}`) % 2 ** BITS_DE_MUDADO)
 }
 
 // The runs [client, clock, length] that step `id` deleted itself: its change's delete set holds

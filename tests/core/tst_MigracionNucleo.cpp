@@ -565,21 +565,29 @@ private Q_SLOTS:
     // holding none (its step deletes both words), and one holding the other update on top of the
     // latter's step (its step brings that word back). Once they all exchange everything, only
     // one of the steps that follow the first is kept, and whichever it is, each word the earlier
-    // layout holds reads once, for every writer and in the state opened afresh.
+    // layout holds reads once, for every writer and in the state opened afresh. `despues`: an
+    // update of the earlier core that a fifth writer holds besides both, who turns the script
+    // itself and then meets them all (its first step may take the place of the first one).
     void pasoDejadoNoSeLlevaLoQueTraeOtro_data()
     {
         QTest::addColumn<QString>("guardada");
         QTest::addColumn<QString>("perdida");
-        QTest::newRow("uno guarda pendiente-1")
-            << QStringLiteral("pendiente-1") << QStringLiteral("pendiente-2");
-        QTest::newRow("uno guarda pendiente-2")
-            << QStringLiteral("pendiente-2") << QStringLiteral("pendiente-1");
+        QTest::addColumn<QString>("despues");
+        for (const QString &despues : {QString(), QStringLiteral("borrar-l5c")}) {
+            const QByteArray tras
+                = despues.isEmpty() ? QByteArray() : ", luego " + despues.toUtf8();
+            QTest::newRow(QByteArray("uno guarda pendiente-1" + tras).constData())
+                << QStringLiteral("pendiente-1") << QStringLiteral("pendiente-2") << despues;
+            QTest::newRow(QByteArray("uno guarda pendiente-2" + tras).constData())
+                << QStringLiteral("pendiente-2") << QStringLiteral("pendiente-1") << despues;
+        }
     }
 
     void pasoDejadoNoSeLlevaLoQueTraeOtro()
     {
         QFETCH(QString, guardada);
         QFETCH(QString, perdida);
+        QFETCH(QString, despues);
         const GuionAnterior &guion = GuionAnterior::diezLineas();
         const auto abrirConPaso = [](const QStringList &partes, QString &paso) {
             const int documento = nucleoMigrado().abrir(GuionAnterior::diezLineas().estado, partes);
@@ -601,27 +609,40 @@ private Q_SLOTS:
         for (const QString *paso : {&primero, &propio, &sinNinguna, &otro})
             QVERIFY(!paso->isEmpty());
 
-        const QList<int> documentos {w, x, y, z};
-        for (int ronda = 0; ronda < 5; ++ronda) {
-            QStringList estados;
-            for (int documento : documentos)
-                estados.append(nucleoMigrado().estado(documento));
-            for (int documento : documentos) {
-                for (const QString &estado : estados)
-                    nucleoMigrado().aplicar(documento, estado);
+        QList<int> documentos {w, x, y, z};
+        const auto cruzarTodo = [&documentos] {
+            for (int ronda = 0; ronda < 5; ++ronda) {
+                QStringList estados;
+                for (int documento : documentos)
+                    estados.append(nucleoMigrado().estado(documento));
+                for (int documento : documentos) {
+                    for (const QString &estado : estados)
+                        nucleoMigrado().aplicar(documento, estado);
+                }
+                for (int documento : documentos)
+                    nucleoMigrado().propiasPendientes(documento);
             }
-            for (int documento : documentos)
-                nucleoMigrado().propiasPendientes(documento);
+        };
+        cruzarTodo();
+        QStringList todas {"pendiente-1", "pendiente-2"};
+        if (!despues.isEmpty()) {
+            todas.append(despues);
+            QStringList partes;
+            for (const QString &nombre : todas)
+                partes.append(guion.actualizacion(nombre));
+            documentos.append(nucleoMigrado().abrir(guion.estado, partes));
+            cruzarTodo();
         }
 
-        const QStringList esperadas = guion.lineasCon({"pendiente-1", "pendiente-2"}, {});
+        const QStringList esperadas = guion.lineasCon(todas, {});
         for (int documento : documentos)
             QCOMPARE(lineasLeidas(documento), esperadas);
         const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(w), QStringList());
         QCOMPARE(lineasLeidas(fresco), esperadas);
         for (int documento : documentos)
             QCOMPARE(nucleoMigrado().contenido(documento), nucleoMigrado().contenido(w));
-        for (int documento : {w, x, y, z, fresco})
+        documentos.append(fresco);
+        for (int documento : documentos)
             nucleoMigrado().cerrar(documento);
     }
 
