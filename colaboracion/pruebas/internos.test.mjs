@@ -137,3 +137,47 @@ test('the delete set read from the store holds each client\'s deleted runs in cl
     ],
   )
 })
+
+// An item built from its origins alone, as a received update builds it: `getMissing` finds its
+// neighbours and `integrate` orders it among the items already between them.
+function escribirPorOrigenes(doc, texto, id, origen, derecha, contenido) {
+  doc.transact((tr) => {
+    const item = new Y.Item(id, null, origen, null, derecha, texto, null, contenido)
+    assert.equal(item.getMissing(tr, doc.store), null)
+    item.integrate(tr, 0)
+  })
+}
+
+test('the same structs written by hand by two writers merge as one, a deleted one included', () => {
+  const { doc, texto } = textoCon(5, 'ab')
+  const otro = new Y.Doc()
+  Y.applyUpdate(otro, Y.encodeStateAsUpdate(doc))
+  // Something else typed between the origins on one side only.
+  doc.clientID = 6
+  texto.insert(1, 'Z')
+  const antes = Y.encodeStateAsUpdate(doc)
+  for (const [d, t] of [
+    [doc, texto],
+    [otro, otro.getText('guion')],
+  ]) {
+    escribirPorOrigenes(d, t, Y.createID(2 ** 48, 0), Y.createID(5, 0), Y.createID(5, 1), new Y.ContentString('XY'))
+  }
+  const copia = (clock) => Y.createID(2 ** 48, clock)
+  const suyo = otro.getText('guion')
+  escribirPorOrigenes(otro, suyo, copia(2), copia(1), Y.createID(5, 1), new Y.ContentDeleted(1))
+  escribirPorOrigenes(otro, suyo, copia(3), copia(2), Y.createID(5, 1), new Y.ContentString('W'))
+  Y.applyUpdate(otro, antes)
+  Y.applyUpdate(doc, Y.encodeStateAsUpdate(otro))
+  Y.applyUpdate(otro, Y.encodeStateAsUpdate(doc))
+  assert.equal(texto.toString(), otro.getText('guion').toString())
+  assert.equal(Y.getState(doc.store, 2 ** 48), 4)
+  assert.match(texto.toString(), /^a.*XYW.*b$/)
+  assert.equal(texto.toString().length, 6)
+})
+
+test('findIndexSS finds the struct that holds a clock', () => {
+  const { doc } = textoCon(5, 'ab', 'cd')
+  const structs = doc.store.clients.get(5)
+  const i = Y.findIndexSS(structs, 3)
+  assert.ok(structs[i].id.clock <= 3 && structs[i].id.clock + structs[i].length > 3)
+})

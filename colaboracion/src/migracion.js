@@ -21,9 +21,14 @@
 // lowest id, then each time the following step of the lowest id. The text of every step off that
 // path is deleted, by every writer alike. What such a step held that the path lacks comes back
 // in two ways: what the earlier layout holds is brought in by the next step of the path (every
-// writer who holds those parts writes that same step), and what a writer typed in a first step
-// that was left off is moved by that writer, as an edit of its own, into the same line of the
-// path's text.
+// writer who holds those parts writes that same step), and what writers typed in a first step
+// that was left off is copied into the same place of the path's text by every writer alike, under
+// ids that follow from what is copied (see `mudarLoEscrito`), so that it comes over even when its
+// writer has gone; the writer who typed it, when it learns of the other step, also does in the
+// path's lines what else it did there (words deleted, new lines, lines joined). What a step left
+// off deleted of the path's text (a writer who lacked parts of the earlier layout deletes the
+// words a step before it brought in) comes back likewise, as copies every writer writes alike
+// (see `restaurarBorrado`).
 import * as Y from 'yjs'
 import { leerAnterior } from './anterior/documento.js'
 import { diferenciaListas } from './diferencia.js'
@@ -42,6 +47,15 @@ const PRIMER_CLIENTE = 2 ** 44
 // their markers' numbers (plus 2^32) still below 2^53, and apart from the earlier ids.
 const PRIMER_CLIENTE_POR_ESTRUCTURAS = 2 ** 52
 const BITS_DE_HUELLA = 51
+// The ids of the copies of what writers typed in a step left off (see `mudarLoEscrito`): this
+// plus a 47-bit hash of the run copied and of where it goes. Above the earlier steps' ids and
+// their markers' numbers, below today's steps' ids.
+const PRIMER_CLIENTE_MUDADO = 2 ** 48
+const BITS_DE_MUDADO = 47
+// The ids of the copies that bring back what a step left off deleted (see `restaurarBorrado`):
+// this plus a 47-bit hash of the character brought back. Apart from the copies of typed text,
+// which are moved again when their text is left off: these go with their original's step.
+const PRIMER_CLIENTE_RESTAURADO = 2 ** 49
 // The id a step is written under on a copy of the replica to learn its hash. No step takes it.
 const CLIENTE_DE_PRUEBA = 1
 // The most a step's change may take inflated. A step writes the lines of a script, and 16 MiB is
@@ -110,6 +124,8 @@ class Vuelta {
     this.borradosPropios = new Map()
     this.movidas = new Set()
     this.comprobados = new Map()
+    this.borradosFuera = null
+    this.borradosDePasos = new Map()
   }
 
   // Whether this writer deleted a given clock of `client`, asked many times over.
@@ -158,6 +174,15 @@ function vueltaDe(abierto) {
           if (client < PRIMER_CLIENTE) continue
           if (!vuelta.borradosPropios.has(client)) vuelta.borradosPropios.set(client, [])
           for (const borrado of borrados) vuelta.borradosPropios.get(client).push([borrado.clock, borrado.len])
+        }
+      }
+      // Another writer's copies (see `mudarLoEscrito`, `restaurarBorrado`) are looked at again on
+      // this writer's path, which may have gone on since that writer wrote them.
+      if (!transaccion.local && !vuelta.pendiente) {
+        for (const [client, reloj] of transaccion.afterState) {
+          if (!esCopia(client) || (transaccion.beforeState.get(client) ?? 0) === reloj) continue
+          vuelta.pendiente = true
+          break
         }
       }
       for (const tipo of transaccion.changed.keys()) {
@@ -344,7 +369,7 @@ function esPaso(id, anteriores, entradas) {
       if (client === id || client === id + CLIENTE_DE_MARCAS) continue
       if (Y.getState(store, client) !== (estados.get(client) ?? 0)) return false
     }
-    const huella = huellaDeEstructuras(copia, id, borrados)
+    const huella = huellaDeEstructuras(copia, id, borrados, entrada.base)
     if (huella === null) return false
     if (entrada.regla === 'estructuras') return id === PRIMER_CLIENTE_POR_ESTRUCTURAS + huella
     if (entrada.reloj !== Y.getState(store, id)) return false
@@ -381,19 +406,22 @@ function completa(copia) {
   return copia.doc.store.pendingStructs === null && copia.doc.store.pendingDs === null
 }
 
-// A 51-bit hash of what the step `id` wrote on a replica (`borrados`: the replica's delete set
-// before it): its structs under its id and its markers' id, in clock order, each run of
+// A 51-bit hash of the step `id` that follows `base` and what it wrote on a replica (`borrados`:
+// the replica's delete set before it): its structs under its id and its markers' id, in clock order, each run of
 // characters that yjs may split or merge written as one (origin, right origin, parent, key,
 // whether deleted, content), the ids of its own clients written as P and M, and the runs of other
 // clients' clocks it deleted. So two writers who write the same structs get the same hash however
 // their yjs encodes or their fflate deflates them, and the hash learnt under a trial id is the one
 // the step has under its own. Null when the step writes outside "guion" and its lines' markers.
-function huellaDeEstructuras(copia, id, borrados) {
+function huellaDeEstructuras(copia, id, borrados, base) {
   const store = copia.doc.store
   const marcas = id + CLIENTE_DE_MARCAS
   const nombre = (client) => (client === id ? 'P' : client === marcas ? 'M' : String(client))
   const referencia = (ident) => (ident === null ? '-' : `${nombre(ident.client)}.${ident.clock}`)
-  const partes = []
+  // Two steps on different bases may write the same structs (the same word brought in again after
+  // the same character of a first step): their ids must still differ, or the one would be taken
+  // for the other, on the other's base.
+  const partes = [`b${base}`]
   for (const client of [id, marcas]) {
     let corrida = null
     const cerrar = () => {
@@ -546,7 +574,9 @@ function escribirCambio(anteriores, pasos, cliente, lineas) {
     const borrados = Y.createDeleteSetFromStructStore(copia.doc.store)
     copia.doc.clientID = cliente
     copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
-    return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella: huellaDeEstructuras(copia, cliente, borrados) }
+    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
+    const huella = huellaDeEstructuras(copia, cliente, borrados, base)
+    return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella }
   } finally {
     copia.destruir()
   }
@@ -649,14 +679,22 @@ function ubicar(mapa, client, clock) {
 // per line of the step (by id), the line as it reads with this writer's changes alone (`propia`,
 // pieces of text and of this writer's new lines, in the text's order) beside the step's own text
 // (`texto`); the lines whose marker it deleted (joined to the one above); and `items`, its items
-// to take out of those lines. Null when it changed nothing there.
-function planDeMovida(abierto, vuelta, id, pasos) {
+// to take out of those lines; `copias`, the clients of the copies every writer makes of its typing
+// there (see `mudarLoEscrito`), which the line it goes into is read without. Null when it changed
+// nothing there.
+function planDeMovida(abierto, vuelta, id, pasos, copiaDe) {
   const doc = abierto.doc
   const propios = new Set([doc.clientID, doc.clientID + CLIENTE_DE_MARCAS])
   const mapa = mapaDelPaso(id, pasos)
   if (mapa === null) return null
   const borrados = new Map([id, id + CLIENTE_DE_MARCAS].map((c) => [c, vuelta.borradosPropiosDe(c)]))
-  const plan = { orden: Array.from(mapa.textos.keys()), lineas: new Map(), unidas: new Set(), items: new Set() }
+  const plan = {
+    orden: Array.from(mapa.textos.keys()),
+    lineas: new Map(),
+    unidas: new Set(),
+    items: new Set(),
+    copias: new Set(),
+  }
   const lineaDe = (linea) => {
     if (!plan.lineas.has(linea)) plan.lineas.set(linea, { texto: mapa.textos.get(linea), propia: [], cambiada: false })
     return plan.lineas.get(linea)
@@ -693,6 +731,8 @@ function planDeMovida(abierto, vuelta, id, pasos) {
       agregar(actual, { marcador: claves })
     } else if (propios.has(client) && item.content instanceof Y.ContentString) {
       agregar(actual, { texto: item.content.str })
+      const copia = copiaDe(item)
+      if (copia !== null) plan.copias.add(copia)
     } else {
       continue
     }
@@ -743,9 +783,12 @@ function fusionarPalabras(base, propia, suya) {
 // The lines that this writer's plans leave when applied to `lineas`: each line of a step left off
 // is matched by id to the path's line, and what this writer did in it is done in that line (see
 // `fusionarPalabras`), its new lines coming after it; a line the path lacks takes it at the end of
-// the line before. Then the lines whose marker it deleted join the line above.
-function lineasMovidas(lineas, planes) {
+// the line before. Then the lines whose marker it deleted join the line above. The path's line is
+// read without the copies of this writer's own typing (`textoSin(id, copias)`, null for a line it
+// cannot find), which its words replace.
+function lineasMovidas(lineas, planes, textoSin) {
   let resultado = lineas.map((registro) => ({ ...registro }))
+  const tocadas = new Set()
   const textoDe = (registro) => (typeof registro.texto === 'string' ? registro.texto : '')
   for (const plan of planes) {
     for (const [id, cambios] of plan.lineas) {
@@ -756,8 +799,10 @@ function lineasMovidas(lineas, planes) {
       for (let k = plan.orden.indexOf(id) - 1; k >= 0 && i < 0; k--) i = lugar(plan.orden[k])
       if (i < 0) i = 0
       const propia = cambios.propia.flatMap((pieza) => (pieza.texto !== undefined ? palabras(pieza.texto) : [pieza]))
-      const suya = enSuLinea ? palabras(textoDe(resultado[i])) : []
-      const partes = [{ registro: resultado[i], texto: enSuLinea ? '' : textoDe(resultado[i]) }]
+      const leida = tocadas.has(resultado[i].id) ? null : textoSin(resultado[i].id, plan.copias)
+      const anterior = leida ?? textoDe(resultado[i])
+      const suya = enSuLinea ? palabras(anterior) : []
+      const partes = [{ registro: resultado[i], texto: enSuLinea ? '' : anterior }]
       for (const palabra of fusionarPalabras(palabras(cambios.texto), propia, suya)) {
         if (typeof palabra === 'string') partes[partes.length - 1].texto += palabra
         else partes.push({ registro: palabra.marcador, texto: '' })
@@ -768,6 +813,7 @@ function lineasMovidas(lineas, planes) {
       })
       if (nuevas[0].texto !== textoDe(resultado[i])) delete nuevas[0].html
       resultado.splice(i, 1, ...nuevas)
+      for (const nueva of nuevas) tocadas.add(nueva.id)
     }
     const juntas = []
     for (const registro of resultado) {
@@ -784,12 +830,436 @@ function lineasMovidas(lineas, planes) {
   return resultado
 }
 
+// ---- what writers typed in the text of first steps left off
+
+// Whether `client` types text: a writer's own number, or the number of a copy made by
+// `mudarLoEscrito` (copies are moved again when the text they went into is left off in turn).
+function escribeTexto(client) {
+  return client < CLIENTE_DE_MARCAS || esCopiaEscrita(client)
+}
+
+function esCopiaEscrita(client) {
+  return client >= PRIMER_CLIENTE_MUDADO && client < PRIMER_CLIENTE_MUDADO + 2 ** BITS_DE_MUDADO
+}
+
+// Whether `client` writes copies, of typed text or of what a step left off deleted.
+function esCopia(client) {
+  if (esCopiaEscrita(client)) return true
+  return client >= PRIMER_CLIENTE_RESTAURADO && client < PRIMER_CLIENTE_RESTAURADO + 2 ** BITS_DE_MUDADO
+}
+
+// Per line of a step alone (by id, in order): its text and the ids of its marker and of each of
+// its characters, read from a replica of it.
+function lugaresDelPaso(id, pasos) {
+  const copia = replica([id], pasos)
+  if (copia === null) return null
+  try {
+    const lineas = new Map()
+    let actual = null
+    for (let item = copia.guion._start; item !== null; item = item.right) {
+      if (item.deleted || !item.countable) continue
+      if (esMarcador(item)) {
+        actual = { texto: '', ids: [item.id] }
+        lineas.set(item.content.type.get('id'), actual)
+      } else if (actual !== null && item.content instanceof Y.ContentString) {
+        actual.texto += item.content.str
+        for (let k = 0; k < item.length; k++) actual.ids.push(Y.createID(item.id.client, item.id.clock + k))
+      }
+    }
+    return { orden: Array.from(lineas.keys()), lineas }
+  } finally {
+    copia.destruir()
+  }
+}
+
+// Where the place after the first `p` characters of `texto` falls in `otro`: inside the same word
+// when `otro` keeps the word before it, else after the last word before it that `otro` keeps
+// (by their longest common run of words), else at the start.
+function llevarPosicion(texto, otro, p) {
+  if (p === 0) return 0
+  const de = palabras(texto)
+  const a = palabras(otro)
+  const inicios = (lista) => {
+    const resultado = []
+    let desde = 0
+    for (const palabra of lista) {
+      resultado.push(desde)
+      desde += palabra.length
+    }
+    return resultado
+  }
+  const inicioDe = inicios(de)
+  const inicioA = inicios(a)
+  const par = new Array(de.length).fill(-1)
+  let j = 0
+  for (const op of diferenciaListas(de, a)) {
+    if (op.tipo === 'igual') {
+      for (let k = op.desde; k < op.hasta; k++) par[k] = j + (k - op.desde)
+      j += op.hasta - op.desde
+    } else if (op.tipo === 'agregado') {
+      j = op.hasta
+    }
+  }
+  let w = de.length - 1
+  while (w > 0 && inicioDe[w] > p - 1) w--
+  if (par[w] >= 0) return inicioA[par[w]] + (p - inicioDe[w])
+  for (w--; w >= 0; w--) if (par[w] >= 0) return inicioA[par[w]] + a[par[w]].length
+  return 0
+}
+
+// What writers typed in the text of the first steps `fuera` left off, moved into the same place
+// of the kept text by every writer alike. A run of characters that a writer typed one after the
+// other (each the origin of the next) is copied under a client number and clocks that follow from
+// the run's own first id and from the two steps, with origins that follow from the run's (the
+// copy of a copied character, or the kept first step's character at the place the step's own one
+// maps to, see `llevarPosicion`): so two writers who copy the same run write the same structs,
+// which yjs merges as one, and one who knows more of the run writes more of the same clocks.
+// What is deleted is copied deleted. Answers `vivos()`, the originals that still read; `copiar`,
+// which writes their copies (within a transaction); `mudado(item)`, whether an item is such an
+// original, to be deleted with the step's text; and `copiaDe(item)`, the client of its copy.
+function mudarLoEscrito(abierto, fuera, camino, pasos) {
+  const primeros = new Map()
+  for (const id of fuera) {
+    if (pasos.get(id).base !== 0) continue
+    primeros.set(id, id)
+    primeros.set(id + CLIENTE_DE_MARCAS, id)
+  }
+  const store = abierto.doc.store
+  const guion = abierto.guion
+  const kept = camino[0]
+  // Per struct: the step left off whose text it was typed in, or 0.
+  const pasoDeStruct = new Map()
+  const pasoDe = (inicial) => {
+    const recorridos = []
+    let struct = inicial
+    let paso = 0
+    for (;;) {
+      if (!(struct instanceof Y.Item)) break
+      const conocido = pasoDeStruct.get(struct)
+      if (conocido !== undefined) {
+        paso = conocido
+        break
+      }
+      const { client } = struct.id
+      if (primeros.has(client)) {
+        paso = primeros.get(client)
+        break
+      }
+      if (!escribeTexto(client) || struct.parent !== guion || struct.origin === null) break
+      recorridos.push(struct)
+      struct = Y.getItem(store, struct.origin)
+    }
+    for (const visto of recorridos) pasoDeStruct.set(visto, paso)
+    if (primeros.has(inicial.id.client)) return 0
+    return paso
+  }
+  // Set when a run could not be copied: then nothing typed there is deleted.
+  let fallo = false
+  const mudado = (item) => primeros.size > 0 && !fallo && escribeTexto(item.id.client) && pasoDe(item) !== 0
+
+  const vivos = function* () {
+    if (primeros.size === 0) return
+    for (let item = guion._start; item !== null; item = item.right) {
+      if (!item.deleted && mudado(item)) yield item
+    }
+  }
+
+  const mapas = new Map()
+  const mapaDe = (id) => {
+    if (!mapas.has(id)) mapas.set(id, id === kept ? lugaresDelPaso(id, pasos) : mapaDelPaso(id, pasos))
+    return mapas.get(id)
+  }
+  // The ids of the kept first step's items between which the place after the step's item
+  // `origen` falls: {izquierda, derecha (null at the end)}.
+  const anclaDe = (paso, origen) => {
+    const mapa = mapaDe(paso)
+    const destino = mapaDe(kept)
+    if (mapa === null || destino === null || destino.orden.length === 0) return null
+    const run = ubicar(mapa, origen.client, origen.clock)
+    if (run === null) return null
+    let linea = run.linea
+    let p = run.desde === null ? 0 : run.desde + (origen.clock - run.reloj) + 1
+    let q
+    if (destino.lineas.has(linea)) {
+      q = llevarPosicion(mapa.textos.get(linea), destino.lineas.get(linea).texto, p)
+    } else {
+      const orden = Array.from(mapa.textos.keys())
+      let k = orden.indexOf(linea) - 1
+      while (k >= 0 && !destino.lineas.has(orden[k])) k--
+      linea = k >= 0 ? orden[k] : destino.orden[0]
+      q = k >= 0 ? destino.lineas.get(linea).texto.length : 0
+    }
+    const { ids } = destino.lineas.get(linea)
+    const siguiente = destino.orden[destino.orden.indexOf(linea) + 1]
+    let derecha = null
+    if (q + 1 < ids.length) derecha = ids[q + 1]
+    else if (siguiente !== undefined) derecha = destino.lineas.get(siguiente).ids[0]
+    return { izquierda: ids[q], derecha }
+  }
+
+  // The run of `client` that holds `clock`: its first clock and the last one this writer holds.
+  const corridaDe = (client, clock) => {
+    const structs = store.clients.get(client)
+    let i = Y.findIndexSS(structs, clock)
+    while (i > 0) {
+      const { origin, id } = structs[i]
+      const sigue = structs[i - 1] instanceof Y.Item && origin !== null
+      if (!sigue || origin.client !== client || origin.clock !== id.clock - 1) break
+      i--
+    }
+    const desde = structs[i].id.clock
+    let j = Y.findIndexSS(structs, clock)
+    while (j + 1 < structs.length) {
+      const { origin, id } = structs[j + 1]
+      const sigue = structs[j + 1] instanceof Y.Item && origin !== null
+      if (!sigue || origin.client !== client || origin.clock !== id.clock - 1) break
+      j++
+    }
+    return { desde, hasta: structs[j].id.clock + structs[j].length, structs: structs.slice(i, j + 1) }
+  }
+
+  const clienteDeCopia = (clave, paso) =>
+    PRIMER_CLIENTE_MUDADO + (huellaDeTexto(`${clave}.${paso}.${kept}`) % 2 ** BITS_DE_MUDADO)
+
+  // Per run copied (by its first id): its copy's client and the kept ids its copy stands by.
+  const copias = new Map()
+  const copiar = (tr, client, clock) => {
+    const corrida = corridaDe(client, clock)
+    const clave = `${client}.${corrida.desde}`
+    if (copias.has(clave)) return copias.get(clave)
+    copias.set(clave, null)
+    const primero = corrida.structs[0]
+    const paso = pasoDe(primero)
+    const cliente = clienteDeCopia(clave, paso)
+    // Where the copy goes: after the copy of the character before it, or at the kept place of
+    // the step's character before it.
+    let origen
+    let ancla
+    if (primeros.has(primero.origin.client)) {
+      ancla = anclaDe(paso, primero.origin)
+      if (ancla === null) return null
+      origen = ancla.izquierda
+    } else {
+      const antes = copiar(tr, primero.origin.client, primero.origin.clock)
+      if (antes === null) return null
+      ancla = antes.ancla
+      origen = Y.createID(antes.cliente, primero.origin.clock - antes.desde)
+    }
+    let derecha = ancla.derecha
+    const { rightOrigin } = primero
+    if (rightOrigin !== null && escribeTexto(rightOrigin.client)) {
+      const struct = Y.getItem(store, rightOrigin)
+      if (struct instanceof Y.Item && pasoDe(struct) === paso) {
+        const despues = copiar(tr, rightOrigin.client, rightOrigin.clock)
+        if (despues !== null) derecha = Y.createID(despues.cliente, rightOrigin.clock - despues.desde)
+      }
+    }
+    const copia = { cliente, ancla, desde: corrida.desde }
+    copias.set(clave, copia)
+    // The clocks of the copy someone wrote already are left as they are.
+    const hecho = Y.getState(store, cliente)
+    for (const struct of corrida.structs) {
+      const reloj = struct.id.clock - corrida.desde
+      const desde = Math.max(0, hecho - reloj)
+      if (desde >= struct.length) continue
+      const largo = struct.length - desde
+      let contenido = new Y.ContentDeleted(largo)
+      if (struct.deleted) {
+        // Copied deleted: its characters are gone.
+      } else if (struct.content instanceof Y.ContentString) {
+        contenido = new Y.ContentString(struct.content.str.slice(desde))
+      } else if (struct.content instanceof Y.ContentFormat) {
+        contenido = new Y.ContentFormat(struct.content.key, struct.content.value)
+      }
+      const propio = reloj + desde
+      const item = new Y.Item(
+        Y.createID(cliente, propio),
+        null,
+        propio === 0 ? origen : Y.createID(cliente, propio - 1),
+        null,
+        derecha,
+        guion,
+        null,
+        contenido,
+      )
+      if (item.getMissing(tr, store) !== null) return copia
+      item.integrate(tr, 0)
+    }
+    return copia
+  }
+
+  return {
+    vivos,
+    mudado,
+    copiaDe: (item) => {
+      if (!mudado(item)) return null
+      const corrida = corridaDe(item.id.client, item.id.clock)
+      return clienteDeCopia(`${item.id.client}.${corrida.desde}`, pasoDe(corrida.structs[0]))
+    },
+    copiar: (items) => {
+      if (items.length === 0) return
+      const tr = abierto.doc._transaction
+      for (const item of items) if (copiar(tr, item.id.client, item.id.clock) === null) fallo = true
+      // Items written without the text's own calls leave its position cache behind.
+      if (guion._searchMarker !== null) guion._searchMarker.length = 0
+    },
+  }
+}
+
+// ---- what steps left off deleted of the path's text
+
+// The number of the copy that brings back the character (`client`, `clock`) of a step of the
+// path (see `restaurarBorrado`): one per character, so that which characters of a run come back
+// never changes what any copy is.
+function clienteRestaurado(client, clock) {
+  return PRIMER_CLIENTE_RESTAURADO + (huellaDeTexto(`v.${client}.${clock}`) % 2 ** BITS_DE_MUDADO)
+}
+
+// The runs [client, clock, length] that step `id` deleted itself: its change's delete set holds
+// its base's deletions as well. Each writer reads a step once (its value is named by its writer
+// and clock).
+function borradosDelPaso(vuelta, id, pasos) {
+  const clave = `${id}:${pasos.get(id).marca}`
+  let runs = vuelta.borradosDePasos.get(clave)
+  if (runs !== undefined) return runs
+  runs = []
+  const anteriores = []
+  for (let base = pasos.get(id).base; base !== 0 && pasos.has(base); base = pasos.get(base).base) {
+    anteriores.unshift(base)
+  }
+  const cambio = inflar(pasos.get(id).cambio)
+  const copia = cambio === null ? null : replica(anteriores, pasos)
+  if (copia !== null) {
+    try {
+      const previos = Y.createDeleteSetFromStructStore(copia.doc.store)
+      for (const [client, borrados] of Y.decodeUpdate(cambio).ds.clients) {
+        for (const [desde, largo] of restarRangos(borrados, previos.clients.get(client) ?? [])) {
+          runs.push([client, desde, largo])
+        }
+      }
+    } finally {
+      copia.destruir()
+    }
+  }
+  vuelta.borradosDePasos.set(clave, runs)
+  return runs
+}
+
+// The characters of steps that the steps `fuera` deleted themselves, per character (a code
+// point): its id, whether the path keeps it (it is a path step's and the replica of the path still
+// reads it) and then its text and the id it was written after.
+function borradosFuera(vuelta, camino, fuera, pasos) {
+  const copia = replica(camino, pasos)
+  if (copia === null) return []
+  try {
+    const delCamino = new Set(camino)
+    const vistos = new Set()
+    const resultado = []
+    for (const id of fuera) {
+      for (const [client, clock, len] of borradosDelPaso(vuelta, id, pasos)) {
+        if (reglaDe(client) === null) continue
+        for (let c = clock; c < clock + len; c++) {
+          if (vistos.has(`${client}.${c}`)) continue
+          // A character of a step off the path goes with its step, and so does its copy.
+          const caracter = delCamino.has(client)
+            ? caracterDe(copia, client, c)
+            : { id: Y.createID(client, c), guardado: false }
+          if (caracter === null) continue
+          for (let k = 0; k < (caracter.texto?.length ?? 1); k++) vistos.add(`${client}.${c + k}`)
+          resultado.push(caracter)
+        }
+      }
+    }
+    return resultado
+  } finally {
+    copia.destruir()
+  }
+}
+
+// The character (`client`, `clock`) of "guion" as the replica `copia` of the path reads it (see
+// `borradosFuera`), or null when it is none.
+function caracterDe(copia, client, clock) {
+  const struct = Y.getItem(copia.doc.store, Y.createID(client, clock))
+  if (!(struct instanceof Y.Item) || struct.parent !== copia.guion) return null
+  // Gone from the replica too: only its copy, if any, is to go.
+  if (struct.deleted) return { id: Y.createID(client, clock), guardado: false }
+  if (!(struct.content instanceof Y.ContentString)) return null
+  const desde = clock - struct.id.clock
+  const unidad = struct.content.str.charCodeAt(desde)
+  // Half of a pair goes with its other half.
+  if (unidad >= 0xdc00 && unidad < 0xe000 && desde > 0) return null
+  const largo = unidad >= 0xd800 && unidad < 0xdc00 && desde + 1 < struct.length ? 2 : 1
+  return {
+    id: Y.createID(client, clock),
+    texto: struct.content.str.slice(desde, desde + largo),
+    origen: desde === 0 ? struct.origin : Y.createID(client, clock - 1),
+    guardado: true,
+  }
+}
+
+// Brings back, by every writer alike, the characters of the path's text that a step left off
+// deleted and the path keeps: a step written by a writer who lacked parts of the earlier layout
+// deletes words that an earlier step of the path brought in, and its deletions stay when it is
+// left off (a delete set cannot be taken back). Each character comes back as a copy of one
+// character, under a number that follows from its id (see `clienteRestaurado`), written right
+// before it with the original's own left origin: every writer who brings it back writes the same
+// struct. A copy whose original the path itself deleted since goes too; a copy once written is
+// never written again, so a writer's later deletion of it stays.
+function restaurarBorrado(abierto, vuelta, camino, fuera, pasos) {
+  if (fuera.length === 0) return
+  const clave = `${camino.join(',')}|${fuera.slice().sort((a, b) => a - b).join(',')}`
+  if (vuelta.borradosFuera?.clave !== clave) {
+    vuelta.borradosFuera = { clave, caracteres: borradosFuera(vuelta, camino, fuera, pasos) }
+  }
+  const store = abierto.doc.store
+  const porEscribir = []
+  const porBorrar = []
+  for (const caracter of vuelta.borradosFuera.caracteres) {
+    const cliente = clienteRestaurado(caracter.id.client, caracter.id.clock)
+    const escrito = Y.getState(store, cliente) > 0
+    if (caracter.guardado) {
+      const original = Y.getItem(store, caracter.id)
+      if (!escrito && original instanceof Y.Item && original.deleted) porEscribir.push([cliente, caracter])
+    } else if (escrito && !Y.getItem(store, Y.createID(cliente, 0)).deleted) {
+      porBorrar.push(cliente)
+    }
+  }
+  if (porEscribir.length === 0 && porBorrar.length === 0) return
+  const guion = abierto.guion
+  abierto.doc.transact((tr) => {
+    for (const [cliente, { id, texto, origen }] of porEscribir) {
+      const item = new Y.Item(Y.createID(cliente, 0), null, origen, null, id, guion, null, new Y.ContentString(texto))
+      if (item.getMissing(tr, store) === null) item.integrate(tr, 0)
+    }
+    for (const cliente of porBorrar) Y.getItem(store, Y.createID(cliente, 0)).delete(tr)
+    // Items written without the text's own calls leave its position cache behind.
+    if (guion._searchMarker !== null) guion._searchMarker.length = 0
+  }, ORIGEN_MIGRACION)
+}
+
+// The text of the line `linea` as "guion" reads it, without the characters of the clients
+// `excluidos`; null when no line has that id.
+function textoSin(guion, linea, excluidos) {
+  let texto = null
+  for (let item = guion._start; item !== null; item = item.right) {
+    if (item.deleted || !item.countable) continue
+    if (esMarcador(item)) {
+      if (texto !== null) break
+      if (item.content.type.get('id') === linea) texto = ''
+    } else if (texto !== null && item.content instanceof Y.ContentString && !excluidos.has(item.id.client)) {
+      texto += item.content.str
+    }
+  }
+  return texto
+}
+
 // ---- the turn
 
 // Looks at the document once its parts or an update were merged: turns it when it was written in
 // the earlier layout alone, deletes the text of the steps off the path, brings in what the
-// earlier layout holds that the path lacks, and moves this writer's typing out of the first
-// steps left off. Answers the part refused when turning the document from `partes` (when given)
+// earlier layout holds that the path lacks, copies what anyone typed out of the first steps left
+// off, brings back what steps left off deleted of the path's text, and moves this writer's other
+// changes out of the first steps left off. Answers the part refused when turning the document from `partes` (when given)
 // fails, otherwise null.
 function revisar(abierto, partes) {
   const vuelta = vueltaDe(abierto)
@@ -821,13 +1291,16 @@ function revisar(abierto, partes) {
   const enCamino = new Set(camino)
   const fuera = Array.from(pasos.keys()).filter((id) => !enCamino.has(id))
 
-  // This writer's typing in first steps left off is read before their text goes.
+  // What anyone typed in the text of first steps left off is copied into the kept text, by every
+  // writer alike; what this writer did there besides (the words it deleted, its new lines) is
+  // read before that text goes.
+  const mudanza = mudarLoEscrito(abierto, fuera, camino, pasos)
   const planes = []
   if (vuelta.escribio) {
     for (const id of fuera) {
       if (pasos.get(id).base !== 0 || vuelta.movidas.has(id)) continue
       vuelta.movidas.add(id)
-      const plan = planDeMovida(abierto, vuelta, id, pasos)
+      const plan = planDeMovida(abierto, vuelta, id, pasos, mudanza.copiaDe)
       if (plan !== null) planes.push(plan)
     }
   }
@@ -836,9 +1309,16 @@ function revisar(abierto, partes) {
     if (tieneVivos(doc, abierto.guion, id)) deFuera.add(id).add(id + CLIENTE_DE_MARCAS)
   }
   const propiosFuera = new Set(planes.flatMap((plan) => Array.from(plan.items)))
-  if (deFuera.size > 0 || propiosFuera.size > 0) {
-    const rangos = rangosDe(abierto.guion, (item) => deFuera.has(item.id.client) || propiosFuera.has(item))
+  const vivos = Array.from(mudanza.vivos())
+  if (deFuera.size > 0 || propiosFuera.size > 0 || vivos.length > 0) {
+    // The copies and the deletion of what they copy go out as one update: nobody ever holds the
+    // one without the other.
     doc.transact(() => {
+      mudanza.copiar(vivos)
+      const rangos = rangosDe(
+        abierto.guion,
+        (item) => deFuera.has(item.id.client) || propiosFuera.has(item) || mudanza.mudado(item),
+      )
       for (const [indice, largo] of rangos) abierto.guion.delete(indice, largo)
     }, ORIGEN_MIGRACION)
   }
@@ -852,8 +1332,16 @@ function revisar(abierto, partes) {
     }
   }
 
+  // With the step just written, if any.
+  const pasosAhora = pasosDe(vuelta, doc)
+  const caminoAhora = caminoDe(pasosAhora)
+  const delCamino = new Set(caminoAhora)
+  const fueraAhora = Array.from(pasosAhora.keys()).filter((id) => !delCamino.has(id))
+  restaurarBorrado(abierto, vuelta, caminoAhora, fueraAhora, pasosAhora)
+
   if (planes.length > 0) {
-    const movidas = lineasMovidas(abierto.elementos(), planes)
+    const sinCopias = (linea, copias) => textoSin(abierto.guion, linea, copias)
+    const movidas = lineasMovidas(abierto.elementos(), planes, sinCopias)
     doc.transact(() => abierto.escribirElementos(movidas), ORIGEN_MIGRACION)
     // The own steps name characters that are gone, and an undo would bring some back among the
     // deleted step's: the history starts again from the moved text.

@@ -507,6 +507,145 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // Writers who turned the script from different parts (one holds an update of the earlier
+    // core more) each type a word in their own text; one of them sends everything it holds and
+    // closes before it learns of the other. Whichever text is left off and whichever writer
+    // closes, both words end in their lines for the writer who stays, for the writer who closed
+    // once it opens the script again and merges it, and for the script opened afresh.
+    void loEscritoPorQuienSeFueLlegaASusLineas_data()
+    {
+        QTest::addColumn<bool>("actualizadoA");
+        QTest::addColumn<bool>("cierraA");
+        QTest::newRow("A tiene la actualización y cierra") << true << true;
+        QTest::newRow("A tiene la actualización, B cierra") << true << false;
+        QTest::newRow("B tiene la actualización, A cierra") << false << true;
+        QTest::newRow("B tiene la actualización y cierra") << false << false;
+    }
+
+    void loEscritoPorQuienSeFueLlegaASusLineas()
+    {
+        QFETCH(bool, actualizadoA);
+        QFETCH(bool, cierraA);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const QStringList actualizado {guion.actualizacion("escribir-vieja")};
+        const int a
+            = nucleoMigrado().abrir(guion.estado, actualizadoA ? actualizado : QStringList());
+        const int b
+            = nucleoMigrado().abrir(guion.estado, actualizadoA ? QStringList() : actualizado);
+        const QMap<QString, QString> deA {{"l3", "l3a l3b ALFA l3c l3d "}};
+        const QMap<QString, QString> deB {{"l9", "l9a l9b l9c BETA l9d "}};
+        QVERIFY(editarLineas(a, deA));
+        QVERIFY(editarLineas(b, deB));
+
+        const int seVa = cierraA ? a : b;
+        const int queda = cierraA ? b : a;
+        const QString ultimo = nucleoMigrado().estado(seVa);
+        nucleoMigrado().cerrar(seVa);
+        nucleoMigrado().aplicar(queda, ultimo);
+        nucleoMigrado().propiasPendientes(queda);
+
+        QMap<QString, QString> escritas = deA;
+        escritas.insert(deB);
+        const QStringList esperadas = guion.lineasCon({"escribir-vieja"}, escritas);
+        QCOMPARE(lineasLeidas(queda), esperadas);
+        const int vuelve = nucleoMigrado().abrir(ultimo, QStringList());
+        nucleoMigrado().propiasPendientes(vuelve);
+        QVERIFY(intercambiarTodo(queda, vuelve) < 4);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(queda), QStringList());
+        for (int documento : {queda, vuelve, fresco})
+            QCOMPARE(lineasLeidas(documento), esperadas);
+        QCOMPARE(nucleoMigrado().contenido(vuelve), nucleoMigrado().contenido(queda));
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(queda));
+        for (int documento : {queda, vuelve, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // One writer turns the script holding two earlier-layout updates; the others receive its
+    // step before those updates: one holding one of them (its step deletes the other's word), one
+    // holding none (its step deletes both words), and one holding the other update on top of the
+    // latter's step (its step brings that word back). Once they all exchange everything, only
+    // one of the steps that follow the first is kept, and whichever it is, each word the earlier
+    // layout holds reads once, for every writer and in the state opened afresh. `despues`: an
+    // update of the earlier core that a fifth writer holds besides both, who turns the script
+    // itself and then meets them all (its first step may take the place of the first one).
+    void pasoDejadoNoSeLlevaLoQueTraeOtro_data()
+    {
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("perdida");
+        QTest::addColumn<QString>("despues");
+        for (const QString &despues : {QString(), QStringLiteral("borrar-l5c")}) {
+            const QByteArray tras
+                = despues.isEmpty() ? QByteArray() : ", luego " + despues.toUtf8();
+            QTest::newRow(QByteArray("uno guarda pendiente-1" + tras).constData())
+                << QStringLiteral("pendiente-1") << QStringLiteral("pendiente-2") << despues;
+            QTest::newRow(QByteArray("uno guarda pendiente-2" + tras).constData())
+                << QStringLiteral("pendiente-2") << QStringLiteral("pendiente-1") << despues;
+        }
+    }
+
+    void pasoDejadoNoSeLlevaLoQueTraeOtro()
+    {
+        QFETCH(QString, guardada);
+        QFETCH(QString, perdida);
+        QFETCH(QString, despues);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const auto abrirConPaso = [](const QStringList &partes, QString &paso) {
+            const int documento = nucleoMigrado().abrir(GuionAnterior::diezLineas().estado, partes);
+            const std::optional<QString> escrito = nucleoMigrado().propiasPendientes(documento);
+            if (escrito)
+                paso = *escrito;
+            return documento;
+        };
+        QString primero;
+        QString propio;
+        QString sinNinguna;
+        QString otro;
+        const int w = abrirConPaso(
+            {guion.actualizacion("pendiente-1"), guion.actualizacion("pendiente-2")}, primero);
+        const int x = abrirConPaso({guion.actualizacion(guardada), primero}, propio);
+        const int y = abrirConPaso({primero}, sinNinguna);
+        const int z = abrirConPaso({guion.actualizacion(perdida), primero, sinNinguna}, otro);
+        // Each of them wrote a step of its own.
+        for (const QString *paso : {&primero, &propio, &sinNinguna, &otro})
+            QVERIFY(!paso->isEmpty());
+
+        QList<int> documentos {w, x, y, z};
+        const auto cruzarTodo = [&documentos] {
+            for (int ronda = 0; ronda < 5; ++ronda) {
+                QStringList estados;
+                for (int documento : documentos)
+                    estados.append(nucleoMigrado().estado(documento));
+                for (int documento : documentos) {
+                    for (const QString &estado : estados)
+                        nucleoMigrado().aplicar(documento, estado);
+                }
+                for (int documento : documentos)
+                    nucleoMigrado().propiasPendientes(documento);
+            }
+        };
+        cruzarTodo();
+        QStringList todas {"pendiente-1", "pendiente-2"};
+        if (!despues.isEmpty()) {
+            todas.append(despues);
+            QStringList partes;
+            for (const QString &nombre : todas)
+                partes.append(guion.actualizacion(nombre));
+            documentos.append(nucleoMigrado().abrir(guion.estado, partes));
+            cruzarTodo();
+        }
+
+        const QStringList esperadas = guion.lineasCon(todas, {});
+        for (int documento : documentos)
+            QCOMPARE(lineasLeidas(documento), esperadas);
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(w), QStringList());
+        QCOMPARE(lineasLeidas(fresco), esperadas);
+        for (int documento : documentos)
+            QCOMPARE(nucleoMigrado().contenido(documento), nucleoMigrado().contenido(w));
+        documentos.append(fresco);
+        for (int documento : documentos)
+            nucleoMigrado().cerrar(documento);
+    }
+
     // Entries of the record of steps that are no step, merged by every writer of a turned
     // script after one of them typed in it: nobody's script changes, nobody writes anything, and
     // a deflate bomb costs no writer its size in memory. Earlier versions' ids (2^44 + a 32-bit
