@@ -31,6 +31,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 NucleoColaboracion &nucleoConcurrente()
@@ -242,34 +245,57 @@ public:
         const QString todo = textos.mid(1).join(u" | ");
         Juicio juicio;
         QHash<QString, int> veces;
-        // Words a tie parted: their pieces stand in the tie's tokens.
-        QSet<QString> enEmpates;
+        // Tokens that are no word somebody wrote.
+        QStringList extranos;
         for (const QString &texto : textos.mid(1)) {
             // The view capitalises a sentence's first letter as it is typed.
             for (const QString &escrita : texto.split(u' ', Qt::SkipEmptyParts)) {
                 const QString palabra = escrita.toLower();
                 if (palabra == repetida)
                     continue;
-                if (m_lineaDe.contains(palabra)) {
+                if (m_lineaDe.contains(palabra))
                     ++veces[palabra];
-                    continue;
-                }
-                const QStringList partes = piezasDeEmpate(palabra);
-                if (partes.isEmpty()) {
-                    juicio.fallas.append(
-                        QStringLiteral("nadie escribió «%1» en «%2»").arg(palabra, todo));
-                    continue;
-                }
-                juicio.empates.append(
-                    QStringLiteral("«%1» (%2)").arg(palabra, partes.join(QStringLiteral(" + "))));
-                for (const QString &parte : partes) {
-                    const QString entera = parte.section(u':', 0, 0);
-                    enEmpates.insert(entera);
-                    if (parte.section(u':', 1) == u"entera")
-                        ++veces[entera];
-                }
+                else
+                    extranos.append(palabra);
             }
         }
+        // Words typed key by key that stand nowhere whole: a tie may have parted them.
+        QSet<QString> faltan;
+        for (auto it = m_escritorDe.cbegin(); it != m_escritorDe.cend(); ++it) {
+            if (veces.value(it.key()) == 0)
+                faltan.insert(it.key());
+        }
+        // Words a tie parted: their pieces stand in the ties' tokens.
+        QSet<QString> partidas;
+        QStringList restos;
+        for (const QString &token : std::as_const(extranos)) {
+            const QStringList partes = piezasDeEmpate(token, faltan);
+            if (partes.isEmpty()) {
+                restos.append(token);
+                continue;
+            }
+            juicio.empates.append(
+                QStringLiteral("«%1» (%2)").arg(token, partes.join(QStringLiteral(" + "))));
+            for (const QString &parte : partes) {
+                const QString palabra = parte.section(u':', 0, 0);
+                if (parte.section(u':', 1) == u"entera")
+                    ++veces[palabra];
+                else
+                    partidas.insert(palabra);
+            }
+        }
+        // A token that is the other piece of a word a tie parted belongs to that tie.
+        for (const QString &token : std::as_const(restos)) {
+            const auto de = std::find_if(partidas.cbegin(), partidas.cend(), [&](const QString &p) {
+                return p.startsWith(token) || p.endsWith(token);
+            });
+            if (de != partidas.cend())
+                juicio.empates.append(QStringLiteral("«%1» (resto de %2)").arg(token, *de));
+            else
+                juicio.fallas.append(
+                    QStringLiteral("nadie escribió «%1» en «%2»").arg(token, todo));
+        }
+        const QSet<QString> &enEmpates = partidas;
         for (auto it = m_lineaDe.cbegin(); it != m_lineaDe.cend(); ++it) {
             const int cuantas = veces.value(it.key());
             // A word somebody deleted in their view may survive in a copy another writer's move
@@ -358,60 +384,93 @@ private:
         return palabra;
     }
 
-    // The pieces of words that make `token` when it is a tie, each "word:piece" ("word:entera" for
-    // a whole word), or nothing. The pieces follow each other in the token, each a stretch of a
-    // word typed key by key, in one line, by at least two writers none of whom had another's
-    // word when typing it.
-    QStringList piezasDeEmpate(const QString &token) const
+    // The pieces of words that make `token` when it is a tie, each "word:entera" for a whole
+    // word or "word:piece" for a piece of a word that stands nowhere whole (`faltan`), or nothing:
+    // maybe the end of such a word, whole words, maybe the start of such a word, in that order,
+    // typed key by key in one line by at least two writers none of whom had another's word when
+    // typing it.
+    QStringList piezasDeEmpate(const QString &token, const QSet<QString> &faltan) const
     {
         const qsizetype n = token.size();
-        // From each place of the token reached, the piece that reached it (the longest first).
-        QList<QString> llegada(n + 1);
-        QList<bool> alcanzado(n + 1, false);
-        alcanzado[0] = true;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!alcanzado.at(i))
-                continue;
-            for (auto it = m_escritorDe.cbegin(); it != m_escritorDe.cend(); ++it) {
-                const QString &palabra = it.key();
-                for (qsizetype largo = qMin(palabra.size(), n - i); largo > 0; --largo) {
-                    const QStringView trozo = QStringView(token).mid(i, largo);
-                    const qsizetype en = palabra.indexOf(trozo);
-                    if (en < 0 || alcanzado.at(i + largo))
-                        continue;
-                    alcanzado[i + largo] = true;
-                    llegada[i + largo] = largo == palabra.size()
-                        ? QString(palabra + u":entera")
-                        : QString(palabra + u':' + trozo.toString());
+        // Whole words from `desde` to `hasta`, or nothing when they do not make that stretch.
+        const auto enteras = [&](qsizetype desde, qsizetype hasta) -> std::optional<QStringList> {
+            QList<QString> llegada(hasta - desde + 1);
+            QList<bool> alcanzado(hasta - desde + 1, false);
+            alcanzado[0] = true;
+            for (qsizetype i = 0; i < hasta - desde; ++i) {
+                if (!alcanzado.at(i))
+                    continue;
+                for (auto it = m_escritorDe.cbegin(); it != m_escritorDe.cend(); ++it) {
+                    const qsizetype fin = i + it.key().size();
+                    if (fin <= hasta - desde && !alcanzado.at(fin)
+                        && QStringView(token).mid(desde + i, it.key().size()) == it.key()) {
+                        alcanzado[fin] = true;
+                        llegada[fin] = it.key();
+                    }
+                }
+            }
+            if (!alcanzado.constLast())
+                return std::nullopt;
+            QStringList palabras;
+            for (qsizetype fin = hasta - desde; fin > 0; fin -= llegada.at(fin).size())
+                palabras.prepend(llegada.at(fin));
+            return palabras;
+        };
+        const auto empatan = [this](const QStringList &palabras) {
+            QSet<int> escritores;
+            QSet<QString> lineas;
+            for (const QString &palabra : palabras) {
+                escritores.insert(m_escritorDe.value(palabra));
+                lineas.insert(m_lineaDe.value(palabra));
+                for (const QString &otra : palabras) {
+                    if (m_escritorDe.value(otra) != m_escritorDe.value(palabra)
+                        && m_vistasAl.value(palabra).contains(otra))
+                        return false;
+                }
+            }
+            return escritores.size() >= 2 && lineas.size() == 1 && !lineas.contains(QString());
+        };
+        // The words of `faltan` that end (or start) with `trozo`; "" stands for none.
+        const auto conTrozo = [&faltan](const QString &trozo, bool alFinal) {
+            QStringList palabras;
+            if (trozo.isEmpty())
+                return QStringList {QString()};
+            for (const QString &palabra : faltan) {
+                if (palabra != trozo
+                    && (alFinal ? palabra.endsWith(trozo) : palabra.startsWith(trozo)))
+                    palabras.append(palabra);
+            }
+            return palabras;
+        };
+        for (qsizetype desde = 0; desde < n; ++desde) {
+            for (qsizetype hasta = n; hasta > desde; --hasta) {
+                const std::optional<QStringList> medio = enteras(desde, hasta);
+                if (!medio)
+                    continue;
+                const QString cabeza = token.left(desde);
+                const QString cola = token.mid(hasta);
+                for (const QString &antes : conTrozo(cabeza, true)) {
+                    for (const QString &despues : conTrozo(cola, false)) {
+                        QStringList palabras = *medio;
+                        if (!antes.isEmpty())
+                            palabras.prepend(antes);
+                        if (!despues.isEmpty())
+                            palabras.append(despues);
+                        if (!empatan(palabras))
+                            continue;
+                        QStringList partes;
+                        if (!antes.isEmpty())
+                            partes.append(antes + u':' + cabeza);
+                        for (const QString &palabra : *medio)
+                            partes.append(palabra + u":entera");
+                        if (!despues.isEmpty())
+                            partes.append(despues + u':' + cola);
+                        return partes;
+                    }
                 }
             }
         }
-        if (!alcanzado.constLast())
-            return {};
-        QStringList partes;
-        for (qsizetype fin = n; fin > 0;) {
-            const QString &parte = llegada.at(fin);
-            partes.prepend(parte);
-            const QString pieza = parte.section(u':', 1);
-            fin -= pieza == u"entera" ? parte.section(u':', 0, 0).size() : pieza.size();
-        }
-        QSet<QString> palabras;
-        for (const QString &parte : std::as_const(partes))
-            palabras.insert(parte.section(u':', 0, 0));
-        QSet<int> escritores;
-        QSet<QString> lineas;
-        for (const QString &palabra : std::as_const(palabras)) {
-            escritores.insert(m_escritorDe.value(palabra));
-            lineas.insert(m_lineaDe.value(palabra));
-            for (const QString &otra : std::as_const(palabras)) {
-                if (m_escritorDe.value(otra) != m_escritorDe.value(palabra)
-                    && m_vistasAl.value(palabra).contains(otra))
-                    return {};
-            }
-        }
-        if (escritores.size() < 2 || lineas.size() != 1 || lineas.contains(QString()))
-            return {};
-        return partes;
+        return {};
     }
 
     // Types a word and its space key by key, taking a typo back now and then.
