@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control, QObject *padre)
@@ -13,6 +14,7 @@ CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control
     , sesion(&sesion)
     , control(&control)
     , versionMostrada(sesion.versionRemota())
+    , lecturaMostrada(sesion.lectura())
 {
     // A precise timer runs on the monotonic clock, so the 0.35 s is the wall of time the user
     // sees, whatever the system clock does.
@@ -75,7 +77,11 @@ void CoordinadorEditor::vaciar()
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
     const ZonasEditadas zonas = vista->tomarZonasEditadas();
     sesion->editar(lineas, zonas, vista->tomarEdiciones(), atrasadas,
-                   std::exchange(seguirPaso_, false));
+                   std::exchange(seguirPaso_, false),
+                   lecturaMostrada > 0 ? std::optional<qint64>(lecturaMostrada) : std::nullopt);
+    // Lines the view held as the session's are still the session's, now in its new reading.
+    if (sesion && !atrasadas)
+        lecturaMostrada = sesion->lectura();
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

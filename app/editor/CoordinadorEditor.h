@@ -40,8 +40,10 @@ public:
     QPointer<SesionGuion> sesion;
     QPointer<ControlEditor> control;
     QPointer<VistaGuion> vista;
-    // The session's `versionRemota` whose lines the text view shows.
+    // The session's `versionRemota` whose lines the text view shows, and their `lectura`: the
+    // reading the view's edits are made in.
     int versionMostrada = 0;
+    qint64 lecturaMostrada = 0;
     // The session's `versionConfiguracion` and `versionRevision` last applied.
     int versionConfiguracion = 0;
     int versionRevision = 0;

@@ -815,6 +815,7 @@ void EditorTexto::actualizar()
         m_coordinador->vaciarAMitad();
     if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
         m_coordinador->versionMostrada = sesion.versionRemota();
+        m_coordinador->lecturaMostrada = sesion.lectura();
         m_vista->mostrar(sesion.renglones());
         m_vista->programarPaginacion();
         m_control->busqueda->textoCambiado();

@@ -178,10 +178,12 @@ public:
     // undo): `lineas` are older than the document, so the core writes only the view's edits, and
     // the session then takes its lines from the core and raises `versionRemota`, for the view to
     // show them. `sigueElPaso`: the edits go on with the last ones handed back, in one undo step
-    // (a burst of typing that a merge made the view hand back in two).
+    // (a burst of typing that a merge made the view hand back in two). `lectura`: the `lectura`
+    // whose lines the view showed when it began these edits; the core places them in what those
+    // lines showed, never over what came in since and the view did not show.
     void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
                 const EdicionesTexto &ediciones = {}, bool atrasadas = false,
-                bool sigueElPaso = false);
+                bool sigueElPaso = false, std::optional<qint64> lectura = std::nullopt);
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);
@@ -502,6 +504,8 @@ public:
     const QStringList &diccionario() const { return m_diccionario; }
     const QList<Renglon> &renglones() const { return m_renglones; }
     int versionRemota() const { return m_versionRemota; }
+    // The core's reading that `renglones` stand for (see `NucleoColaboracion::lecturaEntregada`).
+    qint64 lectura() const { return m_lectura; }
     bool sinEnviar() const { return m_sinEnviar; }
     // Why the last write of the script's file failed, in the notice's words: a local script's
     // own file, or a cloud script's offline copy. None once a write succeeds.
@@ -896,6 +900,7 @@ private:
     QStringList m_diccionario;
     QList<Renglon> m_renglones;
     int m_versionRemota = 0;
+    qint64 m_lectura = 0;
     bool m_sinEnviar = false;
     ConfiguracionGuion m_configuracion;
     QJsonObject m_datosConfiguracion;
@@ -941,6 +946,8 @@ private:
     // The text view's edits that lead from the core's lines to the current ones, until the core
     // takes them: a retry offers them again, with what was typed since appended.
     EdicionesTexto m_edicionesSinNucleo;
+    // The reading those edits were made in, when the view named it.
+    std::optional<qint64> m_lecturaSinNucleo;
     std::optional<QPair<QString, int>> m_lugarHistorial;
     QString m_falloEdicion;
     QTimer *m_reintentoEdicion;

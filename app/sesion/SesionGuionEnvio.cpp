@@ -98,7 +98,8 @@ bool SesionGuion::soloPdfPorMarca() const
 }
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
-                         const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso)
+                         const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso,
+                         std::optional<qint64> lectura)
 {
     // Scene numbers are given only to headings that were not there before: when every heading is
     // one of the lines both versions share, there is none to number.
@@ -140,6 +141,9 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     // those it did not take, and the stretches, placed in lines the core never had, go.
     const bool trasFallo = m_edicionSinNucleo;
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
+    // Edits appended to those the core has not taken yet were made in the same reading.
+    if (!trasFallo)
+        m_lecturaSinNucleo = m_soloLectura ? std::nullopt : lectura;
     if (!iguales)
         ponerRenglones(std::move(lineas));
     absorberEnPausa();
@@ -184,17 +188,23 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     if (!m_documento || m_regenerado) {
         m_edicionSinNucleo = false;
         m_edicionesSinNucleo = {};
+        m_lecturaSinNucleo.reset();
         return true;
     }
 
     std::optional<QString> actualizacion;
+    const std::optional<qint64> lectura = enPaso ? std::nullopt : m_lecturaSinNucleo;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
         if (std::exchange(m_seguirPaso, false) && !enPaso)
             n.seguirPaso(*m_documento);
         actualizacion = enPaso
             ? n.editarEnPaso(*m_documento, elementosDe(m_renglones), m_edicionesSinNucleo.json())
-            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json());
+            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json(),
+                       lectura);
+        // The lines are now the reading the view named, with its edits in it, or else the
+        // core's newest one: the core says which.
+        m_lectura = n.lecturaEntregada(*m_documento);
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.
@@ -208,6 +218,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
         setAviso(std::nullopt);
     m_edicionSinNucleo = false;
     m_edicionesSinNucleo = {};
+    m_lecturaSinNucleo.reset();
     if (!actualizacion)
         return true;
 

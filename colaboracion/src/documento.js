@@ -156,6 +156,11 @@ export class Documento {
     // `acuerdos`: one entry per transaction.
     this.ajenoAcordado = []
     this.escribiendoVista = false
+    // Readings are numbered from 1 (see `marcarAcuerdo`); the one the view's last hand-back named,
+    // and where the hand-back under way was written (see `escribirVista`).
+    this.ultimaLectura = 0
+    this.lecturaNombrada = null
+    this.escritaEn = null
     // The markers this writer's edits, undos and redos took away, by "client:clock", in the order
     // they went (see `apartarHuerfano`): text reaches one only from a writer who had not seen the
     // step, and a writer can come back from any stretch offline, so each is looked after while the
@@ -318,12 +323,27 @@ export class Documento {
   }
 
   // The line records the caller gave to the last `editar`, which the document then held exactly;
-  // the caller may send only what differs from them next time.
+  // the caller may send only what differs from them next time. The reading the view holds is then
+  // the one its edits were written in: the document's as it is now, or, when the document had
+  // left it, that reading with the edits in it; no other reading is named again.
   recordarDadas(registros) {
     this.dadas = registros instanceof Trozos ? registros : Trozos.de(registros)
     this.cuentaDadas = this.cuentaCambios
+    const escrita = this.escritaEn
+    this.escritaEn = null
+    if (escrita === null) {
+      this.acuerdos = []
+      this.marcarAcuerdo()
+      return
+    }
+    this.lecturaNombrada = escrita.acuerdo.numero
+    // Readings handed out after that one showed the document before these edits went in.
+    if (escrita.atrasada) {
+      this.acuerdos = [escrita.acuerdo]
+      return
+    }
     this.acuerdos = []
-    this.marcarAcuerdo()
+    this.marcarAcuerdo(escrita.acuerdo.numero)
   }
 
   // Those records while nothing else changed the document since, otherwise null.
@@ -1098,14 +1118,19 @@ export class Documento {
 
   // ---- what the text view has seen
 
-  // Notes the reading the text view holds now (it was handed it, or handed it back).
-  marcarAcuerdo() {
+  // Notes the reading the text view holds now (it was handed it, or handed it back), under a
+  // number of its own (`numero`, or a new one) that the view names its edits by. The reading the
+  // view last named is kept past the bound: the view's lines are still that one.
+  marcarAcuerdo(numero = null) {
     const ultimo = this.acuerdos[0]
     if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
     this.refrescar()
     if (ultimo === undefined) this.ajenoAcordado = []
     const acuerdo = { filas: this.filas, lista: this.lista, desde: this.ajenoAcordado.length, parche: null }
     acuerdo.cuenta = this.cuentaCambios
+    acuerdo.numero = numero ?? ++this.ultimaLectura
+    // Whether another kind of change since touched the text (not only lines' keys).
+    acuerdo.textoAjeno = false
     if (ultimo !== undefined) {
       ultimo.parche = parcheEntre(ultimo, acuerdo)
       ultimo.filas = null
@@ -1114,7 +1139,13 @@ export class Documento {
     this.acuerdos.unshift(acuerdo)
   }
 
+  // The number of the reading last handed out, for the caller to name when the view shows it.
+  lecturaEntregada() {
+    return this.acuerdos.length > 0 ? this.acuerdos[0].numero : 0
+  }
+
   anotarAjeno(tr) {
+    if (tr.changed.has(this.guion)) for (const acuerdo of this.acuerdos) acuerdo.textoAjeno = true
     const insertados = []
     tr.afterState.forEach((despues, client) => {
       const antes = tr.beforeState.get(client) ?? 0
@@ -1380,13 +1411,67 @@ export class Documento {
   // against the lines the view last agreed with when the document changed since (so nothing
   // another writer wrote meanwhile is taken for something the view removed). `indices`: see
   // `escribirEdiciones`.
-  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
+  // `lectura`: the number of the reading the view made its edits against (see `marcarAcuerdo`),
+  // null when the caller does not know it; while that reading is kept, the edits are placed in it
+  // alone (see `escribirEnLectura`).
+  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false, lectura = null) {
     this.escribiendoVista = true
+    this.escritaEn = null
     try {
-      this.escribirComoVista(registros instanceof Trozos ? registros : Trozos.de(registros), zonas, ediciones, indices, mismosIds)
+      const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
+      const acuerdo = lectura === null ? undefined : this.acuerdos.find((a) => a.numero === lectura)
+      if (acuerdo === undefined || !this.escribirEnLectura(acuerdo, lineas, zonas, ediciones, indices, mismosIds)) {
+        this.escribirComoVista(lineas, zonas, ediciones, indices, mismosIds)
+      }
     } finally {
       this.escribiendoVista = false
     }
+  }
+
+  // Writes the view's lines `registros` as edits made in the reading `acuerdo` (that reading and
+  // the view's own hand-backs since): a deletion takes only the characters that reading showed at
+  // those places, an insertion goes beside the characters it showed around it, and nothing merged
+  // since, nor anything an undo or the core itself did since, is removed, moved or rewritten,
+  // whatever order the merge and the hand-back came in. While the document's text is still that
+  // reading's, the edits are written as they are (`escribirEdiciones`). Answers false, having
+  // changed nothing, when the reading holds a line without a marker, which its edits cannot name.
+  escribirEnLectura(acuerdo, registros, zonas, ediciones, indices, mismosIds) {
+    if (acuerdo.cuenta === this.cuentaCambios || !acuerdo.textoAjeno) {
+      if (ediciones === null || !this.escribirEdiciones(registros, ediciones, indices)) {
+        if (indices !== null && mismosIds) this.escribirEn(registros.plano(), indices, zonas)
+        else this.escribirElementos(registros.plano(), zonas)
+      }
+      this.escritaEn = { acuerdo, atrasada: false }
+      return true
+    }
+    let lectura
+    for (const l of this.lecturasAcordadas()) {
+      if (l.acuerdo !== acuerdo) continue
+      lectura = l
+      break
+    }
+    if (lectura === undefined || !lectura.filas.plano().every((f) => f.marcador !== null)) return false
+    let marcas = ediciones === null ? null : this.escribirAtrasadas(lectura, registros, ediciones)
+    if (marcas === null) {
+      const textos = registros.plano().map(textoDelRegistro)
+      marcas = this.escribirAtrasadas(lectura, registros, edicionesEntre(lectura.lista.plano(), textos))
+    }
+    if (marcas === null) return false
+    // Text merged since into lines the view deleted whole, which the view never showed, keeps a
+    // line of its own, as it does when it comes after the deletion (see `apartarHuerfano`); the
+    // view does not show that line either, so its markers count as another's change.
+    const deMarcas = this.doc.clientID + CLIENTE_DE_MARCAS
+    const antes = Y.getState(this.doc.store, deMarcas)
+    for (const q of this.marcadoresQuitados(this.doc._transaction)) this.apartarHuerfano({ ...q, estado: lectura.estado })
+    const despues = Y.getState(this.doc.store, deMarcas)
+    if (despues > antes) this.ajenoAcordado.push({ borrados: Y.createDeleteSet(), insertados: [[deMarcas, antes, despues]] })
+    // The view now holds `registros`: its next edits are made in them.
+    const lineas = registros.plano()
+    acuerdo.lista = Trozos.de(lineas.map((r) => ({ id: r.id, texto: textoDelRegistro(r) })))
+    acuerdo.filas = Trozos.de(lineas.map((r, k) => ({ marcador: marcas[k], largo: 1 + textoDelRegistro(r).length })))
+    acuerdo.parche = null
+    this.escritaEn = { acuerdo, atrasada: true }
+    return true
   }
 
   escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
@@ -1443,20 +1528,21 @@ export class Documento {
   // before the view handed back what it had): they are played on the lines the view agreed with,
   // and each one is written where the characters it touched are now, its removal taking only what
   // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
-  // `registros` by their markers.
+  // `registros` by their markers. Answers each line's marker (by the lines of `registros`), or
+  // null, having changed nothing, when the edits do not lead from that reading to `registros`.
   escribirAtrasadas(acuerdo, registros, ediciones) {
     const posicionesAcordadas = new Map(acuerdo.lista.plano().map((r, i) => [r.id, i]))
     const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
     const pasos = []
     for (const edicion of ediciones) {
       const paso = espejo.jugar(edicion)
-      if (paso === null) return false
+      if (paso === null) return null
       pasos.push(paso)
     }
     const n = registros.length
-    if (espejo.largo() !== n) return false
+    if (espejo.largo() !== n) return null
     for (let k = 0; k < n; k++) {
-      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros.en(k))) return false
+      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros.en(k))) return null
     }
     const marcadores = new Map()
     for (const paso of pasos) {
@@ -1476,15 +1562,17 @@ export class Documento {
     }
     this.refrescar()
     const escritas = new Map()
+    const marcas = new Array(n)
     for (let k = 0; k < n; k++) {
       const nombre = espejo.nombre(k)
       const antes = posicionesAcordadas.get(nombre)
       const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas.en(antes).marcador : null)
+      marcas[k] = marcador
       const i = marcador !== null && !marcador.deleted ? this.indice.get(marcador) : undefined
       if (i !== undefined) this.ponerClaves(i, registros.en(k), escritas)
     }
     this.darFormatos(escritas)
-    return true
+    return marcas
   }
 
   // One edit of the view in the shared text: its characters removed, its text inserted with the
@@ -1498,23 +1586,12 @@ export class Documento {
     this.refrescar()
     const tr = this.doc._transaction
     const fila = this.filas.en(paso.linea)
-    if (paso.antesDelMarcador) {
-      let izquierda = fila.marcador.left
-      for (const parte of paso.partes.slice(0, -1)) {
-        izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
-        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
-      }
-    } else {
-      if (paso.quitados > 0) {
-        const desde = paso.enteras ? this.puntoEn(tr, this.filas.en(paso.linea + 1), 0) : this.puntoEn(tr, fila, paso.desde)
-        this.borrarTras(tr, desde, paso.quitados)
-      }
-      let izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
-      paso.partes.forEach((parte, k) => {
-        if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
-        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
-      })
-    }
+    if (paso.quitados > 0) this.borrarTras(tr, this.puntoEn(tr, fila, paso.desde), paso.quitados)
+    let izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
+    paso.partes.forEach((parte, k) => {
+      if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
+      if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
+    })
     // Items written without the text's own calls leave its position cache behind.
     if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
   }
@@ -1728,14 +1805,16 @@ export class Documento {
 
 // Past what the transaction under way deleted right after `izquierda`: text written in place of
 // characters the same hand-back deleted goes where they stood, after them, as a replacement
-// does, so what another writer typed before them at the same moment stays before it.
+// does, so what another writer typed before them at the same moment stays before it. Never past
+// a line break it deleted: the text stays in the line the caret was in, so what others type into
+// the lines that went meanwhile never splits it nor is split by it.
 function trasLoBorradoAhora(tr, izquierda) {
   const borradoAhora = (it) => {
     const lista = tr.deleteSet.clients.get(it.id.client)
     return lista !== undefined && lista.some((b) => it.id.clock >= b.clock && it.id.clock < b.clock + b.len)
   }
   let it = izquierda.right
-  while (it !== null && it.deleted && borradoAhora(it)) {
+  while (it !== null && it.deleted && borradoAhora(it) && !esMarcador(it)) {
     izquierda = it
     it = it.right
   }

@@ -152,11 +152,6 @@ export class Espejo {
     const ultimo = this.texto(j)
     if (cortaPar(ultimo, fin)) return null
     const lugar = this.comienzo(i) + (this.marca(i) ? 1 : 0) + desde
-    // Lines deleted whole from the end of the line before them: their first marker stays and the
-    // marker of the line after them goes instead (the same text either way), so what another
-    // writer typed into them meanwhile stays at the start of that line, never joined to the line
-    // above, which may be a heading.
-    const enteras = texto === '' && j > i && desde === primero.length && fin === ultimo.length && j + 1 < largo
     // A break inside a line (a speech's soft break) comes as U+2028, as the view holds it; the
     // line's text holds it as "\n".
     const partes = texto.split('\n').map((p) => p.replaceAll('\u2028', '\n'))
@@ -187,10 +182,7 @@ export class Espejo {
       this.tocadas.splice(i, j - i + 1, ...new Array(nuevos.length).fill(true))
       this.porNombre = null
     }
-    // New lines put before a line's text (an Enter at its start) go before its marker, which keeps
-    // the line's text: what another writer types at that start meanwhile stays with that text.
-    const antesDelMarcador = quitados === 0 && desde === 0 && this.marca(i) && partes.length > 1 && partes[partes.length - 1] === ''
-    return { linea: i, desde, enteras, lugar, quitados, partes, antesDelMarcador, nombresNuevos }
+    return { linea: i, desde, lugar, quitados, partes, nombresNuevos }
   }
 }
 

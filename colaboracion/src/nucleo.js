@@ -247,13 +247,17 @@ export function contenidoCambios(handle) {
 // replaced. The line's change is then applied stretch by stretch; a line without one keeps the
 // plain difference. `ediciones` (optional): the edits the text view made, as a JSON list (see
 // ediciones.js): written as they were made, they take the place of comparing lines, which is
-// left for a list without them or one they do not lead to.
-export function editar(handle, elementos, zonas, ediciones) {
+// left for a list without them or one they do not lead to. `lectura` (optional): the number of
+// the reading the view showed when it began these edits (`lecturaEntregada` after the content it
+// shows was handed out), "" when the caller does not know it: the edits are then placed in what
+// that reading showed, never over text merged since that the view did not show.
+export function editar(handle, elementos, zonas, ediciones, lectura) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas))
+  const leida = lecturaValida(lectura)
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, null, false, leida))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -265,7 +269,7 @@ export const SIN_LISTA_DADA = 'No hay lista de líneas vigente: envía la lista 
 // then crosses the boundary and is compared one line at a time instead of whole. When the
 // document changed since that list (a merge, an undo, another kind of edit) it throws
 // SIN_LISTA_DADA and changes nothing: the caller then sends the whole list to `editar`.
-export function editarCambios(handle, cambios, zonas, ediciones) {
+export function editarCambios(handle, cambios, zonas, ediciones, lectura) {
   const abierto = documento(handle)
   const dadas = abierto.dadasVigentes()
   if (dadas === null) throw new Error(SIN_LISTA_DADA)
@@ -298,9 +302,25 @@ export function editarCambios(handle, cambios, zonas, ediciones) {
   }
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds))
+  const leida = lecturaValida(lectura)
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds, leida))
   abierto.recordarDadas(lineas)
   return actualizacion
+}
+
+// The number of the reading a hand-back names (decimal text), or null when it names none.
+function lecturaValida(texto) {
+  if (texto === undefined || texto === null || texto === '') return null
+  const numero = Number(texto)
+  if (!Number.isSafeInteger(numero) || numero < 1) throw new Error('La lectura no es válida')
+  return numero
+}
+
+// The number of the reading of the document last handed out (by `contenido`, `aplicar` or either
+// `…Cambios`, or the lines an `editar` that named none left), for the caller to name in the
+// hand-backs of a view that shows it.
+export function lecturaEntregada(handle) {
+  return String(documento(handle).lecturaEntregada())
 }
 
 // Line id → the line's typed stretches {desde, hasta, quitados}, in order and apart (touching

@@ -368,13 +368,16 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas,
-                                                  const QByteArray &ediciones)
+                                                  const QByteArray &ediciones,
+                                                  std::optional<qint64> lectura)
 {
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
-    if (!zonas.isEmpty() || !ediciones.isEmpty())
+    if (!zonas.isEmpty() || !ediciones.isEmpty() || lectura)
         argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
-    if (!ediciones.isEmpty())
+    if (!ediciones.isEmpty() || lectura)
         argumentos.append(ediciones);
+    if (lectura)
+        argumentos.append(QString::number(*lectura));
 
     // Only where the text differs from the list given last are its records split and compared.
     const auto anterior = d->dadas.find(documento);
@@ -415,6 +418,11 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     if (lista)
         d->dadas.insert(documento, std::move(*lista));
     return actualizacion;
+}
+
+qint64 NucleoColaboracion::lecturaEntregada(int documento)
+{
+    return llamar("lecturaEntregada", {std::int64_t(documento)}).toLongLong();
 }
 
 std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos,

@@ -91,8 +91,14 @@ public:
     // As above; `ediciones` are the text view's edits that lead to `elementos`, as JSON (see
     // `EdicionesTexto::json`), "" when it does not know them: the core applies them as they are
     // and compares lines only where they do not lead there.
+    // `lectura`: the reading (`lecturaEntregada`) the view showed when it began these edits; the
+    // core then places them in what that reading showed, never over text merged since.
     std::optional<QString> editar(int documento, const QByteArray &elementos,
-                                  const ZonasEditadas &zonas, const QByteArray &ediciones);
+                                  const ZonasEditadas &zonas, const QByteArray &ediciones,
+                                  std::optional<qint64> lectura = std::nullopt);
+    // The number of the reading of `documento` last handed out (by `contenido`, `aplicar`, or
+    // the lines an `editar` without a reading left): what a view that shows it names.
+    qint64 lecturaEntregada(int documento);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
     // a step of its own when the history has none. `ediciones` as for `editar`.
     std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos,

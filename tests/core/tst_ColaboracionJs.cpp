@@ -24,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -712,11 +713,12 @@ ZonasEditadas zona(const char *id, qsizetype desde, qsizetype hasta, qsizetype q
 
 // ---- Two writers with their text views, for the stories their edits tell.
 
-// A hand-back as the app makes it: the view's lines, the stretches its edits wrote and the log of
-// those edits.
-std::optional<QString> editarConEdiciones(int documento, const LineasDeVista &vista)
+// A hand-back as the app makes it: the view's lines, the stretches its edits wrote, the log of
+// those edits and, when known, the reading the view showed when it began them.
+std::optional<QString> editarConEdiciones(int documento, const LineasDeVista &vista,
+                                          std::optional<qint64> lectura = std::nullopt)
 {
-    return nucleo().editar(documento, vista.registros(), vista.zonas(), vista.ediciones());
+    return nucleo().editar(documento, vista.registros(), vista.zonas(), vista.ediciones(), lectura);
 }
 
 // Where the core says the caret goes after the document's last undo or redo: {"id", "desde"}, or
@@ -813,8 +815,10 @@ public:
     LineasDeVista &vista(QChar quien)
     {
         auto v = m_vistas.find(quien);
-        if (v == m_vistas.end() || !v->pendiente())
+        if (v == m_vistas.end() || !v->pendiente()) {
             v = m_vistas.insert(quien, LineasDeVista(elementos(documento(quien))));
+            m_lecturas.insert(quien, nucleo().lecturaEntregada(documento(quien)));
+        }
         return *v;
     }
 
@@ -843,7 +847,8 @@ public:
         LineasDeVista &v = vista(quien);
         const int d = documento(quien);
         anotarPropia(quien,
-                     conRegistro ? editarConEdiciones(d, v) : nucleo().editar(d, v.registros()));
+                     conRegistro ? editarConEdiciones(d, v, m_lecturas.value(quien))
+                                 : nucleo().editar(d, v.registros()));
         v.devuelta();
     }
 
@@ -885,6 +890,8 @@ public:
 private:
     QHash<QChar, int> m_documentos;
     QHash<QChar, LineasDeVista> m_vistas;
+    // The reading each view showed when its pending edits began.
+    QHash<QChar, qint64> m_lecturas;
     QHash<QChar, QStringList> m_porEntregar;
 
     void anotarPropia(QChar quien, const std::optional<QString> &actualizacion)
@@ -904,6 +911,23 @@ QString leidas(const QList<QStringList> &listas)
 }
 
 // ---- A random story of several writers on the core, for `nadieDoblaNiPierdePalabras`.
+
+// The rounds of `nadieDoblaNiPierdePalabras` known to end wrong, by number, with the reason: faults
+// of the core still to mend, listed so that any other failing round tells a new one.
+QHash<int, QString> rondasConocidasDeTres()
+{
+    return {};
+}
+
+QHash<int, QString> rondasConocidasDeCinco()
+{
+    return {
+        {10,
+         QStringLiteral("an undo brings lines another writer deleted back as new text before the "
+                        "deleted originals, and a word a third writer typed before one of those "
+                        "words ends after the copy, glued to it")},
+    };
+}
 
 // How many times each word stands in a text.
 QHash<QString, int> cuentaPalabras(const QStringList &lineas)
@@ -935,6 +959,10 @@ struct EscritorAlAzar
     QStringList retenidas;
     int desconectadoPor = 0;
     QHash<qint64, PasoPropio> pasos;
+    // A view read before the last merges came in and not shown them yet, with its reading: the
+    // writer's next edit is made in it.
+    std::optional<LineasDeVista> vistaAtrasada;
+    qint64 lecturaAtrasada = 0;
 };
 
 // Where the words of `texto` start, its end last.
@@ -987,7 +1015,7 @@ public:
         , ronda(ronda)
     {
         for (int i = 0; i < escritores; ++i)
-            lista.append({nucleo().abrir(estado, QStringList()), {}, {}, 0, {}});
+            lista.append({nucleo().abrir(estado, QStringList()), {}, {}, 0, {}, {}, 0});
     }
     ~HistoriaAlAzar()
     {
@@ -1007,8 +1035,15 @@ public:
             }
         }
         for (int j = 0; j < lista.size(); ++j) {
-            if (lista.at(j).desconectadoPor == 0)
-                entregar(j, azar.bounded(int(lista.at(j).bandeja.size()) + 1));
+            if (lista.at(j).desconectadoPor > 0)
+                continue;
+            // Now and then the writer's view was read before these merges, and its next edit is
+            // made there, before the view shows them.
+            if (azar.bounded(4) == 0) {
+                lista[j].vistaAtrasada.emplace(elementos(lista.at(j).documento));
+                lista[j].lecturaAtrasada = nucleo().lecturaEntregada(lista.at(j).documento);
+            }
+            entregar(j, azar.bounded(int(lista.at(j).bandeja.size()) + 1));
         }
     }
 
@@ -1094,6 +1129,23 @@ public:
                 return QStringLiteral("«%1» %2: %3").arg(palabra, mal, lineas.join(u'|'));
         }
         return {};
+    }
+
+    // The ties of the round's outcome: two words glued where one writer took away a line break
+    // beside them while another typed right there at the same moment (see `detras`), which
+    // either order of the two may leave. They are no fault; the test shows them.
+    QStringList empates() const
+    {
+        QStringList hallados;
+        for (const QString &linea : textos(lista.at(0).documento)) {
+            for (const QString &token : linea.split(u' ', Qt::SkipEmptyParts)) {
+                const QStringList partes = partir(token);
+                if (partes.size() > 1)
+                    hallados.append(
+                        QStringLiteral("«%1» pega «%2»").arg(token, partes.join(u"» y «")));
+            }
+        }
+        return hallados;
     }
 
     void anotarIniciales(const QStringList &lineas)
@@ -1208,13 +1260,17 @@ private:
             const QString u = azar.bounded(10) == 0 ? lista.at(j).bandeja.at(cual)
                                                     : lista[j].bandeja.takeAt(cual);
             nucleo().aplicar(lista.at(j).documento, u);
-            anotar(QStringLiteral("%1 recibe %2 → %3")
-                       .arg(j)
-                       .arg(qHash(u) % 10000)
-                       .arg(textos(lista.at(j).documento).join(u'|')));
+            if (trazar)
+                anotar(QStringLiteral("%1 recibe %2 → %3")
+                           .arg(j)
+                           .arg(qHash(u) % 10000)
+                           .arg(textos(lista.at(j).documento).join(u'|')));
             if (const auto propia = nucleo().propiasPendientes(lista.at(j).documento))
                 enviar(j, *propia);
         }
+        // The session reads what the merges left, once.
+        if (cuantas > 0)
+            textos(lista.at(j).documento);
     }
 
     QString palabraNueva(int escritor)
@@ -1407,8 +1463,17 @@ private:
         QString movida;
         const int que = azar.bounded(20);
         if (que < 16) {
-            const QList<Renglon> vistas = lineas(d);
-            LineasDeVista vista(elementos(d));
+            // The view the writer edits in, and the reading it names: the one it showed, which
+            // merges may have left since.
+            const bool atrasada = escritor.vistaAtrasada.has_value();
+            LineasDeVista vista = atrasada ? *std::exchange(escritor.vistaAtrasada, std::nullopt)
+                                           : LineasDeVista(elementos(d));
+            const qint64 lectura
+                = atrasada ? escritor.lecturaAtrasada : nucleo().lecturaEntregada(d);
+            // The lines the writer was shown, which a caller that has only lines compares with.
+            QList<Renglon> vistas;
+            for (const QJsonValue &e : QJsonDocument::fromJson(vista.registros()).array())
+                vistas.append(Renglon(e.toObject(), tramosDeHtml));
             if (!editarAlAzar(i, que, vista, movida))
                 return;
             const bool conEdiciones
@@ -1416,7 +1481,7 @@ private:
             // The edits handed over: the view's, or the lines compared.
             QByteArray dadas = vista.ediciones();
             if (conEdiciones) {
-                u = editarConEdiciones(d, vista);
+                u = editarConEdiciones(d, vista, lectura);
             } else {
                 // A caller that has only lines (a command, suggestion mode, an accepted
                 // proposal): as the session does, its lines are compared with those its writer
@@ -1426,17 +1491,19 @@ private:
                     nuevas.append(Renglon(e.toObject(), tramosDeHtml));
                 dadas = EdicionesTexto::entre(vistas, nuevas).json();
                 u = nucleo().editar(d, vista.registros(),
-                                    azar.bounded(2) ? vista.zonas() : ZonasEditadas(), dadas);
+                                    azar.bounded(2) ? vista.zonas() : ZonasEditadas(), dadas,
+                                    lectura);
             }
-            // The view showed the document as it stood: after the hand-back the document reads
-            // as the view does.
-            anotar(QStringLiteral("%1 edita%2 %3 %4 sobre %5 → %6")
+            anotar(QStringLiteral("%1 edita%2%3 %4 %5 sobre %6 → %7")
                        .arg(i)
                        .arg(conEdiciones ? u"" : u" por líneas")
+                       .arg(atrasada ? u" atrasada" : u"")
                        .arg(QString::fromUtf8(dadas))
                        .arg(u ? qHash(*u) % 10000 : -1)
                        .arg(antes.join(u'|'), textos(d).join(u'|')));
-            if (textos(d) != vista.textos())
+            // A view that showed the document as it stood: after the hand-back the document reads
+            // as the view does.
+            if (!atrasada && textos(d) != vista.textos())
                 errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
                                    .arg(i)
                                    .arg(QString::fromUtf8(dadas))
@@ -1687,7 +1754,13 @@ private Q_SLOTS:
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
         const int rondas = rondasDeConvergencia(escritores == 3 ? 40 : 20);
         const int primera = qMax(1, qEnvironmentVariableIntValue("DRAVELIN_PRIMERA_RONDA"));
+        // Rounds known to end wrong, by number: each a fault still to mend, with its reason. Any
+        // other round that ends wrong is a new fault.
+        const QHash<int, QString> conocidas
+            = escritores == 3 ? rondasConocidasDeTres() : rondasConocidasDeCinco();
         QStringList fallidas;
+        QStringList sabidas;
+        int conEmpate = 0;
         for (int ronda = primera; ronda < primera + rondas; ++ronda) {
             const quint32 semillas[] = {quint32(escritores), quint32(ronda)};
             QRandomGenerator azar(semillas);
@@ -1700,19 +1773,29 @@ private Q_SLOTS:
                 historia.paso();
             historia.terminar();
             const QString fallo = historia.fallo();
-            if (!fallo.isEmpty())
-                fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
+            const QStringList empates = fallo.isEmpty() ? historia.empates() : QStringList();
+            if (!empates.isEmpty()) {
+                ++conEmpate;
+                qInfo().noquote()
+                    << QStringLiteral("ronda %1, empate: %2").arg(ronda).arg(empates.join(u", "));
+            }
+            if (fallo.isEmpty())
+                continue;
+            const QString linea = QStringLiteral("ronda %1, falla: %2").arg(ronda).arg(fallo);
+            (conocidas.contains(ronda) ? sabidas : fallidas).append(linea);
         }
         Azar::usarSistema();
+        for (const QString &sabida : std::as_const(sabidas))
+            qInfo().noquote() << sabida << QStringLiteral("(conocida)");
         for (const QString &fallida : std::as_const(fallidas))
             qInfo().noquote() << fallida;
-        qInfo().noquote()
-            << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
-        // Known still: a few rounds in a hundred (three writers) and in ten (five) where undos and
-        // lines deleted at once by two writers bring a deleted word back or part one; the
-        // failing rounds are listed above. Rounds past these shares are a new fault.
-        const double tope = escritores == 3 ? 0.10 : 0.25;
-        QVERIFY2(fallidas.size() <= qMax(1, int(rondas * tope)), qPrintable(fallidas.value(0)));
+        qInfo().noquote() << QStringLiteral("%1 rondas: %2 con empates, %3 fallas nuevas, %4 "
+                                            "conocidas")
+                                 .arg(rondas)
+                                 .arg(conEmpate)
+                                 .arg(fallidas.size())
+                                 .arg(sabidas.size());
+        QVERIFY2(fallidas.isEmpty(), qPrintable(fallidas.value(0)));
     }
 
     // Keystroke after keystroke the host sends only the lines that changed; with a merge, an
@@ -2247,6 +2330,19 @@ private Q_SLOTS:
               rehaceA,
               entregaA},
              {{titulo, "a1 a2 a3", "b1 b2 b3 x1 x3", "c1 c2 c3"}});
+        // A deletes line b whole from the end of line a while B types at b's end: B's text keeps
+        // a line of its own, whether it reaches A after A's hand-back or before it, while A's
+        // view still showed b without it.
+        const PasoDeVista betoB {u'B', "", {{"b", 8, 0, " BETO"}}};
+        const QList<QStringList> betoAparte {{titulo, "a1 a2 a3", " BETO", "c1 c2 c3"}};
+        fila("A borra una línea entera mientras B escribe al final de ella", tres,
+             {borraLineaB, betoB, entregaA, entregaB}, betoAparte);
+        fila("A borra una línea entera y B escribe al final de ella antes de recibirlo", tres,
+             {borraLineaB, betoB, entregaB, entregaA}, betoAparte);
+        fila("A devuelve el borrado de una línea entera tras fusionar lo que B escribió en ella",
+             tres,
+             {{u'A', "anotar", {{"a", 8, 9, ""}}}, betoB, entregaB, {u'A', "devolver"}, entregaA},
+             betoAparte);
         // B presses Enter at the end of the heading and types in the new line, A types at that
         // line's start, and B takes both steps back.
         fila("B deshace su línea tras el encabezado después de que A escribiera en ella",
@@ -2535,6 +2631,142 @@ private Q_SLOTS:
             nucleo().cerrar(otra);
             QCOMPARE(leido, nucleo().contenido(docs.at(0)));
         }
+    }
+
+    // A hand-back names the reading its view showed when the edits began, and the core places
+    // the edits in what that reading showed: A selects from before "beta" to after "Segunda "
+    // (across the break) and replaces it, while B types a word that A's view never shows, at the
+    // upper line's end, the lower line's start or inside the selection. Whether B's word is
+    // merged into A's document before A's hand-back, between its two halves or after it, and
+    // whether A hands its edits or (as a caller that does not know them) its lines alone, B's
+    // word stays once, A's replaced words go, and everybody reads alike.
+    void unaEdicionVaEnLoQueSuVistaMostraba_data()
+    {
+        QTest::addColumn<Edicion>("deB");
+        QTest::addColumn<QList<Edicion>>("deA");
+        QTest::addColumn<QStringList>("puestas");
+        QTest::addColumn<QString>("cuando");
+        QTest::addColumn<bool>("conRegistro");
+        QTest::addColumn<bool>("aMenor");
+        const QList<std::pair<const char *, Edicion>> deB {
+            {"B al final de la de arriba", {"p", 17, 0, " beto"}},
+            {"B al principio de la de abajo", {"s", 0, 0, "beto "}},
+            {"B dentro de la selección", {"s", 7, 0, " beto"}},
+        };
+        QList<Edicion> tecleo {{"p", 13, 13, "n"}};
+        const QString resto = QStringLiteral("ueva ana ");
+        for (qsizetype i = 0; i < resto.size(); ++i)
+            tecleo.append({"p", 14 + i, 0, resto.mid(i, 1)});
+        const QList<std::tuple<const char *, QList<Edicion>, QStringList>> deA {
+            {"A escribe sobre la selección", tecleo, {"nueva", "ana"}},
+            {"A pega dos renglones sobre ella",
+             {{"p", 13, 13, "pegado uno\npegado dos ", {"q"}}, {"q", 11, 0, "y tres "}},
+             {"pegado uno", "pegado dos", "y tres"}},
+            {"A la borra con Supr y escribe", {{"p", 13, 13, ""}, {"p", 13, 0, "otra "}}, {"otra"}},
+        };
+        for (const auto &[nombreB, edicionB] : deB) {
+            for (const auto &[nombreA, edicionesA, puestas] : deA) {
+                for (const char *cuando : {"antes", "durante", "después"}) {
+                    for (const bool conRegistro : {true, false}) {
+                        for (const bool aMenor : {true, false}) {
+                            QTest::addRow("%s, %s, B llega %s, %s, %s", nombreA, nombreB, cuando,
+                                          conRegistro ? "con ediciones" : "sólo renglones",
+                                          aMenor ? "A menor" : "B menor")
+                                << edicionB << edicionesA << puestas << QString::fromUtf8(cuando)
+                                << conRegistro << aMenor;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    void unaEdicionVaEnLoQueSuVistaMostraba()
+    {
+        QFETCH(Edicion, deB);
+        QFETCH(QList<Edicion>, deA);
+        QFETCH(QStringList, puestas);
+        QFETCH(QString, cuando);
+        QFETCH(bool, conRegistro);
+        QFETCH(bool, aMenor);
+        const QStringList inicio {"t=INT. CASA - NOCHE", "p=Primera alfa beta",
+                                  "s=Segunda gama delta epsilon", "u=Tercera fin"};
+        const auto par = dosEnOrden(nucleo().semilla(listaDePaso(inicio), "[]"), aMenor);
+        QVERIFY(par);
+        const auto [a, b] = *par;
+        QStringList deAParaB;
+        QStringList deBParaA;
+        const auto anotar = [](QStringList &lista, const std::optional<QString> &u) {
+            if (u)
+                lista.append(*u);
+        };
+        // As the session hands back: the view's reading named, its edits or its lines alone.
+        const auto devolver = [conRegistro](int documento, LineasDeVista &vista, qint64 lectura) {
+            const std::optional<QString> u
+                = nucleo().editar(documento, vista.registros(), {},
+                                  conRegistro ? vista.ediciones() : QByteArray(), lectura);
+            vista.devuelta();
+            return u;
+        };
+        // As the session merges: what the merge made of its own goes out, and the content is read.
+        const auto fusionar = [](int documento, const QStringList &llegadas, QStringList &salen) {
+            for (const QString &u : llegadas) {
+                nucleo().aplicar(documento, u);
+                if (const std::optional<QString> propia = nucleo().propiasPendientes(documento))
+                    salen.append(*propia);
+            }
+            textos(documento);
+        };
+
+        LineasDeVista vistaB(elementos(b));
+        const qint64 lecturaB = nucleo().lecturaEntregada(b);
+        vistaB.editar(deB);
+        anotar(deBParaA, devolver(b, vistaB, lecturaB));
+        QVERIFY(!deBParaA.isEmpty());
+
+        LineasDeVista vistaA(elementos(a));
+        const qint64 lecturaA = nucleo().lecturaEntregada(a);
+        if (cuando == u"antes")
+            fusionar(a, std::exchange(deBParaA, {}), deAParaB);
+        // Between the halves the view hands back at the end of a word, as after a pause.
+        qsizetype mitad = deA.size();
+        if (cuando == u"durante") {
+            mitad = 1;
+            while (!deA.at(mitad - 1).texto.isEmpty() && !deA.at(mitad - 1).texto.endsWith(u' '))
+                ++mitad;
+        }
+        vistaA.editar(deA.mid(0, mitad));
+        anotar(deAParaB, devolver(a, vistaA, lecturaA));
+        if (cuando == u"durante") {
+            fusionar(a, std::exchange(deBParaA, {}), deAParaB);
+            vistaA.editar(deA.mid(mitad));
+            anotar(deAParaB, devolver(a, vistaA, lecturaA));
+        }
+        fusionar(a, std::exchange(deBParaA, {}), deAParaB);
+        while (!deAParaB.isEmpty() || !deBParaA.isEmpty()) {
+            fusionar(b, std::exchange(deAParaB, {}), deBParaA);
+            fusionar(a, std::exchange(deBParaA, {}), deAParaB);
+        }
+
+        const QString deAhora = textos(a).join(u'|');
+        QCOMPARE(textos(b).join(u'|'), deAhora);
+        for (const int d : {a, b}) {
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+            nucleo().cerrar(otra);
+        }
+        const auto veces = [&deAhora](const QString &palabra) {
+            return deAhora.count(palabra);
+        };
+        QVERIFY2(veces(QStringLiteral("beto")) == 1, qPrintable(deAhora));
+        for (const char *quitada : {"beta", "Segunda"})
+            QVERIFY2(veces(QString::fromLatin1(quitada)) == 0, qPrintable(deAhora));
+        for (const QString &puesta : std::as_const(puestas))
+            QVERIFY2(veces(puesta) == 1, qPrintable(deAhora));
+        for (const char *quedan : {"Primera alfa", "gama delta epsilon", "Tercera fin"})
+            QVERIFY2(veces(QString::fromLatin1(quedan)) == 1, qPrintable(deAhora));
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
     }
 
     // After an undo or a redo the core says where its change is, and the editor puts the caret
