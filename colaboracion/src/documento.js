@@ -1494,7 +1494,8 @@ export class Documento {
   // every line the id, keys and formats of `registros`, in order. Answers false, having changed
   // nothing, when the edits do not lead from the lines the document holds to `registros` (the
   // view lost track of its lines): the caller then compares lines. `indices`: the only records
-  // that may differ from the lines given last, or null when any may.
+  // that may differ from the lines given last (the others are those, moved by the lines added or
+  // taken before them), or null when any may.
   escribirEdiciones(registros, ediciones, indices = null) {
     this.refrescar()
     const espejo = new Espejo(this.lista, this.filas, this.posiciones, (i) => this.comienzoDe(i))
@@ -1507,7 +1508,7 @@ export class Documento {
     const n = registros.length
     if (espejo.largo() !== n) return false
     for (let k = 0; k < n; k++) if (!espejo.marca(k)) return false
-    const revisar = espejo.cambioForma || indices === null ? null : new Set([...espejo.tocadasAlFinal(), ...indices])
+    const revisar = indices === null ? null : porRevisar(espejo, indices)
     const iguales = (k) => espejo.texto(k) === textoDelRegistro(registros.en(k))
     if (revisar === null) {
       for (let k = 0; k < n; k++) if (!iguales(k)) return false
@@ -2429,4 +2430,24 @@ function reordenar(orden, deseados) {
     }
   }
   volcar()
+}
+
+// The lines that can differ between the edits' result and records of which only those at
+// `indices` differ from the lines given last. Without a change of the number of lines, those
+// and the lines the edits wrote into; with one, every line from the first to the last of them
+// and the one after: the lines before it are where they were in both, and those after it moved
+// by the same count.
+function porRevisar(espejo, indices) {
+  const tocadas = espejo.tocadasAlFinal()
+  if (!espejo.cambioForma) return new Set([...tocadas, ...indices])
+  let primera = Infinity
+  let ultima = -1
+  for (const k of [...tocadas, ...indices]) {
+    primera = Math.min(primera, k)
+    ultima = Math.max(ultima, k)
+  }
+  // The line after those written into may take the marker of lines deleted before it.
+  const revisar = new Set()
+  for (let k = primera; k <= Math.min(ultima + 1, espejo.largo() - 1); k++) revisar.add(k)
+  return revisar
 }

@@ -24,6 +24,7 @@ import * as corvalis from './corvalis.js'
 import * as informe from './informePersonajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
+import { Trozos } from './trozos.js'
 
 const documentos = new Map()
 let ultimoHandle = 0
@@ -321,6 +322,50 @@ function lecturaValida(texto) {
 // hand-backs of a view that shows it.
 export function lecturaEntregada(handle) {
   return String(documento(handle).lecturaEntregada())
+}
+
+// `editarCambios` of a list whose number of lines changed at one place (lines typed, joined,
+// pasted or deleted there), naming the reading as `editar` does: `tramo` is a JSON array
+// [desde, hasta, [element records]], the lines [desde, hasta) of the list given last replaced by
+// those records, the rest as they were. Only those lines are read and compared.
+export function editarTramo(handle, tramo, zonas, ediciones, lectura) {
+  const abierto = documento(handle)
+  const dadas = abierto.dadasVigentes()
+  if (dadas === null) throw new Error(SIN_LISTA_DADA)
+  const valor = leerJson(tramo, 'El tramo de líneas')
+  if (!Array.isArray(valor) || valor.length !== 3) throw new Error('El tramo de líneas no es válido')
+  const [desde, hasta, nuevos] = valor
+  if (!Number.isInteger(desde) || !Number.isInteger(hasta) || desde < 0 || hasta < desde || hasta > dadas.length || !Array.isArray(nuevos)) {
+    throw new Error('El tramo de líneas no es válido')
+  }
+  // The lines outside the stretch are taken to be the document's as they stand, and their ids
+  // are looked up by the document's places: a document that does not hold as many lines as the
+  // list (the view's edits were written among another writer's) takes the whole list.
+  abierto.refrescar()
+  if (abierto.lista.length !== dadas.length) throw new Error(SIN_LISTA_DADA)
+  const ids = new Set()
+  for (const e of nuevos) {
+    if (!esObjeto(e)) throw new Error('Un elemento no es un objeto')
+    if (typeof e.id !== 'string') throw new Error('Un elemento no tiene "id"')
+    if (typeof e.tipo !== 'string') throw new Error(`El elemento ${e.id} no tiene "tipo"`)
+    const i = abierto.posiciones.get(e.id)
+    if (i !== undefined && (i < desde || i >= hasta)) {
+      if (dadas.en(i).id !== e.id) throw new Error(SIN_LISTA_DADA)
+      throw new Error(`Id repetido: ${e.id}`)
+    }
+    if (ids.has(e.id)) throw new Error(`Id repetido: ${e.id}`)
+    ids.add(e.id)
+  }
+  const plano = dadas.plano()
+  const lineas = Trozos.de(plano.slice(0, desde).concat(nuevos, plano.slice(hasta)))
+  const indices = []
+  for (let i = desde; i < desde + nuevos.length; i++) indices.push(i)
+  const porLinea = zonasValidas(zonas)
+  const hechas = edicionesValidas(ediciones)
+  const leida = lecturaValida(lectura)
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, false, leida))
+  abierto.recordarDadas(lineas)
+  return actualizacion
 }
 
 // Line id → the line's typed stretches {desde, hasta, quitados}, in order and apart (touching

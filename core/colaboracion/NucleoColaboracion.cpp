@@ -357,9 +357,10 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 }
 
 // A keystroke changes one line of thousands: when the core still holds the list this host last
-// gave it for the document, only the records that differ from it cross the boundary, and the
-// core looks only at those lines. Whenever the document changed otherwise since, the core says
-// so and the whole list goes as before; the result is the same either way.
+// gave it for the document, only the records that differ from it cross the boundary (with where
+// lines were added or taken when their number changes), and the core looks only at those lines.
+// Whenever the document changed otherwise since, the core says so and the whole list goes as
+// before; the result is the same either way.
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas)
 {
@@ -385,7 +386,42 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     ListaRegistros::Diferencia diferencia;
     if (anterior != d->dadas.end())
         lista = anterior->leerTras(elementos, &diferencia);
-    if (lista && diferencia.nuevos == diferencia.hasta - diferencia.desde) {
+    if (lista && diferencia.nuevos != diferencia.hasta - diferencia.desde) {
+        // Lines typed, joined, pasted or deleted at one place: the records there go, with where
+        // they replace the list's lines, and the rest of the list stays where it is. Records
+        // read again at either end of the difference that came out the same are left out.
+        qsizetype desde = diferencia.desde;
+        qsizetype hasta = diferencia.hasta;
+        qsizetype nuevos = diferencia.nuevos;
+        while (hasta > desde && nuevos > 0
+               && anterior->registro(hasta - 1) == lista->registro(desde + nuevos - 1)) {
+            --hasta;
+            --nuevos;
+        }
+        while (hasta > desde && nuevos > 0 && anterior->registro(desde) == lista->registro(desde)) {
+            ++desde;
+            --hasta;
+            --nuevos;
+        }
+        QByteArray tramo("[");
+        tramo.append(QByteArray::number(desde)).append(',');
+        tramo.append(QByteArray::number(hasta)).append(",[");
+        for (qsizetype i = desde; i < desde + nuevos; ++i) {
+            if (i > desde)
+                tramo.append(',');
+            tramo.append(lista->registro(i));
+        }
+        tramo.append("]]");
+        argumentos[1] = tramo;
+        try {
+            std::optional<QString> actualizacion = textoOpcional("editarTramo", argumentos);
+            *anterior = std::move(*lista);
+            return actualizacion;
+        } catch (const ErrorJS &error) {
+            if (error.mensaje() != sinListaDada)
+                throw;
+        }
+    } else if (lista) {
         QByteArray cambios("[");
         for (qsizetype i = diferencia.desde; i < diferencia.hasta; ++i) {
             const QByteArrayView registro = lista->registro(i);

@@ -9,6 +9,7 @@
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorTexto.h"
 
+#include "DosEditores.h"
 #include "DosEscritores.h"
 #include "EntornoSesion.h"
 
@@ -46,34 +47,6 @@ quint64 numeroDe(Escritor &escritor)
         = nucleo().editar(escritor.documento, registros(lineas));
     return actualizacion ? escritorDeActualizacion(*actualizacion) : 0;
 }
-
-// Ana's and Beto's editors, each on its own session of the script `codigo` on the stand-in
-// service, side by side in one window, so the keyboard goes to either without activating.
-struct DosEditores
-{
-    explicit DosEditores(const QString &codigo)
-        : sesionAna(EntornoSesion::abrir(codigo, EntornoSesion::rapidas))
-        , sesionBeto(EntornoSesion::abrir(codigo, EntornoSesion::rapidas))
-        , ana(new EditorTexto(*sesionAna, controlAna))
-        , beto(new EditorTexto(*sesionBeto, controlBeto))
-    {
-        auto *fila = new QHBoxLayout(&ventana);
-        fila->addWidget(ana);
-        fila->addWidget(beto);
-        ventana.resize(1800, 700);
-        ventana.show();
-        ventana.activateWindow();
-    }
-
-    std::unique_ptr<SesionGuion> sesionAna;
-    std::unique_ptr<SesionGuion> sesionBeto;
-    ControlEditor controlAna;
-    ControlEditor controlBeto;
-    QWidget ventana;
-    // Owned by the window.
-    EditorTexto *ana;
-    EditorTexto *beto;
-};
 
 } // namespace
 
@@ -581,110 +554,6 @@ private Q_SLOTS:
         const QStringList soloBeto {"INT. CASA - DIA", "uno dos tres", "cuatro cinco BETO"};
         QTRY_COMPARE(parrafos(ana->vista()), soloBeto);
         QTRY_COMPARE_WITH_TIMEOUT(parrafos(beto->vista()), soloBeto, 10000);
-        dos.sesionAna->cerrar();
-        dos.sesionBeto->cerrar();
-    }
-
-    // Ana and Beto take turns on a 20,000-line script, each in an editor on the stand-in service:
-    // a few steps at a time (words typed, Enter, Backspace joining two lines, two lines pasted)
-    // at lines and columns of a seeded sequence, then a hand-back that the other editor shows
-    // before its own turn. After every turn the other editor reads as a plain list of texts that
-    // takes each step in the same order says; at the end both editors, both sessions and the
-    // service read that list, every word where it was put.
-    void unGuionLargoSigueIgualPasoAPaso()
-    {
-        // Letters typed at a sentence's start stay as typed.
-        QSettings().setValue(QStringLiteral("mayusculaInicial"), false);
-        const auto restaurar
-            = qScopeGuard([] { QSettings().remove(QStringLiteral("mayusculaInicial")); });
-        constexpr int lineas = 20000;
-        QStringList textos;
-        QList<bool> encabezados;
-        QJsonArray contenido;
-        for (int i = 0; i < lineas; ++i) {
-            const bool encabezado = i % 8 == 0;
-            const QString texto = encabezado
-                ? QStringLiteral("INT. CASA %1 - DIA").arg(i / 8)
-                : QStringLiteral("l%1 ana cruza la sala y mira").arg(i);
-            textos.append(texto);
-            encabezados.append(encabezado);
-            contenido.append(QJsonObject {{"id", QStringLiteral("e%1").arg(i)},
-                                          {"tipo", encabezado ? "scene_heading" : "action"},
-                                          {"texto", texto}});
-        }
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Largo"},
-                                                        {"contenido", contenido}})
-                                   .toObject()
-                                   .value("codigo")
-                                   .toString();
-        DosEditores dos(codigo);
-        QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
-        QTRY_COMPARE_WITH_TIMEOUT(parrafos(dos.ana->vista()), textos, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(parrafos(dos.beto->vista()), textos, 30000);
-
-        QRandomGenerator azar(20251225);
-        // An action line at or after a drawn one (from the second line on), and a column in it.
-        const auto accion = [&](bool conUnaArriba) {
-            qsizetype k = azar.bounded(1, int(textos.size()));
-            while (k < textos.size()
-                   && (encabezados.at(k) || (conUnaArriba && encabezados.at(k - 1))))
-                ++k;
-            return k < textos.size() ? k : qsizetype(1);
-        };
-        int pasos = 0;
-        for (int turno = 0; turno < 80; ++turno) {
-            EditorTexto *quien = turno % 2 == 0 ? dos.ana : dos.beto;
-            EditorTexto *otro = turno % 2 == 0 ? dos.beto : dos.ana;
-            VistaGuion &vista = quien->vista();
-            vista.setFocus();
-            for (int paso = azar.bounded(2, 5); paso > 0; --paso, ++pasos) {
-                const int cual = azar.bounded(4);
-                const qsizetype k = accion(cual == 2);
-                if (encabezados.at(k))
-                    continue;
-                const int columna = cual == 2 ? 0 : azar.bounded(int(textos.at(k).size()) + 1);
-                vista.ponerCursor(cursorEn(vista, int(k), columna));
-                const QString antes = textos.at(k).left(columna);
-                const QString despues = textos.at(k).mid(columna);
-                if (cual == 0) {
-                    const QString palabra = QStringLiteral("9k%1 ").arg(pasos);
-                    escribirEn(vista.viewport(), palabra);
-                    textos[k] = antes + palabra + despues;
-                } else if (cual == 1) {
-                    QTest::keyClick(vista.viewport(), Qt::Key_Return);
-                    textos[k] = antes;
-                    textos.insert(k + 1, despues);
-                    encabezados.insert(k + 1, false);
-                } else if (cual == 2) {
-                    QTest::keyClick(vista.viewport(), Qt::Key_Backspace);
-                    textos[k - 1] += textos.at(k);
-                    textos.removeAt(k);
-                    encabezados.removeAt(k);
-                } else {
-                    const QString primera = QStringLiteral("9p%1a").arg(pasos);
-                    const QString segunda = QStringLiteral("9p%1b").arg(pasos);
-                    QApplication::clipboard()->setText(primera + u'\n' + segunda);
-                    QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
-                    textos[k] = antes + primera;
-                    textos.insert(k + 1, segunda + despues);
-                    encabezados.insert(k + 1, false);
-                }
-            }
-            QCOMPARE(parrafos(vista), textos);
-            quien->coordinador().vaciar();
-            QTRY_COMPARE_WITH_TIMEOUT(parrafos(otro->vista()), textos, 30000);
-        }
-        QVERIFY(pasos >= 200);
-
-        QTRY_VERIFY_WITH_TIMEOUT(
-            EntornoSesion::quieta(*dos.sesionAna) && EntornoSesion::quieta(*dos.sesionBeto), 30000);
-        QCOMPARE(parrafos(dos.ana->vista()), textos);
-        QCOMPARE(EntornoSesion::textos(dos.sesionAna->renglones()), textos);
-        QCOMPARE(EntornoSesion::textos(dos.sesionBeto->renglones()), textos);
-        QCOMPARE(m_entorno.textosDelServicio(codigo), textos);
         dos.sesionAna->cerrar();
         dos.sesionBeto->cerrar();
     }

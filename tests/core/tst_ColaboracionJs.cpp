@@ -1838,6 +1838,82 @@ private Q_SLOTS:
             nucleo().cerrar(d);
     }
 
+    // Edits that change the number of lines at one place (or at two, with as many lines in the
+    // end) hand back only the records there, with the lines they replace: the core reads the
+    // same lines, ids and content as from the whole list, another writer reads them from its
+    // update, and the next keystroke goes on from that list.
+    void tramoDeLineasLeeComoLaListaEntera_data()
+    {
+        QTest::addColumn<QList<Edicion>>("ediciones");
+        const auto largo = [](int i) {
+            return qsizetype(QStringLiteral("Ana sale %1.").arg(i).size());
+        };
+        QTest::newRow("Enter en medio de una línea")
+            << QList<Edicion> {{QStringLiteral("l300"), 4, 0, QStringLiteral("\n"), {"n1"}}};
+        QTest::newRow("Enter al principio del guion")
+            << QList<Edicion> {{QStringLiteral("l0"), 0, 0, QStringLiteral("\n"), {"n1"}}};
+        QTest::newRow("Enter al final del guion") << QList<Edicion> {
+            {QStringLiteral("l599"), largo(599), 0, QStringLiteral("\n"), {"n1"}}};
+        QTest::newRow("dos líneas unidas")
+            << QList<Edicion> {{QStringLiteral("l300"), largo(300), 1, QString()}};
+        QTest::newRow("varias líneas pegadas") << QList<Edicion> {
+            {QStringLiteral("l255"), 3, 0, QStringLiteral(" uno\ndos\ntres"), {"p1", "p2"}}};
+        QTest::newRow("una línea borrada")
+            << QList<Edicion> {{QStringLiteral("l399"), largo(399), largo(400) + 1, QString()}};
+        QTest::newRow("tres líneas cambiadas por dos")
+            << QList<Edicion> {{QStringLiteral("l10"),
+                                4,
+                                largo(10) - 4 + 1 + largo(11) + 1 + 4,
+                                QStringLiteral("x\ny"),
+                                {"p1"}}};
+        QTest::newRow("Enter en una línea y unión lejos de ella")
+            << QList<Edicion> {{QStringLiteral("l100"), 4, 0, QStringLiteral("\n"), {"n1"}},
+                               {QStringLiteral("l500"), largo(500), 1, QString()}};
+        QTest::newRow("Enter en una línea y unión de la nueva con la siguiente")
+            << QList<Edicion> {{QStringLiteral("l100"), 4, 0, QStringLiteral("\n"), {"n1"}},
+                               {QStringLiteral("n1"), largo(100) - 4, 1, QString()}};
+    }
+
+    void tramoDeLineasLeeComoLaListaEntera()
+    {
+        QFETCH(QList<Edicion>, ediciones);
+        QJsonArray inicio;
+        for (int i = 0; i < 600; ++i)
+            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                                QStringLiteral("Ana sale %1.").arg(i)));
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int porTramo = nucleo().abrir(estado, QStringList());
+        const int entera = nucleo().abrir(estado, QStringList());
+        const int otro = nucleo().abrir(estado, QStringList());
+
+        // The list given first is what the next hand-back of `porTramo` is compared with; a
+        // document not given one yet takes the whole list.
+        LineasDeVista vista(elementos(porTramo));
+        nucleo().editar(porTramo, vista.registros());
+        vista.editar(ediciones);
+        const auto actualizacion = editarConEdiciones(porTramo, vista);
+        QVERIFY(actualizacion);
+        QVERIFY(editarConEdiciones(entera, vista));
+        vista.devuelta();
+        QCOMPARE(textos(porTramo), vista.textos());
+        QCOMPARE(nucleo().contenido(porTramo), nucleo().contenido(entera));
+        nucleo().aplicar(otro, *actualizacion);
+        QCOMPARE(nucleo().contenido(otro), nucleo().contenido(porTramo));
+
+        // The next keystroke, in the line after the change, goes from the list the change left.
+        const QString siguiente = vista.ids().at(vista.ids().indexOf(ediciones.last().id) + 1);
+        vista.editar(Edicion {siguiente, 0, 0, QStringLiteral("¡")});
+        const auto tecla = editarConEdiciones(porTramo, vista);
+        QVERIFY(tecla);
+        QVERIFY(editarConEdiciones(entera, vista));
+        QCOMPARE(textos(porTramo), vista.textos());
+        QCOMPARE(nucleo().contenido(porTramo), nucleo().contenido(entera));
+        nucleo().aplicar(otro, *tecla);
+        QCOMPARE(nucleo().contenido(otro), nucleo().contenido(porTramo));
+        for (int d : {porTramo, entera, otro})
+            nucleo().cerrar(d);
+    }
+
     // Two writers move the same text between lines at once: both press Enter inside one line (at
     // the same place or at different ones), or one presses Enter inside a line that the other
     // joins to the line above. Each move writes a copy of the text it moves; whatever order the

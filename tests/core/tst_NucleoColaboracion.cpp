@@ -695,15 +695,37 @@ private Q_SLOTS:
         QCOMPARE(leerJson(hechas.at(1)["argumentos"][1]["valor"].toString().toUtf8()),
                  leerJson(antes));
 
-        // A line more (an Enter) changes the number of records: the whole list goes.
+        // A line more (an Enter) changes the number of records: the new records go with the
+        // lines of the list they replace, and so does a line taken away.
+        responderTexto("editarTramo", QStringLiteral("dHJt"));
         const QByteArray conOtra = R"([{"id":"a","tipo":"action","texto":"uno"},)"
                                    R"({"id":"n","tipo":"action","texto":""},)"
                                    R"({"id":"b","tipo":"action","texto":"dos"}])";
-        QCOMPARE(nucleo->editar(4, conOtra), QStringLiteral("dXBk"));
+        QCOMPARE(nucleo->editar(4, conOtra), QStringLiteral("dHJt"));
         hechas = llamadas();
         QCOMPARE(hechas.size(), 1);
-        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editar"));
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarTramo"));
+        QCOMPARE(
+            leerJson(hechas.at(0)["argumentos"][1]["valor"].toString().toUtf8()),
+            QJsonValue(QJsonArray {
+                1, 1, QJsonArray {QJsonObject {{"id", "n"}, {"tipo", "action"}, {"texto", ""}}}}));
+        QCOMPARE(nucleo->editar(4, antes), QStringLiteral("dHJt"));
+        hechas = llamadas();
+        QCOMPARE(hechas.size(), 1);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarTramo"));
         QCOMPARE(leerJson(hechas.at(0)["argumentos"][1]["valor"].toString().toUtf8()),
+                 QJsonValue(QJsonArray {1, 2, QJsonArray {}}));
+
+        // A stale list in the core: the whole list follows.
+        responder("editarTramo",
+                  QStringLiteral("(function () { throw new Error('No hay lista de líneas "
+                                 "vigente: envía la lista entera') })()"));
+        QCOMPARE(nucleo->editar(4, conOtra), QStringLiteral("dXBk"));
+        hechas = llamadas();
+        QCOMPARE(hechas.size(), 2);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarTramo"));
+        QCOMPARE(hechas.at(1)["nombre"].toString(), QStringLiteral("editar"));
+        QCOMPARE(leerJson(hechas.at(1)["argumentos"][1]["valor"].toString().toUtf8()),
                  leerJson(conOtra));
     }
 

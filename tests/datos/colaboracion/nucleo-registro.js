@@ -27,7 +27,7 @@ var Nucleo = (function () {
   var nombres = [
     'semillaBase64', 'semillaDeRespuesta', 'abrir', 'abrirSemilla',
     'contenidoDesdeEstado', 'contenido', 'editar',
-    'editarCambios', 'contenidoCambios', 'aplicarCambios',
+    'editarCambios', 'editarTramo', 'contenidoCambios', 'aplicarCambios',
     'deshacer', 'rehacer', 'olvidarHistorial', 'reemplazar', 'editarDesglose', 'editarReparto',
     'aplicar', 'movidosLeidos',
     'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
