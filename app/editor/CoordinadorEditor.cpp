@@ -125,12 +125,7 @@ qint64 CoordinadorEditor::palabrasDe(const QList<Renglon> &renglones)
     // The lines equal at both ends to those counted last time keep their counts.
     const qsizetype nv = contados_.size();
     const qsizetype nn = renglones.size();
-    qsizetype a = 0;
-    while (a < nv && a < nn && contados_.at(a) == renglones.at(a))
-        ++a;
-    qsizetype b = 0;
-    while (b < nv - a && b < nn - a && contados_.at(nv - 1 - b) == renglones.at(nn - 1 - b))
-        ++b;
+    const auto [a, b] = extremosIguales(contados_, renglones);
     QList<qint64> nuevas;
     nuevas.reserve(nn - a - b);
     for (qsizetype k = a; k < nn - b; ++k)

@@ -321,12 +321,7 @@ private:
             return;
         const qsizetype nv = m_leidos.size();
         const qsizetype nn = renglones.size();
-        qsizetype a = 0;
-        while (a < nv && a < nn && m_leidos.at(a) == renglones.at(a))
-            ++a;
-        qsizetype b = 0;
-        while (b < nv - a && b < nn - a && m_leidos.at(nv - 1 - b) == renglones.at(nn - 1 - b))
-            ++b;
+        const auto [a, b] = extremosIguales(m_leidos, renglones);
         QList<Marcas> nuevas;
         nuevas.reserve(nn - a - b);
         for (qsizetype k = a; k < nn - b; ++k) {

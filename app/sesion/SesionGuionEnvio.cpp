@@ -76,12 +76,7 @@ Diferencia diferenciaEntre(const QList<Renglon> &antes, const QList<Renglon> &de
 {
     const qsizetype na = antes.size();
     const qsizetype nd = despues.size();
-    qsizetype a = 0;
-    while (a < na && a < nd && antes.at(a) == despues.at(a))
-        ++a;
-    qsizetype b = 0;
-    while (b < na - a && b < nd - a && antes.at(na - 1 - b) == despues.at(nd - 1 - b))
-        ++b;
+    const auto [a, b] = extremosIguales(antes, despues);
     const auto esEncabezado = [](const Renglon &renglon) {
         return renglon.tipo == QLatin1String("scene_heading");
     };

@@ -537,12 +537,7 @@ std::optional<QList<Reemplazo>> reemplazos(const QList<Renglon> &viejas,
 
     const qsizetype nv = viejas.size();
     const qsizetype nn = nuevas.size();
-    qsizetype a = 0;
-    while (a < nv && a < nn && viejas.at(a) == nuevas.at(a))
-        ++a;
-    qsizetype b = 0;
-    while (b < nv - a && b < nn - a && viejas.at(nv - 1 - b) == nuevas.at(nn - 1 - b))
-        ++b;
+    auto [a, b] = extremosIguales(viejas, nuevas);
     // Proposed new lines add paragraphs of their own, some under fresh ids, and are rare enough
     // to rebuild for. The new lines outside [a, nn - b) are old ones.
     if (std::any_of(nuevas.cbegin() + a, nuevas.cend() - b, conNuevas))

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString claveId = QStringLiteral("id");
@@ -212,4 +214,19 @@ QString Renglon::htmlPlano(const QList<Tramo> &tramos)
     html.replace(u'>', QStringLiteral("&gt;"));
     html.replace(u'\n', QStringLiteral("<br>"));
     return html;
+}
+
+ExtremosIguales extremosIguales(const QList<Renglon> &antes, const QList<Renglon> &despues)
+{
+    const qsizetype na = antes.size();
+    const qsizetype nd = despues.size();
+    ExtremosIguales extremos;
+    while (extremos.inicio < na && extremos.inicio < nd
+           && antes.at(extremos.inicio) == despues.at(extremos.inicio))
+        ++extremos.inicio;
+    const qsizetype resto = std::min(na, nd) - extremos.inicio;
+    while (extremos.fin < resto
+           && antes.at(na - 1 - extremos.fin) == despues.at(nd - 1 - extremos.fin))
+        ++extremos.fin;
+    return extremos;
 }

@@ -68,3 +68,12 @@ struct Renglon
     // The runs as unstyled HTML: escaped text with "<br>" for each break.
     static QString htmlPlano(const QList<Tramo> &tramos);
 };
+
+// How many lines two versions of a script's lines share at their start, and then at their end
+// (never counting a line of the shared start again): what lies between is all that changed.
+struct ExtremosIguales
+{
+    qsizetype inicio = 0;
+    qsizetype fin = 0;
+};
+ExtremosIguales extremosIguales(const QList<Renglon> &antes, const QList<Renglon> &despues);
