@@ -598,28 +598,6 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
 // A yjs id: the writer (client number) and its clock.
 using IdYjs = std::array<quint64, 2>;
 
-// The first struct of an update (format 1) a document of the core made of its own changes: the
-// first client its structs name (the highest, the writer's marker number when the change wrote a
-// line) and the clock it starts at.
-IdYjs primerStruct(const QString &actualizacion)
-{
-    const QByteArray bytes = QByteArray::fromBase64(actualizacion.toLatin1());
-    qsizetype i = 0;
-    const auto natural = [&bytes, &i]() {
-        quint64 n = 0;
-        for (int desplazamiento = 0; i < bytes.size() && desplazamiento < 64; desplazamiento += 7) {
-            const auto b = quint8(bytes.at(i++));
-            n |= quint64(b & 0x7f) << desplazamiento;
-            if (b < 0x80)
-                break;
-        }
-        return n;
-    };
-    natural(); // how many writers' structs
-    natural(); // how many structs of the first
-    const quint64 cliente = natural();
-    return {cliente, natural()};
-}
 
 // The update (format 1) a peer's yjs sends when it inserts a line into "guion" right between the
 // items `izquierda` and `derecha`: writer `cliente`, from its clock `reloj`, writes a marker (an
