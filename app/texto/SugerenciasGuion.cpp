@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 // The records of proposals, how a line with proposals is shown and how the paragraphs are read
 // back into records. The typing rules are in SugerenciasGuionEscritura.cpp.
 
@@ -68,6 +70,107 @@ bool reconstruyen(const QList<Pieza> &piezas, const QString &original, const QSt
             segundo += pieza.texto;
     }
     return primero == original && segundo == propuesto;
+}
+
+bool deLaPalabra(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool todoPalabra(const QString &texto)
+{
+    return std::all_of(texto.cbegin(), texto.cend(), deLaPalabra);
+}
+
+// How many characters at the end of `texto` belong to a word that goes on after it.
+qsizetype colaDePalabra(const QString &texto)
+{
+    qsizetype n = 0;
+    while (n < texto.size() && deLaPalabra(texto.at(texto.size() - 1 - n)))
+        ++n;
+    return n;
+}
+
+// How many characters at the start of `texto` finish a word that began before it.
+qsizetype cabezaDePalabra(const QString &texto)
+{
+    qsizetype n = 0;
+    while (n < texto.size() && deLaPalabra(texto.at(n)))
+        ++n;
+    return n;
+}
+
+// A character difference finds the fewest letters to change, so a rewritten word comes out as
+// letters kept, struck and added in turn ("nueva an~~o~~a2" for "uno" rewritten as "nueva
+// ana2"), which nobody can read and which copies as neither text. Where one stretch of words has
+// both struck and added letters, it is shown as the words struck whole and then the words added
+// whole; a plain insertion or deletion keeps its letters, as typed.
+QList<Pieza> enPalabrasEnteras(const QList<Pieza> &piezas)
+{
+    QList<Pieza> resultado;
+    qsizetype i = 0;
+    while (i < piezas.size()) {
+        if (piezas.at(i).tipo == igual) {
+            resultado.append(piezas.at(i++));
+            continue;
+        }
+        // The stretch of changes joined by kept letters inside words.
+        qsizetype fin = i + 1;
+        bool quita = piezas.at(i).tipo == borrado;
+        bool pone = piezas.at(i).tipo == agregado;
+        while (fin < piezas.size()) {
+            const Pieza &pieza = piezas.at(fin);
+            if (pieza.tipo == igual) {
+                if (fin + 1 >= piezas.size() || !todoPalabra(pieza.texto))
+                    break;
+            } else {
+                quita = quita || pieza.tipo == borrado;
+                pone = pone || pieza.tipo == agregado;
+            }
+            ++fin;
+        }
+        if (!(quita && pone)) {
+            while (i < fin)
+                resultado.append(piezas.at(i++));
+            continue;
+        }
+        // The kept letters on either side that belong to the stretch's first and last words.
+        QString antes;
+        if (!resultado.isEmpty() && resultado.last().tipo == igual) {
+            Pieza &previa = resultado.last();
+            const qsizetype cola = colaDePalabra(previa.texto);
+            antes = previa.texto.right(cola);
+            previa.texto.chop(cola);
+            if (previa.texto.isEmpty())
+                resultado.removeLast();
+        }
+        QString despues;
+        if (fin < piezas.size() && piezas.at(fin).tipo == igual) {
+            Pieza siguiente = piezas.at(fin);
+            const qsizetype cabeza = cabezaDePalabra(siguiente.texto);
+            despues = siguiente.texto.left(cabeza);
+        }
+        QString original = antes;
+        QString propuesto = antes;
+        for (qsizetype k = i; k < fin; ++k) {
+            const Pieza &pieza = piezas.at(k);
+            if (pieza.tipo != agregado)
+                original += pieza.texto;
+            if (pieza.tipo != borrado)
+                propuesto += pieza.texto;
+        }
+        resultado.append({borrado, original + despues});
+        resultado.append({agregado, propuesto + despues});
+        i = fin;
+        if (!despues.isEmpty()) {
+            Pieza resto = piezas.at(fin);
+            resto.texto.remove(0, despues.size());
+            if (!resto.texto.isEmpty())
+                resultado.append(resto);
+            ++i;
+        }
+    }
+    return resultado;
 }
 
 QTextLayout::FormatRange rango(int inicio, int largo, const QTextCharFormat &formato)
@@ -155,7 +258,7 @@ QList<Pieza> diferencia(const QString &original, const QString &propuesto)
         try {
             const QList<Pieza> piezas = nucleo->diferenciaCaracteres(original, propuesto);
             if (reconstruyen(piezas, original, propuesto))
-                return piezas;
+                return enPalabrasEnteras(piezas);
         } catch (const Error &) {
             // The whole-text difference below stands in for the core's.
         }

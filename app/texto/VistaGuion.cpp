@@ -553,19 +553,20 @@ void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
 
 std::unique_ptr<QMimeData> VistaGuion::datosCopiados(int inicio, int fin) const
 {
-    QTextCursor seleccion(m_documento);
-    seleccion.setPosition(inicio);
-    seleccion.setPosition(fin, QTextCursor::KeepAnchor);
-    QString texto = seleccion.selectedText();
-    texto.replace(QChar::ParagraphSeparator, u'\n');
-    texto.replace(QChar::LineSeparator, u'\n');
     // Plain text for other programs; the lines with their types and runs for this view, which a
     // paste could not tell from the plain text alone (a name in capitals is a cue only after a
     // blank line).
+    QStringList textos;
     QJsonArray renglones;
-    for (const RenglonCopiado &renglon : copiados(inicio, fin))
+    for (const RenglonCopiado &renglon : copiados(inicio, fin)) {
+        QString texto;
+        for (const Tramo &tramo : renglon.tramos)
+            texto += tramo.texto;
+        textos.append(texto);
         renglones.append(QJsonObject {{QStringLiteral("tipo"), renglon.tipo},
                                       {QStringLiteral("tramos"), Tramo::json(renglon.tramos)}});
+    }
+    const QString texto = textos.join(u'\n');
     auto datos = std::make_unique<QMimeData>();
     datos->setText(texto);
     datos->setData(tipoMimeRenglones, QJsonDocument(renglones).toJson(QJsonDocument::Compact));

@@ -265,7 +265,8 @@ QList<VistaGuion::RenglonCopiado> VistaGuion::copiados(int inicio, int fin) cons
             const QTextFragment pedazo = it.fragment();
             const int a = std::max(desde, pedazo.position());
             const int b = std::min(hasta, pedazo.position() + pedazo.length());
-            if (a >= b)
+            // Letters a proposal strikes out are not in the text it proposes.
+            if (a >= b || textoDe(pedazo.charFormat(), propuestaTramo) == u"borrado")
                 continue;
             QString texto = pedazo.text().mid(a - pedazo.position(), b - a);
             texto.replace(QChar::LineSeparator, u'\n');

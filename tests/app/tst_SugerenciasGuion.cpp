@@ -228,6 +228,56 @@ private Q_SLOTS:
         QCOMPARE(segunda.value("texto").toString(), "abcde");
     }
 
+    void unaPalabraReescritaSeMuestraEntera_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<int>("hasta");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QStringList>("esperadas");
+        QTest::newRow("una palabra por dos")
+            << "Ana dice uno dos." << 9 << 13 << "nueva ana2 "
+            << QStringList {"Ana dice ", "uno:borrado", "nueva ana2:agregado", " dos."};
+        QTest::newRow("una letra de una palabra")
+            << "La casa roja." << 4 << 5 << "o"
+            << QStringList {"La ", "casa:borrado", "cosa:agregado", " roja."};
+        QTest::newRow("un nombre por otro")
+            << "Entra Ana." << 6 << 9 << "Beto"
+            << QStringList {"Entra ", "Ana:borrado", "Beto:agregado", "."};
+        // Letters only added, or only taken, are shown as they were typed.
+        QTest::newRow("letras añadidas")
+            << "Entra Ana." << 9 << 9 << "bel" << QStringList {"Entra Ana", "bel:agregado", "."};
+        QTest::newRow("letras quitadas")
+            << "Entra Anabel." << 9 << 12 << "" << QStringList {"Entra Ana", "bel:borrado", "."};
+    }
+    // What a proposal strikes and what it adds are each shown whole, never letters of the two in
+    // turn, and copying the line gives the text as proposed.
+    void unaPalabraReescritaSeMuestraEntera()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, desde);
+        QFETCH(int, hasta);
+        QFETCH(QString, escrito);
+        QFETCH(QStringList, esperadas);
+        auto paginas = abrirSugiriendo(
+            {linea("e0", "scene_heading", "INT. CASA - DIA"), linea("e1", "action", texto)});
+        QVERIFY(paginas);
+        paginas->cursorEn(1, desde, hasta);
+        if (escrito.isEmpty())
+            QTest::keyClick(paginas->teclado(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(paginas->teclado(), escrito);
+        QCOMPARE(marcas(paginas->vista(), 1), esperadas);
+
+        QString propuesto = texto;
+        propuesto.replace(desde, hasta - desde, escrito);
+        QCOMPARE(propuestaDe(paginas->entregar().at(1)).value("texto").toString(), propuesto);
+        paginas->cursorEn(1, 0, bloque(paginas->vista(), 1).length() - 1);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(paginas->teclado(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), propuesto);
+    }
+
     void borrarLoSeleccionadoProponeBorrar()
     {
         auto paginas = abrirSugiriendo(
