@@ -2,6 +2,8 @@
 
 #include "EstiloGuion.h"
 
+#include "comun/Blancos.h"
+
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,6 +42,36 @@ qreal espacioDeCortes(const QTextLayout &disposicion, const QList<DisposicionGui
             espacio += corte.espacio;
     }
     return espacio;
+}
+
+// Right-aligned and centred lines are placed by what they show: the blanks a line ends with
+// (typed, or kept by a reader) stay in the text, but Qt counts them in the width of a paragraph's
+// last line, which would push a transition left of the column's edge by a space's width each.
+// Lines without such blanks are left where Qt put them.
+void colocarPorSuTexto(const QTextBlock &bloque, Qt::Alignment alineacion, qreal izquierda,
+                       qreal ancho)
+{
+    if (!(alineacion & (Qt::AlignRight | Qt::AlignHCenter)))
+        return;
+    // A block's layout holds no text of its own: the block's is read, once.
+    const QString texto = bloque.text();
+    QTextLayout &disposicion = *bloque.layout();
+    for (int i = 0; i < disposicion.lineCount(); ++i) {
+        QTextLine linea = disposicion.lineAt(i);
+        const int inicio = linea.textStart();
+        const int finLinea = inicio + linea.textLength();
+        int fin = finLinea;
+        while (fin > inicio && Blancos::esBlanco(texto.at(fin - 1)))
+            --fin;
+        if (fin == inicio || fin == finLinea)
+            continue;
+        const qreal a = linea.cursorToX(inicio);
+        const qreal b = linea.cursorToX(fin);
+        const qreal visible = std::abs(b - a);
+        const qreal lugar = alineacion & Qt::AlignRight ? izquierda + ancho - visible
+                                                        : izquierda + (ancho - visible) / 2;
+        linea.setPosition(QPointF(linea.x() + lugar - std::min(a, b), linea.y()));
+    }
 }
 
 } // namespace
@@ -303,6 +335,7 @@ void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
         y += EstiloGuion::altoRenglon;
     }
     disposicion->endLayout();
+    colocarPorSuTexto(bloque, alineacion, izquierda, ancho);
 }
 
 void DisposicionGuion::documentChanged(int desde, int quitados, int agregados)

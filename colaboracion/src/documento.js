@@ -2263,23 +2263,30 @@ function tramosEntre(tramos, desde, hasta) {
   return resultado
 }
 
-// The runs cut to `texto` when it is their text (`unido`, or that with its line breaks written as
-// spaces) without some of the blanks at its ends: a reader that trims a line's text and keeps its
-// HTML as written (a cue's end, the blanks a speech opens with) must not cost the line its runs.
-// Null otherwise.
-function tramosRecortados(tramos, unido, texto) {
-  const desde = blancosAlInicio(unido) - blancosAlInicio(texto)
-  const hasta = desde + texto.length
-  if (desde < 0 || hasta > unido.length || blancosAlFinal(unido) < unido.length - hasta) return null
-  const enMedio = unido.slice(desde, hasta)
-  if (enMedio !== texto && enMedio.replace(/\n/g, ' ') !== texto) return null
-  return tramosEntre(tramos, desde, hasta)
+// The runs placed on `texto` when it and their text (`unido`, or that with its line breaks
+// written as spaces) differ only in how many blanks stand at their ends: a reader trims a line's
+// text or keeps the blanks the writer typed, and keeps its HTML as written (a cue's end, the
+// blanks a speech opens with, a line that ends in spaces its HTML lacks), and neither must cost
+// the line its runs. The runs are cut where the text has fewer blanks, and the blanks only the
+// text has are plain. Null when the texts differ in anything else.
+function tramosAjustados(tramos, unido, texto) {
+  const delTexto = { inicio: blancosAlInicio(texto), fin: blancosAlFinal(texto) }
+  const delHtml = { inicio: blancosAlInicio(unido), fin: blancosAlFinal(unido) }
+  if (delTexto.inicio === texto.length || delHtml.inicio === unido.length) return null
+  const desde = Math.max(delHtml.inicio - delTexto.inicio, 0)
+  const hasta = unido.length - Math.max(delHtml.fin - delTexto.fin, 0)
+  const antes = texto.slice(0, Math.max(delTexto.inicio - delHtml.inicio, 0))
+  const despues = texto.slice(texto.length - Math.max(delTexto.fin - delHtml.fin, 0))
+  const resultado = [...plano(antes), ...tramosEntre(tramos, desde, hasta), ...plano(despues)]
+  const unidos = textoDe(resultado)
+  if (unidos !== texto && unidos.replace(/\n/g, ' ') !== texto) return null
+  return resultado
 }
 
 // "texto" is authoritative: an "html" is taken only when its text is the record's text (or that
-// text with its line breaks written as spaces, or either without some of the blanks at its ends,
-// the runs then cut to the text), or when it is the line's unchanged raw HTML. HTML that cannot
-// be read into runs is kept raw beside the plain text.
+// text with its line breaks written as spaces, or either with more or fewer blanks at its ends,
+// the runs then placed on the text), or when it is the line's unchanged raw HTML. HTML that
+// cannot be read into runs is kept raw beside the plain text.
 function decidirTexto(registro, crudoActual, textoActual) {
   const texto = textoDelRegistro(registro)
   const html = htmlDelRegistro(registro)
@@ -2291,8 +2298,7 @@ function decidirTexto(registro, crudoActual, textoActual) {
   if (leidos === null) return { tramos: plano(texto), crudo: html }
   const unido = textoDe(leidos)
   if (unido === texto || unido.replace(/\n/g, ' ') === texto) return { tramos: leidos, crudo: null }
-  const recortados = tramosRecortados(leidos, unido, texto)
-  return { tramos: recortados ?? plano(texto), crudo: null }
+  return { tramos: tramosAjustados(leidos, unido, texto) ?? plano(texto), crudo: null }
 }
 
 // Whether a record differs from the line's cached record in any way writing it would change.

@@ -58,10 +58,26 @@ function agrupar(piezas, clave) {
   return grupos
 }
 
+function esBlanco(c) {
+  return /^[\t\n\f\r\p{Z}]$/u.test(c)
+}
+
+// Text between a pair of emphasis marks. The marks open and close at its first and last
+// characters that are not blank, and the blanks around them stay outside: Fountain readers take a
+// mark beside a blank for a literal asterisk or underscore (`**mundo **` prints its asterisks).
+// Text of blanks alone gets no marks.
+function entreMarcas(marca, texto) {
+  let desde = 0
+  while (desde < texto.length && esBlanco(texto[desde])) desde++
+  let hasta = texto.length
+  while (hasta > desde && esBlanco(texto[hasta - 1])) hasta--
+  if (marca === '' || desde === hasta) return texto
+  return `${texto.slice(0, desde)}${marca}${texto.slice(desde, hasta)}${marca}${texto.slice(hasta)}`
+}
+
 // Text in one asterisk style: `*…*`, `**…**` or `***…***` around it, none for plain text.
 function conAsteriscos(asteriscos, texto) {
-  const marca = '*'.repeat(asteriscos)
-  return `${marca}${texto}${marca}`
+  return entreMarcas('*'.repeat(asteriscos), texto)
 }
 
 function escapadas(piezas) {
@@ -113,7 +129,7 @@ function marcarLinea(piezas) {
       const dentro = agrupar(conTexto.slice(i, hasta), 'asteriscos')
         .map(({ clave, piezas: trozos }) => conAsteriscos(clave, escapadas(trozos)))
         .join('')
-      linea += `_${dentro}_`
+      linea += entreMarcas('_', dentro)
       i = hasta
       continue
     }
@@ -125,7 +141,9 @@ function marcarLinea(piezas) {
       while (hasta < deGrupo[i][1] && !subrayadoFuera(hasta)) hasta++
     }
     const dentro = agrupar(conTexto.slice(i, hasta), 'subrayado')
-      .map(({ clave: subrayado, piezas: trozos }) => (subrayado ? `_${escapadas(trozos)}_` : escapadas(trozos)))
+      .map(({ clave: subrayado, piezas: trozos }) =>
+        subrayado ? entreMarcas('_', escapadas(trozos)) : escapadas(trozos)
+      )
       .join('')
     linea += conAsteriscos(conTexto[i].asteriscos, dentro)
     i = hasta
@@ -259,13 +277,17 @@ function elementoSuelto(e, texto) {
       return linea
     }
     case 'transition': {
-      const transicion = una(texto)
+      // Without the blanks at its ends, which every reader trims: "CUT TO: " would be no
+      // transition to a reader that looks for "TO:" at the line's end.
+      const transicion = recortar(una(texto))
       // Only "TO:" is a transition to every Fountain reader; "CORTE A:" is one to ours alone.
       const natural = esMayusculas(transicion) && transicion.endsWith('TO:')
       return natural ? transicion : `> ${transicion}`
     }
     case 'act':
-      return `> ${una(conEnfasis(e))} <`
+      // The blanks at its ends would move the line off centre in a reader that centres the text
+      // between the marks as it stands; ours trims them.
+      return `> ${recortar(una(conEnfasis(e)))} <`
     case 'shot': {
       const plano = una(texto)
       if (plano !== plano.toUpperCase()) return `!${escaparMarcas(plano.toUpperCase())}`

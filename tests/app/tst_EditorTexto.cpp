@@ -1,6 +1,7 @@
 #include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
+#include "TramosFountain.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "comun/Blancos.h"
@@ -246,19 +247,6 @@ QList<Tramo> conEscrito(const QList<Tramo> &tramos, qsizetype columna, const QSt
     else
         resultado.last().texto += texto;
     return resultado + despues;
-}
-
-// The runs without the blanks outside any style they end with: a Fountain line's end, which
-// every Fountain reader trims.
-QList<Tramo> sinBlancosFinalesSinEstilo(QList<Tramo> tramos)
-{
-    while (!tramos.isEmpty() && tramos.last().formato.isEmpty()) {
-        tramos.last().texto = Blancos::recortarFin(tramos.last().texto).toString();
-        if (!tramos.last().texto.isEmpty())
-            break;
-        tramos.removeLast();
-    }
-    return tramos;
 }
 
 // Each line's runs of a file in "guion", "fdx" or "fountain", read by its reader.
@@ -684,8 +672,9 @@ private Q_SLOTS:
     // A line that Enter before a word leaves ending in spaces, tabs or no-break spaces keeps
     // them and every run where it was: saved and opened again (as ".guion", or exported to FDX
     // or Fountain and imported), in the view, and after one key typed before its blanks, in the
-    // saved file and the file exported again. Fountain's readers all trim a line's end: there
-    // the blanks no style holds are left out, and the runs stay.
+    // saved file and the file exported again. Fountain writes emphasis around what is not blank
+    // and its readers all trim a line's end: there the runs stay, their blanks outside the
+    // styles, and the blanks at the line's end are left out.
     void unaLineaQueTerminaEnBlancosConservaSusTramosAlVolver_data()
     {
         QTest::addColumn<QString>("formato");
@@ -768,7 +757,7 @@ private Q_SLOTS:
                 [&alertas](const QString &aviso) { alertas.append(aviso); });
             Tareas::esperar(paginas->sesion->importar(formato, ruta));
             if (formato == u"fountain")
-                vuelta = sinBlancosFinalesSinEstilo(arriba);
+                vuelta = comoVuelvenDeFountain(arriba);
         } else {
             paginas->sesion->cerrar();
             paginas.reset();
@@ -797,7 +786,7 @@ private Q_SLOTS:
         QCOMPARE(tramosDelArchivo(guardado.readAll()), esperadas);
         QStringList exportadas = esperadas;
         if (formato == u"fountain")
-            exportadas[indice] = descritos(sinBlancosFinalesSinEstilo(editada));
+            exportadas[indice] = descritos(comoVuelvenDeFountain(editada));
         QCOMPARE(tramosLeidos(formato, paginas->sesion->exportar(formato, true)), exportadas);
     }
 

@@ -8,6 +8,7 @@
 
 #include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "comun/Blancos.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -126,6 +127,59 @@ QByteArray pdfDeUnaPagina()
     pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1)
         + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// A script file of one scene whose third line is `tipo` with `texto`: a local ".guion", or a
+// Final Draft file to import into one. With `lado`, the line is the second speech of a dual
+// dialogue, on that side.
+QString escribirLineaAlineada(const QDir &carpeta, const QString &formato, const QString &tipo,
+                              const QString &texto, const QString &lado)
+{
+    QString contenido;
+    if (formato == u"fdx") {
+        static const QHash<QString, QString> tipos {{u"transition"_s, u"Transition"_s},
+                                                    {u"act"_s, u"New Act"_s}};
+        const auto parrafo = [](const QString &tipoFdx, const QString &t) {
+            return u"<Paragraph Type=\"%1\"><Text>%2</Text></Paragraph>"_s.arg(tipoFdx,
+                                                                               escaparXml(t));
+        };
+        contenido = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    u"<FinalDraft DocumentType=\"Script\"><Content>"_s
+            + parrafo(u"Scene Heading"_s, u"INT. CASA - DIA"_s)
+            + parrafo(u"Action"_s, u"Ana entra."_s) + parrafo(tipos.value(tipo), texto)
+            + parrafo(u"Action"_s, u"Ana sale."_s) + u"</Content></FinalDraft>\n"_s;
+    } else {
+        const auto elemento
+            = [](const QString &t, const QString &textoLinea, const QString &atributos = {}) {
+                  return u"    <Elemento tipo=\"%1\"%2><Texto>%3</Texto></Elemento>\n"_s.arg(
+                      t, atributos, escaparXml(textoLinea));
+              };
+        contenido = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                    u"  <Contenido>\n"_s
+            + elemento(u"scene_heading"_s, u"INT. CASA - DIA"_s)
+            + elemento(u"action"_s, u"Ana entra."_s);
+        if (lado.isEmpty()) {
+            contenido += elemento(tipo, texto);
+        } else {
+            const QString otro = lado == u"derecha" ? u"izquierda"_s : u"derecha"_s;
+            const auto atributos = [](const QString &l) {
+                return u" grupoDialogoDual=\"g1\" ladoDialogoDual=\"%1\""_s.arg(l);
+            };
+            const bool primero = lado == u"izquierda";
+            contenido += elemento(u"character"_s, u"ANA"_s, atributos(primero ? lado : otro));
+            contenido += elemento(u"dialogue"_s, primero ? texto : u"Hola."_s,
+                                  atributos(primero ? lado : otro));
+            contenido += elemento(u"character"_s, u"BETO"_s, atributos(primero ? otro : lado));
+            contenido += elemento(u"dialogue"_s, primero ? u"Hola."_s : texto,
+                                  atributos(primero ? otro : lado));
+        }
+        contenido += elemento(u"action"_s, u"Ana sale."_s) + u"  </Contenido>\n</Guion>\n"_s;
+    }
+    const QString ruta = carpeta.filePath(u"Alineada."_s + formato);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido.toUtf8()) <= 0)
+        return {};
+    return ruta;
 }
 
 } // namespace
@@ -1036,6 +1090,101 @@ private Q_SLOTS:
 
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position
     // or, here without a positioning service, with none.
+    // A right-aligned or centred line is placed by what it shows: the blanks it ends with, which
+    // the readers keep as the writer typed them, neither move a transition off the column's right
+    // edge nor an act heading or a dual-dialogue speech off its centre, on screen and on paper.
+    void unaLineaAlineadaSeColocaSinLosBlancosDelFinal_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("lado"); // of a dual dialogue; none outside one
+        for (const QString &formato : {u"guion"_s, u"fdx"_s}) {
+            const QList<std::tuple<const char *, QString, QString>> lineas {
+                {"transición, un espacio", u"transition"_s, u"CUT TO: "_s},
+                {"transición, seis espacios", u"transition"_s, u"CUT TO:      "_s},
+                {"transición, dos tabuladores", u"transition"_s, u"CUT TO:\t\t"_s},
+                {"transición, espacio de no separación", u"transition"_s, u"CUT TO:\u00a0"_s},
+                {"acto, seis espacios", u"act"_s, u"ACTO DOS      "_s},
+                {"acto, un tabulador", u"act"_s, u"ACTO DOS\t"_s},
+            };
+            for (const auto &[nombre, tipo, texto] : lineas)
+                QTest::newRow(qPrintable(formato + u": "_s + QString::fromUtf8(nombre)))
+                    << formato << tipo << texto << QString();
+        }
+        QTest::newRow("guion: diálogo doble a la derecha, tres espacios")
+            << u"guion"_s << u"dialogue"_s << u"Corta la cebolla.   "_s << u"derecha"_s;
+        QTest::newRow("guion: diálogo doble a la izquierda, un tabulador")
+            << u"guion"_s << u"dialogue"_s << u"Corta la cebolla.\t"_s << u"izquierda"_s;
+    }
+
+    void unaLineaAlineadaSeColocaSinLosBlancosDelFinal()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        QFETCH(QString, lado);
+        const QString ruta
+            = escribirLineaAlineada(m_entorno.locales.path(), formato, tipo, texto, lado);
+        QVERIFY(!ruta.isEmpty());
+        EditorNativo *editor = nullptr;
+        if (formato == u"guion") {
+            editor = abrir(u"archivo:"_s + ruta);
+            QVERIFY(editor);
+        } else {
+            editor = abrir(escribirGuion(m_entorno.locales.path(), u"Base"_s, {QString(), 1}));
+            QVERIFY(editor);
+            Tareas::esperar(editor->sesion().importar(formato, ruta));
+        }
+        const QList<Renglon> renglones = editor->sesion().renglones();
+        // The blanks stay in the line's text.
+        const auto linea
+            = std::find_if(renglones.cbegin(), renglones.cend(),
+                           [&](const Renglon &r) { return r.tipo == tipo && r.texto() == texto; });
+        QVERIFY(linea != renglones.cend());
+        const QString id = linea->id;
+        QTRY_VERIFY(editor->editor()->vista().posiciones().contains(id));
+
+        // Where the line's text must stand in the text column: its right end at the column's
+        // edge, or its middle at the middle of the column (of its side, in a dual dialogue).
+        const auto [borde, ancho] = DisposicionGuion::franjaColumna(lado);
+        const bool aLaDerecha = tipo == u"transition";
+        const qsizetype visibles = texto.size() - Blancos::espaciosFinales(texto).size();
+        const QString mostrado = texto.left(visibles);
+        const auto colocada = [&](qreal izquierda, qreal derecha) {
+            return aLaDerecha ? derecha - (borde + ancho)
+                              : (izquierda + derecha) / 2 - (borde + ancho / 2);
+        };
+
+        // On screen: the paragraph's only line, from its first character to its last shown one.
+        VistaGuion &vista = editor->editor()->vista();
+        vista.disposicion()->asegurar();
+        QTextBlock bloque = vista.documento()->begin();
+        while (bloque.isValid() && bloque.text() != texto)
+            bloque = bloque.next();
+        QVERIFY(bloque.isValid());
+        QCOMPARE(bloque.layout()->lineCount(), 1);
+        const QTextLine renglon = bloque.layout()->lineAt(0);
+        const qreal enPantalla = colocada(renglon.cursorToX(0), renglon.cursorToX(int(visibles)));
+
+        // On paper: its first and last words as the PDF reader finds them.
+        QTRY_COMPARE(editor->control().hojas.value(), 1);
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        const QStringList palabras = mostrado.split(u' ', Qt::SkipEmptyParts);
+        const int pagina = pdf.paginas() - 1;
+        const QRectF primera = pdf.cajaDe(pagina, palabras.constFirst());
+        const QRectF ultima = pdf.cajaDe(pagina, palabras.constLast());
+        QVERIFY(!primera.isNull() && !ultima.isNull());
+        const qreal margen = EstiloGuion::margenIzquierdo;
+        const qreal enPapel = colocada(primera.left() - margen, ultima.right() - margen);
+        QVERIFY2(std::abs(enPantalla) < 0.5 && std::abs(enPapel) < 1.5,
+                 qPrintable(u"en pantalla %1 pt, en papel %2 pt"_s.arg(enPantalla).arg(enPapel)));
+    }
+
     void laUbicacionSiempreTermina()
     {
         bool terminada = false;

@@ -10,6 +10,7 @@
 #include "modelo/Renglon.h"
 
 #include "RegistroPruebas.h"
+#include "TramosFountain.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -178,19 +181,6 @@ QString descritos(const QList<Tramo> &tramos)
     return texto;
 }
 
-// The runs without the blanks outside any style they end with: a Fountain line's end, which
-// every Fountain reader trims.
-QList<Tramo> sinBlancosFinalesSinEstilo(QList<Tramo> tramos)
-{
-    while (!tramos.isEmpty() && tramos.last().formato.isEmpty()) {
-        tramos.last().texto = Blancos::recortarFin(tramos.last().texto).toString();
-        if (!tramos.last().texto.isEmpty())
-            break;
-        tramos.removeLast();
-    }
-    return tramos;
-}
-
 QJsonArray leidosDe(const QString &formato, const QByteArray &bytes)
 {
     if (formato == u"fountain")
@@ -214,6 +204,52 @@ std::pair<QJsonArray, QString> abiertoYExportado(const QJsonArray &elementos,
         documento, formato, R"({"titulo":"Blancos","autor":"Ana Pérez","config":{}})", true);
     nucleo().cerrar(documento);
     return {lineas, archivo};
+}
+
+// A script file in `carpeta` of a scene heading, the given element (an FDX "Paragraph" or a
+// ".guion" "Elemento", as XML) and a closing action; its path.
+QString escribirConUnaLinea(const QTemporaryDir &carpeta, const QString &formato,
+                            const QString &elemento)
+{
+    QString contenido;
+    if (formato == u"fdx") {
+        contenido = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<FinalDraft DocumentType=\"Script\"><Content>"
+                                   "<Paragraph Type=\"Scene Heading\"><Text>INT. CASA - DIA</Text>"
+                                   "</Paragraph>%1<Paragraph Type=\"Action\"><Text>Ana sale.</Text>"
+                                   "</Paragraph></Content></FinalDraft>\n")
+                        .arg(elemento);
+    } else {
+        contenido = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<Guion version=\"1\"><Contenido>"
+                                   "<Elemento tipo=\"scene_heading\"><Texto>INT. CASA - DIA</Texto>"
+                                   "</Elemento>%1<Elemento tipo=\"action\"><Texto>Ana sale.</Texto>"
+                                   "</Elemento></Contenido></Guion>\n")
+                        .arg(elemento);
+    }
+    const QString ruta = carpeta.filePath(QStringLiteral("guion.") + formato);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido.toUtf8()) <= 0)
+        qFatal("No se pudo escribir %s", qPrintable(ruta));
+    return ruta;
+}
+
+// A Fountain export written to `carpeta`; its path.
+QString escribirFountain(const QTemporaryDir &carpeta, const QString &fountain)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("guion.fountain"));
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(fountain.toUtf8()) <= 0)
+        qFatal("No se pudo escribir %s", qPrintable(ruta));
+    return ruta;
+}
+
+// The paragraph of a Fountain export that follows its scene heading "INT. CASA - DIA".
+QString trasElEncabezado(const QString &fountain)
+{
+    const QStringList bloques = fountain.split(QStringLiteral("\n\n"));
+    const qsizetype encabezado = bloques.indexOf(QStringLiteral("INT. CASA - DIA"));
+    return encabezado < 0 ? QString() : bloques.value(encabezado + 1);
 }
 
 } // namespace
@@ -311,8 +347,8 @@ private Q_SLOTS:
 
     // A line that ends in spaces, tabs or no-break spaces goes out to each format and comes back
     // with every run where it was. ".guion" and ".fdx" keep the blanks too, and a second export
-    // is the first; Fountain, whose readers all trim a line's end, leaves out the blanks there
-    // that no style holds.
+    // is the first. Fountain writes emphasis around what is not blank, and its readers all trim
+    // a line's end: the line comes back with its blanks outside the styles, less those at its end.
     void unaLineaQueTerminaEnBlancosVuelveConSusTramos_data()
     {
         QTest::addColumn<QString>("formato");
@@ -378,10 +414,132 @@ private Q_SLOTS:
         const QJsonObject linea = vuelta.at(indice).toObject();
         QCOMPARE(linea.value(QStringLiteral("tipo")).toString(), tipo);
         const QList<Tramo> esperados
-            = formato == u"fountain" ? sinBlancosFinalesSinEstilo(*tramos) : *tramos;
+            = formato == u"fountain" ? comoVuelvenDeFountain(*tramos) : *tramos;
         QCOMPARE(descritos(Renglon(linea, tramosDeHtml).tramos), descritos(esperados));
         if (formato != u"fountain")
             QCOMPARE(segundo, archivo);
+    }
+
+    // Emphasis opens and closes at characters that are not blank: the blanks a styled run of an
+    // FDX file starts or ends with are written outside its marks, where other Fountain readers
+    // (fountain-js here) take the marks for emphasis rather than print them. The line comes back
+    // with those blanks outside the style, and without the blanks at its end.
+    void elEnfasisAbreYCierraJuntoALetras_data()
+    {
+        QTest::addColumn<QString>("textos"); // the "Text" elements of an FDX action
+        QTest::addColumn<QString>("linea"); // the action in the Fountain export
+        QTest::newRow("negrita que termina en un espacio")
+            << R"(<Text>Hola </Text><Text Style="Bold">mundo </Text>)"
+            << "Hola **mundo** ";
+        QTest::newRow("cursiva que termina en tres espacios")
+            << R"(<Text>Ana dice </Text><Text Style="Italic">tres   </Text>)"
+            << "Ana dice *tres*   ";
+        QTest::newRow("cursiva que termina en un tabulador")
+            << R"(<Text>Ana </Text><Text Style="Italic">final&#9;</Text>)"
+            << "Ana *final*\t";
+        QTest::newRow("negrita en medio con su espacio")
+            << R"(<Text>Hola </Text><Text Style="Bold">mundo </Text><Text>adios</Text>)"
+            << "Hola **mundo** adios";
+        QTest::newRow("negrita que empieza con un espacio")
+            << R"(<Text>Ana</Text><Text Style="Bold"> entra</Text><Text>.</Text>)"
+            << "Ana **entra**.";
+        QTest::newRow("negrita con un espacio de no separación")
+            << R"(<Text Style="Bold">Ana&#160;</Text><Text>sale</Text>)"
+            << QStringLiteral("**Ana**\u00a0sale");
+        QTest::newRow("subrayado con su espacio")
+            << R"(<Text Style="Underline">Ana entra </Text><Text>luego</Text>)"
+            << "_Ana entra_ luego";
+        QTest::newRow("negrita subrayada con su espacio")
+            << R"(<Text>Ya </Text><Text Style="Bold+Underline">voy </Text><Text>luego</Text>)"
+            << "Ya **_voy_** luego";
+        QTest::newRow("subrayado que abarca una negrita y termina en un espacio")
+            << R"(<Text Style="Underline">Ana lee la </Text><Text Style="Bold+Underline">carta)"
+               R"(</Text><Text Style="Underline"> hoy </Text><Text>y sale</Text>)"
+            << "_Ana lee la **carta** hoy_ y sale";
+    }
+
+    void elEnfasisAbreYCierraJuntoALetras()
+    {
+        QFETCH(QString, textos);
+        QFETCH(QString, linea);
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString fdx = escribirConUnaLinea(
+            carpeta, QStringLiteral("fdx"),
+            QStringLiteral("<Paragraph Type=\"Action\">%1</Paragraph>").arg(textos));
+        const auto [lineas, fountain]
+            = abiertoYExportado(LectorFdx::leer(leerArchivo(fdx)).elementos, u"fountain"_s);
+        QCOMPARE(lineas.size(), 3);
+        QCOMPARE(trasElEncabezado(fountain), linea);
+
+        const QString ruta = escribirFountain(carpeta, fountain);
+        const QJsonArray suyos = leidoPorFountainJs(fountain);
+        QCOMPARE(suyos.size(), 3);
+        const QString suHtml = suyos.at(1)[QStringLiteral("html")].toString();
+        QVERIFY2(suHtml.contains(u"<span") && !suHtml.contains(u'*') && !suHtml.contains(u'_'),
+                 qPrintable(suHtml));
+
+        const auto [vuelta, segundo]
+            = abiertoYExportado(LectorFountain::leer(leerArchivo(ruta)), u"fountain"_s);
+        QCOMPARE(vuelta.size(), 3);
+        const QList<Tramo> escritos = Renglon(lineas.at(1).toObject(), tramosDeHtml).tramos;
+        QCOMPARE(descritos(Renglon(vuelta.at(1).toObject(), tramosDeHtml).tramos),
+                 descritos(comoVuelvenDeFountain(escritos)));
+    }
+
+    // A transition or a centred line goes out to Fountain without the blanks its text ends
+    // with, which the ".guion" and FDX readers keep as typed: bare "CUT TO:" is a transition to
+    // every Fountain reader, and a centred line stays centred. Each reads back as the same
+    // element with its text trimmed, as our reader trims every Fountain line.
+    void unaLineaAlineadaSaleSinLosBlancosDelFinal_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("linea"); // in the Fountain export
+        const QList<std::tuple<const char *, QString, QString, QString>> lineas {
+            {"transición, un espacio", u"transition"_s, u"CUT TO: "_s, u"CUT TO:"_s},
+            {"transición, seis espacios", u"transition"_s, u"CUT TO:      "_s, u"CUT TO:"_s},
+            {"transición, dos tabuladores", u"transition"_s, u"CUT TO:\t\t"_s, u"CUT TO:"_s},
+            {"transición forzada, un espacio", u"transition"_s, u"CORTE A: "_s, u"> CORTE A:"_s},
+            {"acto, seis espacios", u"act"_s, u"ACTO DOS      "_s, u"> ACTO DOS <"_s},
+        };
+        for (const QString &formato : {u"guion"_s, u"fdx"_s}) {
+            for (const auto &[nombre, tipo, texto, linea] : lineas)
+                QTest::newRow(qPrintable(formato + u": " + QString::fromUtf8(nombre)))
+                    << formato << tipo << texto << linea;
+        }
+    }
+
+    void unaLineaAlineadaSaleSinLosBlancosDelFinal()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        QFETCH(QString, linea);
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString elemento = formato == u"fdx"
+            ? QStringLiteral("<Paragraph Type=\"%1\"><Text>%2</Text></Paragraph>")
+                  .arg(tipo == u"act" ? u"New Act"_s : u"Transition"_s, texto)
+            : QStringLiteral("<Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>").arg(tipo, texto);
+        const QString origen = escribirConUnaLinea(carpeta, formato, elemento);
+        const QJsonArray leidos = leidosDe(formato, leerArchivo(origen));
+        QCOMPARE(leidos.size(), 3);
+        QCOMPARE(leidos.at(1)[QStringLiteral("texto")].toString(), texto);
+        const auto [lineas, fountain] = abiertoYExportado(leidos, u"fountain"_s);
+        QCOMPARE(trasElEncabezado(fountain), linea);
+
+        const QString ruta = escribirFountain(carpeta, fountain);
+        const QJsonArray suyos = leidoPorFountainJs(fountain);
+        QCOMPARE(suyos.size(), 3);
+        QCOMPARE(suyos.at(1)[QStringLiteral("tipo")].toString(),
+                 tipo == u"act" ? u"centered"_s : tipo);
+        const QJsonArray vuelta = LectorFountain::leer(leerArchivo(ruta));
+        QCOMPARE(vuelta.size(), 3);
+        QCOMPARE(vuelta.at(1)[QStringLiteral("tipo")].toString(), tipo);
+        QCOMPARE(vuelta.at(1)[QStringLiteral("texto")].toString(),
+                 Blancos::recortar(texto).toString());
     }
 
     void fountainJsVeLosMismosElementos_data() { unaVueltaDejaLasMismasLineas_data(); }

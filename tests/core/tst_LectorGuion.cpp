@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -716,16 +717,18 @@ private Q_SLOTS:
     }
 
     // Where the reader trims a line (a cue's end, the blanks a speech opens with, an XML
-    // element's layout) and the HTML keeps them as written, the core cuts the runs to the text:
-    // the line keeps every run on what is left.
-    void unaLineaRecortadaConservaSusTramos_data()
+    // element's layout) or keeps the blanks the writer typed at its end, and the HTML has them as
+    // written or not at all, the core places the runs on the text: the line keeps every run on
+    // what both have, and the blanks only the text has are plain. Read from a file on disk.
+    void unaLineaConservaSusTramosConMasOMenosBlancosQueSuHtml_data()
     {
         QTest::addColumn<QString>("tipo");
-        QTest::addColumn<QString>("texto"); // inside "Texto" and, with its runs, inside "Html"
-        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("texto"); // inside "Texto"
+        QTest::addColumn<QString>("html"); // inside "Html"
         QTest::addColumn<QString>("leido");
         QTest::addColumn<QString>("tramos"); // the runs the core holds, as HTML
         const QString negrita = u"<span style=\"font-weight: bold\">"_s;
+        const QString cursiva = u"<span style=\"font-style: italic\">"_s;
         const QString subrayado = u"<span style=\"text-decoration: underline\">"_s;
         const QString fin = u"</span>"_s;
         QTest::newRow("un personaje con blancos al final")
@@ -741,20 +744,48 @@ private Q_SLOTS:
             << u"action"_s << u"\n      Ana entra. \n    "_s
             << u"\n      Ana %1entra%2. \n    "_s.arg(negrita, fin) << u"Ana entra."_s
             << u"Ana %1entra%2."_s.arg(negrita, fin);
+        QTest::newRow("una acción que termina en un espacio que su HTML no tiene")
+            << u"action"_s << u"Texto con mas blancos "_s
+            << u"Texto con mas %1blancos%2"_s.arg(negrita, fin) << u"Texto con mas blancos "_s
+            << u"Texto con mas %1blancos%2 "_s.arg(negrita, fin);
+        QTest::newRow("un diálogo que termina en un tabulador y un espacio de no separación")
+            << u"dialogue"_s << u"Hola a todos.\t\u00a0"_s
+            << u"%1Hola%2 a todos."_s.arg(cursiva, fin) << u"Hola a todos.\t\u00a0"_s
+            << u"%1Hola%2 a todos.\t\u00a0"_s.arg(cursiva, fin);
+        QTest::newRow("un subrayado al final y dos espacios que su HTML no tiene")
+            << u"action"_s << u"Ana entra  "_s << u"Ana %1entra%2"_s.arg(subrayado, fin)
+            << u"Ana entra  "_s << u"Ana %1entra%2  "_s.arg(subrayado, fin);
+        QTest::newRow("un encabezado con un espacio que su HTML no tiene")
+            << u"scene_heading"_s << u"INT. CASA - DÍA "_s
+            << u"INT. CASA - %1DÍA%2"_s.arg(negrita, fin) << u"INT. CASA - DÍA "_s
+            << u"INT. CASA - %1DÍA%2 "_s.arg(negrita, fin);
+        QTest::newRow("una acción con una sangría que su HTML no tiene")
+            << u"action"_s << u"   Calle Mayor 3"_s << u"Calle %1Mayor%2 3"_s.arg(negrita, fin)
+            << u"   Calle Mayor 3"_s << u"   Calle %1Mayor%2 3"_s.arg(negrita, fin);
+        QTest::newRow("un diálogo que abre con blancos y termina en uno que su HTML no tiene")
+            << u"dialogue"_s << u"  Hola ya "_s << u"  Hola %1ya%2"_s.arg(negrita, fin)
+            << u"Hola ya "_s << u"Hola %1ya%2 "_s.arg(negrita, fin);
     }
 
-    void unaLineaRecortadaConservaSusTramos()
+    void unaLineaConservaSusTramosConMasOMenosBlancosQueSuHtml()
     {
         QFETCH(QString, tipo);
         QFETCH(QString, texto);
         QFETCH(QString, html);
         QFETCH(QString, leido);
         QFETCH(QString, tramos);
-        const QJsonArray lineas
-            = leerCuerpo(u"<Contenido><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html>"
-                         u"</Elemento></Contenido>"_s.arg(tipo, texto.toHtmlEscaped(),
-                                                          html.toHtmlEscaped()))[u"contenido"]
-                  .toArray();
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        QFile archivo(carpeta.filePath(u"Linea.guion"_s));
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">"
+                      u"<Contenido><Elemento tipo=\"%1\"><Texto>%2</Texto><Html>%3</Html>"
+                      u"</Elemento></Contenido></Guion>\n"_s
+                          .arg(tipo, texto.toHtmlEscaped(), html.toHtmlEscaped())
+                          .toUtf8());
+        archivo.close();
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QJsonArray lineas = LectorGuion::leer(archivo.readAll())[u"contenido"].toArray();
         QCOMPARE(lineas.size(), 1);
         QCOMPARE(lineas[0][u"texto"].toString(), leido);
 
