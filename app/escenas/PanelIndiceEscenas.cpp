@@ -244,9 +244,20 @@ PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
     m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setCursor(Qt::PointingHandCursor);
+    // A click takes the text to the scene and leaves the keyboard here, so the arrow keys go on
+    // through the rows and Ctrl+C copies the row; the arrow keys only choose a row, and the
+    // caret stays where the click put it.
     connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &indice) {
-        elegir(indice.data(ModeloFilasEscenas::rolId).toString());
+        const QString id = indice.data(ModeloFilasEscenas::rolId).toString();
+        elegir(id);
+        if (m_control && m_control->vista)
+            m_control->vista->llevarA(id);
     });
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &indice) {
+                if (indice.isValid())
+                    elegir(indice.data(ModeloFilasEscenas::rolId).toString());
+            });
     m_tabla->addWidget(m_sinFilas);
     m_tabla->addWidget(m_lista);
     m_cuerpo->tabla = m_tabla;
@@ -495,6 +506,7 @@ void PanelIndiceEscenas::actualizarFilas()
             filas.append(fila);
     }
     m_modelo->ponerFilas(filas);
+    seguirSeleccionada();
     actualizarColumnas();
     actualizarAncho();
     if (filas.isEmpty()) {
@@ -544,11 +556,25 @@ void PanelIndiceEscenas::colocarAsa()
 
 void PanelIndiceEscenas::elegir(const QString &id)
 {
+    if (m_seleccionada == id)
+        return;
     m_seleccionada = id;
     m_modelo->ponerSeleccionada(id);
     mostrarDetalle();
-    if (m_control && m_control->vista)
-        m_control->vista->ir(id);
+}
+
+void PanelIndiceEscenas::seguirSeleccionada()
+{
+    if (!m_seleccionada)
+        return;
+    const QList<FilaEscena> &filas = m_modelo->filas();
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        if (filas.at(i).id == *m_seleccionada) {
+            m_lista->selectionModel()->setCurrentIndex(m_modelo->index(int(i)),
+                                                       QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
 }
 
 void PanelIndiceEscenas::mostrarDetalle()

@@ -61,6 +61,7 @@ protected:
 
 private:
     friend class tst_PanelIndiceEscenas;
+    friend class tst_MenusDelEditorNativo;
     class Asa;
     class Divisor;
     class Cuerpo;
@@ -93,6 +94,9 @@ private:
     void actualizarAncho();
     void colocarAsa();
     void elegir(const QString &id);
+    // The list's current row on the chosen scene again once the rows are new, so the arrow keys
+    // go on from it.
+    void seguirSeleccionada();
     void mostrarDetalle();
     // Closing the panel ends its filters and selection; the detail saves as it goes.
     void reiniciar();

@@ -192,6 +192,7 @@ private:
         m_disposicion.beginLayout();
         m_lineas = 0;
         m_sobra = false;
+        std::optional<QTextBoundaryFinder> cortes;
         qreal y = 0;
         for (QTextLine linea = m_disposicion.createLine(); linea.isValid();
              linea = m_disposicion.createLine()) {
@@ -204,9 +205,30 @@ private:
             }
             y += linea.height();
             ++m_lineas;
+            if (parteUnaPalabra(linea, cortes)) {
+                m_sobra = true;
+                break;
+            }
         }
         m_disposicion.endLayout();
         m_alto = y;
+    }
+
+    // A line that ends inside a word: the word is wider than the box, and the layout broke it
+    // where the line was full. A word is never printed in two pieces ("AMANECE" over "R", which
+    // reads as two words): that line is the last one shown and ends in an ellipsis, as a text
+    // too tall for its box does, and as a label cut short on screen reads.
+    // The text's break opportunities are found once per layout, and only when a line ends
+    // beside a letter.
+    bool parteUnaPalabra(const QTextLine &linea, std::optional<QTextBoundaryFinder> &cortes) const
+    {
+        const int fin = linea.textStart() + linea.textLength();
+        if (fin <= 0 || fin >= m_texto.size() || m_texto.at(fin - 1).isSpace())
+            return false;
+        if (!cortes)
+            cortes.emplace(QTextBoundaryFinder::Line, m_texto);
+        cortes->setPosition(fin);
+        return !cortes->isAtBoundary();
     }
 
     // Cuts the text after the last line shown, leaving room on it for the ellipsis, and lays it

@@ -34,7 +34,8 @@ namespace PdfReporte {
 inline constexpr qreal margen = 36;
 
 // How a text is set: its font (none measures 10 points for an empty text), colour and
-// alignment; lines always wrap at word boundaries.
+// alignment; lines always wrap at word boundaries. A word wider than the box is never broken
+// across lines: the text ends on it, cut short with an ellipsis.
 struct Atributos
 {
     std::optional<QFont> fuente;

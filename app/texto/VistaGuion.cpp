@@ -444,7 +444,22 @@ void VistaGuion::ir(const QString &id)
     ponerCursor(cursor);
     setFocus();
     m_texto->setFocus();
+    desplazarHastaBloque(bloque);
+}
 
+void VistaGuion::llevarA(const QString &id)
+{
+    const QTextBlock bloque = bloqueDe(id);
+    if (!bloque.isValid())
+        return;
+    QTextCursor cursor(m_documento);
+    cursor.setPosition(bloque.position());
+    ponerCursor(cursor);
+    desplazarHastaBloque(bloque);
+}
+
+void VistaGuion::desplazarHastaBloque(const QTextBlock &bloque)
+{
     const auto marco = m_disposicion->marcoRenglon(bloque.position());
     if (!marco) {
         m_texto->ensureVisible();

@@ -142,6 +142,9 @@ public:
     void redecorarTodo();
     // Caret to the start of the line, focus, and the line 24 pt under the top of the view.
     void ir(const QString &id);
+    // The same, leaving the keyboard where it is: a list that takes the text to a line keeps
+    // its arrow keys and its copy.
+    void llevarA(const QString &id);
     // Scrolls so that the top of sheet `hoja` (from 0) stands at the top of the view.
     void irAHoja(int hoja);
     // The scene heading at or above the caret, and whether the caret is on it.
@@ -693,6 +696,8 @@ Q_SIGNALS:
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
     void desplazarHasta(qreal arribaEscena);
+    // The same for the top of a paragraph's line, 24 pt under the top of the view.
+    void desplazarHastaBloque(const QTextBlock &bloque);
     QList<QTextLayout::FormatRange> parrafoMostrado(const QTextBlock &bloque) const;
     QTextBlock bloqueDe(const QString &id) const;
     void ajustarEscena();

@@ -9,7 +9,9 @@
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "escenas/DetalleEscena.h"
 #include "escenas/PanelIndiceEscenas.h"
+#include "escenas/TablaEscenas.h"
 #include "menus/MenuDeLaWeb.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
@@ -447,6 +449,87 @@ private Q_SLOTS:
         QCOMPARE(portapapeles(), fila);
         for (const auto &elegida : elegidas)
             QCOMPARE(elegida->size(), 0);
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // A click on a row of the scene index takes the pages to its scene and gives the index the
+    // keyboard. In the main window, with a real click on the row and real keys through the
+    // window, the arrow keys then choose the next and the previous rows (their detail below)
+    // and leave the caret where the click put it, and Ctrl+C copies the chosen row: Edición ▸
+    // Copiar cannot act there, so the key stays the list's.
+    void unClicEnElIndiceLeDaElTeclado_data()
+    {
+        QTest::addColumn<int>("clic");
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<QList<int>>("elegidas"); // the row chosen after each key
+
+        QTest::newRow("abajo desde la primera")
+            << 0 << QList<int> {Qt::Key_Down, Qt::Key_Down} << QList<int> {1, 2};
+        QTest::newRow("abajo y arriba desde la segunda")
+            << 1 << QList<int> {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << QList<int> {2, 1, 0};
+    }
+    void unClicEnElIndiceLeDaElTeclado()
+    {
+        QFETCH(int, clic);
+        QFETCH(QList<int>, teclas);
+        QFETCH(QList<int>, elegidas);
+        const QStringList lineas {u"INT. FARO - NOCHE"_s,    u"Lucas enciende la luz."_s,
+                                  u"EXT. MUELLE - DÍA"_s,    u"Las gaviotas gritan."_s,
+                                  u"INT. TABERNA - NOCHE"_s, u"Marta cuenta monedas."_s};
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Muelle"_s);
+        QStringList tipadas;
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            tipadas.append((i % 2 ? u"action|"_s : u"scene_heading|"_s) + lineas.at(i));
+        QVERIFY(escribirGuion(codigo, tipadas));
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia-indice"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        editor->control().acciones().abrir(u"indiceEscenas"_s);
+        auto *indice = ventana.findChild<PanelIndiceEscenas *>();
+        QVERIFY(indice);
+        QTRY_COMPARE(indice->m_modelo->rowCount(), 3);
+        QListView *lista = indice->m_lista;
+        QTRY_VERIFY(lista->isVisible());
+        const auto idDe = [indice](int fila) {
+            return indice->m_modelo->filas().at(fila).id;
+        };
+        const auto elegida = [indice]() -> QString {
+            return indice->m_detalle ? indice->m_detalle->fila().id : QString();
+        };
+
+        const QRect caja = lista->visualRect(indice->m_modelo->index(clic));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, caja.center());
+        QCOMPARE(vista.cursor().position(), vista.inicios().value(idDe(clic), -1));
+        QCOMPARE(elegida(), idDe(clic));
+        const int caret = vista.cursor().position();
+
+        for (qsizetype i = 0; i < teclas.size(); ++i) {
+            QTest::keyClick(ventana.windowHandle(), Qt::Key(teclas.at(i)));
+            QCOMPARE(elegida(), idDe(elegidas.at(i)));
+            QCOMPARE(vista.cursor().position(), caret);
+        }
+
+        QMenu *edicion = menuTitulado(*ventana.menuBar(), u"&Edición"_s);
+        QVERIFY(edicion);
+        QAction *copiar = entrada(*edicion, u"Copiar"_s);
+        QVERIFY(copiar);
+        QTRY_VERIFY(!copiar->isEnabled());
+        const QString fila
+            = indice->m_modelo->index(elegidas.last()).data(Qt::DisplayRole).toString();
+        QVERIFY(fila.contains(indice->m_modelo->filas().at(elegidas.last()).locacion));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(ventana.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), fila);
+        QCOMPARE(vista.cursor().position(), caret);
+        QCOMPARE(parrafos(vista), lineas);
         Navegacion::shared().setGuion(std::nullopt);
     }
 

@@ -1244,6 +1244,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(editor));
         clicEnFila(*p, 1);
         QCOMPARE(vista.cursor().position(), vista.inicios().value("eb", -1));
+        // The click leaves the keyboard in the index; the pages take it back at the heading.
+        vista.ir(u"eb"_s);
+        QVERIFY(vista.hasFocus());
         // Typed in front of the prefix, the heading loses it once the pages are laid out again.
         QTest::keyClicks(vista.viewport(), "X");
         QTRY_COMPARE_WITH_TIMEOUT(p->m_modelo->filas().at(1).locacion,

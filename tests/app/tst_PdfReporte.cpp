@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -338,26 +339,29 @@ private Q_SLOTS:
         QVERIFY(qGray(pagina.pixel(306, int(58 + simple.y + simple.alto / 2))) > 250);
     }
 
-    // A cell shows its whole text while it fits a page, a stretch without a break cut to 200
-    // characters and an ellipsis as ever; a text of words too long for a page shows the lines
-    // that fit under the header, the last ending with the same ellipsis, and its row stays on
-    // its page.
+    // A cell shows its whole text while it fits a page; a stretch without a break wider than
+    // the column is never broken over lines: it shows one line of it, ending with an ellipsis.
+    // A text of words too long for a page shows the lines that fit under the header, the last
+    // ending with the same ellipsis, and its row stays on its page.
     void unaCeldaMuestraLoQueCabe_data()
     {
         QTest::addColumn<QString>("nombre");
-        QTest::addColumn<QString>("mostrado");
-        QTest::newRow("corto") << u"Ana María López"_s << u"AnaMaríaLópez"_s;
+        QTest::addColumn<QString>("mostrado"); // none: checked by its shape below
+        // Its words up to one too wide, and of that a start on one line and an ellipsis.
+        QTest::addColumn<bool>("cortada");
+        QTest::newRow("corto") << u"Ana María López"_s << u"AnaMaríaLópez"_s << false;
         QTest::newRow("palabras que caben")
-            << u"palabra "_s.repeated(250).trimmed() << u"palabra"_s.repeated(250);
-        QTest::newRow("sin cortes")
-            << u"N"_s + QString(99999, u'x') << u"N"_s + QString(199, u'x') + QChar(0x2026);
-        // What shows of it is a page of words, so it is checked by its shape below.
-        QTest::newRow("palabras de sobra") << u"palabra "_s.repeated(12500) << QString();
+            << u"palabra "_s.repeated(250).trimmed() << u"palabra"_s.repeated(250) << false;
+        QTest::newRow("sin cortes") << u"N"_s + QString(99999, u'x') << QString() << true;
+        QTest::newRow("sin cortes tras una palabra")
+            << u"Ana N"_s + QString(300, u'x') << QString() << true;
+        QTest::newRow("palabras de sobra") << u"palabra "_s.repeated(12500) << QString() << false;
     }
     void unaCeldaMuestraLoQueCabe()
     {
         QFETCH(QString, nombre);
         QFETCH(QString, mostrado);
+        QFETCH(bool, cortada);
         Tabla tabla;
         tabla.columnas
             = {Columna {u"Nombre"_s, 1, Qt::AlignLeft}, Columna {u"Escenas"_s, 1, Qt::AlignLeft}};
@@ -378,6 +382,26 @@ private Q_SLOTS:
         celda.remove(u"Luis"_s);
         if (!mostrado.isEmpty()) {
             QCOMPARE(celda, mostrado);
+            return;
+        }
+        if (cortada) {
+            // Whole words up to the one too wide, and of that one a line and an ellipsis.
+            QStringList impresas;
+            for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+                if (palabra.caja.left() >= 36 && palabra.caja.left() < 36 + 270
+                    && palabra.caja.top() > 58 + fila.y && palabra.caja.top() < 792 - 34) {
+                    impresas.append(palabra.texto);
+                    QVERIFY(palabra.caja.right() <= 36 + 270);
+                }
+            }
+            QVERIFY(!impresas.isEmpty());
+            const QStringList palabras = nombre.split(u' ');
+            QCOMPARE(impresas.size(), palabras.size());
+            QCOMPARE(impresas.first(impresas.size() - 1), palabras.first(palabras.size() - 1));
+            const QString ultima = impresas.last();
+            QVERIFY2(ultima.endsWith(QChar(0x2026)), qPrintable(ultima));
+            QVERIFY2(palabras.last().startsWith(ultima.chopped(1)), qPrintable(ultima));
+            QVERIFY(ultima.size() > 10);
             return;
         }
         // The header and the row fill the page; the text is cut where a line ends.

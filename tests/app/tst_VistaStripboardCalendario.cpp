@@ -7,10 +7,10 @@
 #include "calendario/BannerVista.h"
 #include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
-#include "ventana/AccionesEditor.h"
 #include "reportes/DisenoReporte.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/TiraStrip.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QLabel>
@@ -328,6 +329,86 @@ private Q_SLOTS:
         for (int i = 0; i < pdf.paginas(); ++i)
             todo += pdf.texto(i) + u' ';
         QVERIFY2(todo.contains(u"BAR"_s) && !todo.contains(u"CASA"_s), qPrintable(todo));
+    }
+
+    // A label too wide for its field in the exported PDF breaks between words, and a word too
+    // wide for the field is never printed in two pieces: the label ends on it, cut short with
+    // an ellipsis, as the strips on screen cut it. The board is exported through its button
+    // with the default layout, whose time of day is 45 points wide.
+    void exportarUnaEtiquetaQueNoCabeNoParteSusPalabras_data()
+    {
+        QTest::addColumn<QString>("encabezado");
+        QTest::addColumn<QString>("etiqueta"); // of the heading, too wide for its field
+
+        QTest::newRow("la hora, una palabra")
+            << u"INT. HABITACIÓN DE ANA - AMANECER"_s << u"AMANECER"_s;
+        QTest::newRow("la hora, una palabra con acento")
+            << u"EXT. PATIO - CONTINUACIÓN"_s << u"CONTINUACIÓN"_s;
+        QTest::newRow("la hora, varias palabras")
+            << u"INT. COCINA - MOMENTOS DESPUÉS"_s << u"MOMENTOS DESPUÉS"_s;
+        QTest::newRow("el set, una palabra")
+            << u"INT. OTORRINOLARINGOLOGÍAELECTROENCEFALOGRAFÍAYNEUMONOULTRAMICROSCÓPICOS - DÍA"_s
+            << u"OTORRINOLARINGOLOGÍAELECTROENCEFALOGRAFÍAYNEUMONOULTRAMICROSCÓPICOS"_s;
+        QTest::newRow("el set, varias palabras")
+            << u"INT. CASA DE LA OTORRINOLARINGOLOGÍAELECTROENCEFALOGRAFÍAYNEUMONOULTRAMICROSCÓPICOS - DÍA"_s
+            << u"CASA DE LA OTORRINOLARINGOLOGÍAELECTROENCEFALOGRAFÍAYNEUMONOULTRAMICROSCÓPICOS"_s;
+    }
+    void exportarUnaEtiquetaQueNoCabeNoParteSusPalabras()
+    {
+        QFETCH(QString, encabezado);
+        QFETCH(QString, etiqueta);
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            return std::optional(carpeta.filePath(pedido.nombre));
+        });
+        Guion g;
+        g.contenido = QJsonArray {linea("ea", "scene_heading", encabezado, dia("2024-02-05", 1)),
+                                  linea("ea1", "action", u"Uno."_s)};
+        VistaStripboardCalendario *vista = m_banco.abrir(g);
+        QVERIFY(vista);
+        QTest::mouseClick(botonExportar(vista), Qt::LeftButton);
+        const QString ruta = carpeta.filePath(u"calendario-stripboard.pdf"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ruta) && QFileInfo(ruta).size() > 0, 20000);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba pdf(archivo.readAll());
+        QVERIFY(pdf.valido());
+        QStringList impresas;
+        for (int i = 0; i < pdf.paginas(); ++i) {
+            for (const PdfPrueba::Palabra &palabra : pdf.palabras(i))
+                impresas.append(palabra.texto);
+        }
+
+        const QChar elipsis(0x2026);
+        const QStringList palabras = etiqueta.split(u' ');
+        // No piece of a word printed as a word of its own.
+        for (const QString &impresa : std::as_const(impresas)) {
+            if (palabras.contains(impresa) || impresa.endsWith(elipsis))
+                continue;
+            for (const QString &palabra : palabras) {
+                QVERIFY2(!palabra.contains(impresa),
+                         qPrintable(
+                             u"«%1» de «%2» en: %3"_s.arg(impresa, palabra, impresas.join(u' '))));
+            }
+        }
+        // The label ends on the word that does not fit, cut short with an ellipsis; the words
+        // before it read whole.
+        QString cortada;
+        for (const QString &impresa : std::as_const(impresas)) {
+            if (impresa.endsWith(elipsis) && impresa.size() > 1)
+                cortada = impresa.chopped(1);
+        }
+        QVERIFY2(!cortada.isEmpty(), qPrintable(impresas.join(u' ')));
+        qsizetype cortadaEn = -1;
+        for (qsizetype i = 0; i < palabras.size() && cortadaEn < 0; ++i) {
+            if (palabras.at(i).startsWith(cortada) && cortada.size() < palabras.at(i).size())
+                cortadaEn = i;
+        }
+        QVERIFY2(cortadaEn >= 0, qPrintable(cortada));
+        for (const QString &palabra : palabras.first(cortadaEn))
+            QVERIFY2(impresas.contains(palabra), qPrintable(palabra));
     }
 
     // The banner's time fields store through the shared time rule; the rebuilt row reads it
