@@ -166,8 +166,11 @@ private:
         for (const Tramo &tramo : tramos) {
             if (leidos <= 0)
                 break;
-            const QString propio
-                = conSaltos(acortado(tramo.texto.first(std::min(leidos, tramo.texto.size()))));
+            const QFont fuente = tramo.formato ? tramo.formato->font().resolve(m_disposicion.font())
+                                               : m_disposicion.font();
+            const QString propio = palabrasQueCaben(
+                conSaltos(acortado(tramo.texto.first(std::min(leidos, tramo.texto.size())))),
+                fuente);
             leidos -= tramo.texto.size();
             if (tramo.formato) {
                 QTextLayout::FormatRange rango;
@@ -178,6 +181,35 @@ private:
             }
             m_texto += propio;
         }
+    }
+
+    // A word is never printed in two pieces ("AMANECE" over "R" reads as two words): one wider
+    // than the box is cut short where it fills a line and ends in an ellipsis, as a label cut
+    // short on screen reads, and the text goes on after it.
+    QString palabrasQueCaben(const QString &texto, const QFont &fuente) const
+    {
+        const QFontMetricsF medidas(resuelta(fuente));
+        if (medidas.horizontalAdvance(texto) <= m_ancho)
+            return texto;
+        QTextBoundaryFinder cortes(QTextBoundaryFinder::Line, texto);
+        QString resultado;
+        qsizetype desde = 0;
+        for (qsizetype hasta = cortes.toNextBoundary(); hasta != -1;
+             hasta = cortes.toNextBoundary()) {
+            const QString tramo = texto.mid(desde, hasta - desde);
+            desde = hasta;
+            qsizetype letras = tramo.size();
+            while (letras > 0 && tramo.at(letras - 1).isSpace())
+                --letras;
+            const QString palabra = tramo.first(letras);
+            if (medidas.horizontalAdvance(palabra) <= m_ancho) {
+                resultado += tramo;
+                continue;
+            }
+            resultado += medidas.elidedText(palabra, Qt::ElideRight, m_ancho);
+            resultado += tramo.sliced(letras);
+        }
+        return resultado;
     }
 
     // Lays the text out until a line falls below the box: `m_lineas` are shown, and `m_sobra`
@@ -192,7 +224,6 @@ private:
         m_disposicion.beginLayout();
         m_lineas = 0;
         m_sobra = false;
-        std::optional<QTextBoundaryFinder> cortes;
         qreal y = 0;
         for (QTextLine linea = m_disposicion.createLine(); linea.isValid();
              linea = m_disposicion.createLine()) {
@@ -205,30 +236,9 @@ private:
             }
             y += linea.height();
             ++m_lineas;
-            if (parteUnaPalabra(linea, cortes)) {
-                m_sobra = true;
-                break;
-            }
         }
         m_disposicion.endLayout();
         m_alto = y;
-    }
-
-    // A line that ends inside a word: the word is wider than the box, and the layout broke it
-    // where the line was full. A word is never printed in two pieces ("AMANECE" over "R", which
-    // reads as two words): that line is the last one shown and ends in an ellipsis, as a text
-    // too tall for its box does, and as a label cut short on screen reads.
-    // The text's break opportunities are found once per layout, and only when a line ends
-    // beside a letter.
-    bool parteUnaPalabra(const QTextLine &linea, std::optional<QTextBoundaryFinder> &cortes) const
-    {
-        const int fin = linea.textStart() + linea.textLength();
-        if (fin <= 0 || fin >= m_texto.size() || m_texto.at(fin - 1).isSpace())
-            return false;
-        if (!cortes)
-            cortes.emplace(QTextBoundaryFinder::Line, m_texto);
-        cortes->setPosition(fin);
-        return !cortes->isAtBoundary();
     }
 
     // Cuts the text after the last line shown, leaving room on it for the ellipsis, and lays it

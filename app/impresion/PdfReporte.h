@@ -35,7 +35,7 @@ inline constexpr qreal margen = 36;
 
 // How a text is set: its font (none measures 10 points for an empty text), colour and
 // alignment; lines always wrap at word boundaries. A word wider than the box is never broken
-// across lines: the text ends on it, cut short with an ellipsis.
+// across lines: it is cut short with an ellipsis where it fills a line, and the text goes on.
 struct Atributos
 {
     std::optional<QFont> fuente;
