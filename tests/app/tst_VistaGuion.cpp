@@ -11,6 +11,8 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -922,6 +924,66 @@ private Q_SLOTS:
         QTest::keyClick(vista.viewport(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), cortado);
         QCOMPARE(parrafosDe(vista), QStringList({QStringLiteral("INT. CASA - DIA"), queda}));
+    }
+
+    // Lines pasted over the very text they hold stay the lines they were: their ids, and with
+    // them what the script keeps on each line (its notes, its bookmark), and their flags (a
+    // forced sheet break), as a paste inside one line keeps them. Copied in this view or
+    // pasted from another program's plain text alike, over whole lines or from inside the first
+    // to inside the last.
+    void pegarLasMismasLineasLasConserva_data()
+    {
+        QTest::addColumn<bool>("deOtroPrograma");
+        QTest::addColumn<QString>("seleccion");
+        const QStringList p {QStringLiteral("INT. CASA - DIA"),
+                             QStringLiteral("Primera linea con nota."),
+                             QStringLiteral("Segunda linea marcada."),
+                             QStringLiteral("Tercera linea, la ultima."), QStringLiteral("Fin.")};
+        const QString enteras = u"tramo:" + en(p, 1, "Primera") + u':' + en(p, 3, "ultima.", 7);
+        const QString dentro = u"tramo:" + en(p, 1, "linea") + u':' + en(p, 3, "la ultima");
+        QTest::newRow("líneas enteras copiadas aquí") << false << enteras;
+        QTest::newRow("líneas enteras de otro programa") << true << enteras;
+        QTest::newRow("de dentro a dentro copiadas aquí") << false << dentro;
+        QTest::newRow("de dentro a dentro de otro programa") << true << dentro;
+    }
+    void pegarLasMismasLineasLasConserva()
+    {
+        QFETCH(bool, deOtroPrograma);
+        QFETCH(QString, seleccion);
+        const QJsonObject nota {
+            {QStringLiteral("notas"),
+             QJsonArray {QJsonObject {{QStringLiteral("texto"), QStringLiteral("Revisar")}}}}};
+        const QList<Renglon> mostrados {
+            renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                    QStringLiteral("INT. CASA - DIA")),
+            renglon(QStringLiteral("e2"), QStringLiteral("action"),
+                    QStringLiteral("Primera linea con nota."), nota),
+            renglon(
+                QStringLiteral("e3"), QStringLiteral("action"),
+                QStringLiteral("Segunda linea marcada."),
+                {{QStringLiteral("marcador"), true}, {QStringLiteral("saltoPaginaForzado"), true}}),
+            renglon(QStringLiteral("e4"), QStringLiteral("action"),
+                    QStringLiteral("Tercera linea, la ultima."), nota),
+            renglon(QStringLiteral("e5"), QStringLiteral("action"), QStringLiteral("Fin."))};
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar(mostrados);
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QCOMPARE(vista.leerRenglones(mostrados), mostrados);
+        seleccionar(vista, seleccion);
+        QVERIFY(vista.cursor().hasSelection());
+
+        if (deOtroPrograma)
+            QApplication::clipboard()->setText(
+                vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        else
+            QTest::keyClick(vista.viewport(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(vista.editado);
+        QCOMPARE(vista.leerRenglones(mostrados), mostrados);
     }
 
     void irPoneElRenglon24PuntosBajoElBorde()
