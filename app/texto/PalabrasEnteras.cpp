@@ -13,11 +13,6 @@ bool esDePalabra(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c.isMark();
 }
 
-bool esBlanco(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
-}
-
 // What opens a phrase takes no space after it, as a word's start takes none before it.
 bool abre(QChar c)
 {
@@ -47,6 +42,11 @@ bool dentroDePalabra(const QTextDocument &documento, int posicion)
 }
 
 } // namespace
+
+bool esBlanco(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
 
 bool son(const QTextDocument &documento, int inicio, int fin)
 {

@@ -12,6 +12,9 @@ class QTextDocument;
 // ends): whatever starts or ends inside a word is moved exactly as selected.
 namespace PalabrasEnteras {
 
+// A space, a tab or a no-break space: what parts words on a line.
+bool esBlanco(QChar c);
+
 // Whether [inicio, fin) holds a word and none of its ends falls inside a word.
 bool son(const QTextDocument &documento, int inicio, int fin);
 

@@ -21,11 +21,6 @@ namespace {
 // be the very object the drag was given.
 const QString tipoMimeArrastre = QStringLiteral("application/x-tavorline-arrastre");
 
-bool esBlanco(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
-}
-
 // The first and last characters of the landing text; null at an end that is a line's edge.
 QChar primeroDe(const QList<VistaGuion::RenglonCopiado> &lineas)
 {
@@ -51,6 +46,7 @@ QChar ultimoDe(const QList<VistaGuion::RenglonCopiado> &lineas)
 void espaciar(QList<VistaGuion::RenglonCopiado> &lineas, PalabrasEnteras::Llegada lado)
 {
     using PalabrasEnteras::Borde;
+    using PalabrasEnteras::esBlanco;
     QList<Tramo> &primeros = lineas.first().tramos;
     if (lado.antes == Borde::conEspacio)
         primeros.first().texto.prepend(u' ');
