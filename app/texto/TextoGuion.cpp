@@ -356,7 +356,6 @@ void TextoGuion::mousePressEvent(QGraphicsSceneMouseEvent *evento)
     }
     m_puedeArrastrar = false;
     m_arrastrado = false;
-    m_porPalabras = false;
     const QTextCursor antes = textCursor();
     QGraphicsTextItem::mousePressEvent(evento);
     // The control leaves the selection as it was when the press may start a drag (on the
@@ -382,17 +381,12 @@ void TextoGuion::mouseMoveEvent(QGraphicsSceneMouseEvent *evento)
     if (m_arrastrado || recorrido.manhattanLength() < QApplication::startDragDistance())
         return;
     m_arrastrado = true;
-    const QTextCursor seleccion = textCursor();
-    const bool porPalabras = m_seleccionPorPalabras
-        && *m_seleccionPorPalabras
-            == std::pair(seleccion.selectionStart(), seleccion.selectionEnd());
-    m_vista.arrastrarSeleccion(porPalabras);
+    m_vista.arrastrarSeleccion();
 }
 
 void TextoGuion::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento)
 {
     m_puedeArrastrar = false;
-    m_porPalabras = evento->button() == Qt::LeftButton;
     // A double click on an omitted heading restores its scene instead of selecting a word.
     if (evento->button() == Qt::LeftButton) {
         const int posicion = posicionEn(evento->pos());
@@ -428,14 +422,6 @@ void TextoGuion::mouseReleaseEvent(QGraphicsSceneMouseEvent *evento)
     }
     m_puedeArrastrar = false;
     QGraphicsTextItem::mouseReleaseEvent(evento);
-    // A selection made from a double click, extended word by word while the button was held.
-    if (evento->button() != Qt::LeftButton)
-        return;
-    const QTextCursor seleccion = textCursor();
-    if (std::exchange(m_porPalabras, false) && seleccion.hasSelection())
-        m_seleccionPorPalabras = std::pair(seleccion.selectionStart(), seleccion.selectionEnd());
-    else if (!seleccion.hasSelection())
-        m_seleccionPorPalabras.reset();
 }
 
 void TextoGuion::dragEnterEvent(QGraphicsSceneDragDropEvent *evento)

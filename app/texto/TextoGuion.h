@@ -2,9 +2,6 @@
 
 #include <QGraphicsTextItem>
 
-#include <optional>
-#include <utility>
-
 class VistaGuion;
 
 // The script text inside the graphics scene. Its hidden text control is never allowed to edit:
@@ -53,8 +50,4 @@ private:
     bool m_puedeArrastrar = false;
     // The drag ran: the release that ends the press is no click.
     bool m_arrastrado = false;
-    // The press began with a double click, which selects whole words, and the selection it
-    // left (the ends of a selection made by words, while it stands).
-    bool m_porPalabras = false;
-    std::optional<std::pair<int, int>> m_seleccionPorPalabras;
 };

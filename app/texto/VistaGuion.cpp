@@ -5,6 +5,7 @@
 #include "FormatoTramos.h"
 #include "LecturaRenglones.h"
 #include "Lienzo.h"
+#include "PalabrasEnteras.h"
 #include "TextoGuion.h"
 #include "sesion/ConfiguracionGuion.h"
 
@@ -603,7 +604,13 @@ void VistaGuion::cortar()
         return;
     const Orden orden(*this);
     copiar();
-    reemplazar(cursor(), QString());
+    // Whole words leave as they do when dragged away: no double blank stays behind.
+    QTextCursor salida = cursor();
+    const auto [desde, hasta]
+        = PalabrasEnteras::salida(*m_documento, salida.selectionStart(), salida.selectionEnd());
+    salida.setPosition(desde);
+    salida.setPosition(hasta, QTextCursor::KeepAnchor);
+    reemplazar(salida, QString());
 }
 
 VistaGuion::Orden::Orden(VistaGuion &vista)

@@ -240,9 +240,9 @@ public:
     // Drag and drop of the view's own text (VistaGuionArrastre.cpp).
     // Drags the selection out, carrying what a copy puts on the clipboard. Dropped back into this
     // view it moves there, or is copied with Ctrl held; dropped into another program as a move,
-    // it is deleted here. `porPalabras`: the selection was made by whole words (a double click),
-    // so it lands between words, spaced as a word.
-    void arrastrarSeleccion(bool porPalabras);
+    // it is deleted here. A selection of whole words (`PalabrasEnteras`) lands between words,
+    // spaced as words, and leaves no double blank behind.
+    void arrastrarSeleccion();
     // Whether the data is the drag out of this view that is running now.
     bool arrastrePropio(const QMimeData &datos) const;
     // A drop at a text position (where the caret goes for the drop point): the view's own drag
@@ -733,6 +733,7 @@ private:
     {
         // The dragged text, followed through the edits made while the drag runs.
         QTextCursor origen;
+        // It held whole words when it started.
         bool porPalabras = false;
         // Told apart from any other drag by this mark in its data.
         QByteArray marca;

@@ -3,6 +3,8 @@
 
 #include "VistaGuion.h"
 
+#include "PalabrasEnteras.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -19,33 +21,59 @@ namespace {
 // be the very object the drag was given.
 const QString tipoMimeArrastre = QStringLiteral("application/x-tavorline-arrastre");
 
-bool esDePalabra(QChar c)
+// The first and last characters of the landing text; null at an end that is a line's edge.
+QChar primeroDe(const QList<VistaGuion::RenglonCopiado> &lineas)
 {
-    return c.isLetterOrNumber() || c == u'_' || c.isMark();
+    for (const Tramo &tramo : lineas.first().tramos) {
+        if (!tramo.texto.isEmpty())
+            return tramo.texto.front();
+    }
+    return {};
 }
 
-bool esEspacio(QChar c)
+QChar ultimoDe(const QList<VistaGuion::RenglonCopiado> &lineas)
 {
-    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+    for (auto tramo = lineas.last().tramos.crbegin(); tramo != lineas.last().tramos.crend();
+         ++tramo) {
+        if (!tramo->texto.isEmpty())
+            return tramo->texto.back();
+    }
+    return {};
 }
 
-// The character before and after a position inside its paragraph; a null character past the
-// paragraph's ends.
-QChar antesDe(const QTextBlock &bloque, int posicion)
+// Whole words land spaced as words: a space where a word or a sentence's end stands right next
+// to them, and none of their own blanks where one already stands.
+void espaciar(QList<VistaGuion::RenglonCopiado> &lineas, PalabrasEnteras::Llegada lado)
 {
-    const int i = posicion - bloque.position() - 1;
-    return i >= 0 && i < bloque.text().size() ? bloque.text().at(i) : QChar();
-}
-
-QChar despuesDe(const QTextBlock &bloque, int posicion)
-{
-    const int i = posicion - bloque.position();
-    return i >= 0 && i < bloque.text().size() ? bloque.text().at(i) : QChar();
+    using PalabrasEnteras::Borde;
+    using PalabrasEnteras::esBlanco;
+    QList<Tramo> &primeros = lineas.first().tramos;
+    if (lado.antes == Borde::conEspacio)
+        primeros.first().texto.prepend(u' ');
+    for (auto tramo = primeros.begin(); lado.antes == Borde::sinBlancos && tramo != primeros.end();
+         ++tramo) {
+        while (!tramo->texto.isEmpty() && esBlanco(tramo->texto.front()))
+            tramo->texto.remove(0, 1);
+        if (!tramo->texto.isEmpty())
+            break;
+    }
+    QList<Tramo> &ultimos = lineas.last().tramos;
+    if (lado.despues == Borde::conEspacio)
+        ultimos.last().texto.append(u' ');
+    for (auto tramo = ultimos.rbegin();
+         lado.despues == Borde::sinBlancos && tramo != ultimos.rend(); ++tramo) {
+        while (!tramo->texto.isEmpty() && esBlanco(tramo->texto.back()))
+            tramo->texto.chop(1);
+        if (!tramo->texto.isEmpty())
+            break;
+    }
+    for (VistaGuion::RenglonCopiado &linea : lineas)
+        linea.tramos = Renglon::fusionar(linea.tramos);
 }
 
 } // namespace
 
-void VistaGuion::arrastrarSeleccion(bool porPalabras)
+void VistaGuion::arrastrarSeleccion()
 {
     const QTextCursor seleccion = cursor();
     if (!seleccion.hasSelection() || m_arrastre)
@@ -55,7 +83,10 @@ void VistaGuion::arrastrarSeleccion(bool porPalabras)
     const QByteArray marca
         = QByteArray::number(quintptr(this)) + ':' + QByteArray::number(++m_arrastresHechos);
     datos->setData(tipoMimeArrastre, marca);
-    m_arrastre = Arrastre {seleccion, porPalabras, marca, false};
+    m_arrastre = Arrastre {
+        seleccion,
+        PalabrasEnteras::son(*m_documento, seleccion.selectionStart(), seleccion.selectionEnd()),
+        marca, false};
 
     // The drag belongs to the viewport, which outlives anything a drop does to the text.
     QPointer<VistaGuion> yo(this);
@@ -74,7 +105,12 @@ void VistaGuion::arrastrarSeleccion(bool porPalabras)
         || !terminado.origen.hasSelection())
         return;
     const Orden orden(*this);
-    reemplazar(terminado.origen, QString());
+    QTextCursor salida = terminado.origen;
+    const auto [desde, hasta]
+        = PalabrasEnteras::salida(*m_documento, salida.selectionStart(), salida.selectionEnd());
+    salida.setPosition(desde);
+    salida.setPosition(hasta, QTextCursor::KeepAnchor);
+    reemplazar(salida, QString());
 }
 
 bool VistaGuion::arrastrePropio(const QMimeData &datos) const
@@ -86,17 +122,7 @@ int VistaGuion::puntoDeLlegada(int posicion) const
 {
     if (!m_arrastre || !m_arrastre->porPalabras)
         return posicion;
-    // Inside a word, to its nearer end (its start when both are as near).
-    const QTextBlock bloque = m_documento->findBlock(posicion);
-    if (!esDePalabra(antesDe(bloque, posicion)) || !esDePalabra(despuesDe(bloque, posicion)))
-        return posicion;
-    int inicio = posicion;
-    while (esDePalabra(antesDe(bloque, inicio)))
-        --inicio;
-    int fin = posicion;
-    while (esDePalabra(despuesDe(bloque, fin)))
-        ++fin;
-    return posicion - inicio <= fin - posicion ? inicio : fin;
+    return PalabrasEnteras::limiteCercano(*m_documento, posicion);
 }
 
 void VistaGuion::soltar(const QMimeData &datos, int posicion, bool copiar)
@@ -117,20 +143,9 @@ void VistaGuion::moverTexto(const Arrastre &arrastre, int destino, bool copiar)
     const int inicio = arrastre.origen.selectionStart();
     const int fin = arrastre.origen.selectionEnd();
 
-    // A word leaves with one of the spaces beside it: the one before it when it ends a sentence
-    // or its paragraph, else the one after it, so no double space stays behind.
-    int desde = inicio;
-    int hasta = fin;
-    if (arrastre.porPalabras && !copiar) {
-        const QTextBlock primero = m_documento->findBlock(inicio);
-        const QTextBlock ultimo = m_documento->findBlock(fin);
-        const QChar antes = antesDe(primero, inicio);
-        const QChar despues = despuesDe(ultimo, fin);
-        if (esEspacio(antes) && (despues.isNull() || !esEspacio(despues)))
-            --desde;
-        else if (esEspacio(despues))
-            ++hasta;
-    }
+    // Whole words leave with one of the blanks beside them when two would stay behind.
+    const auto [desde, hasta]
+        = copiar ? std::pair(inicio, fin) : PalabrasEnteras::salida(*m_documento, inicio, fin);
     // Dropped on itself (or on the space that leaves with it), nothing moves.
     if (copiar ? destino > inicio && destino < fin : destino >= desde && destino <= hasta)
         return;
@@ -153,19 +168,10 @@ void VistaGuion::moverTexto(const Arrastre &arrastre, int destino, bool copiar)
             return;
     }
 
-    // Whole words land spaced as words: a space on the side where a word or a sentence's end
-    // stands right next to them.
-    if (arrastre.porPalabras && !lineas.isEmpty()) {
-        const QTextBlock bloque = llegada.block();
-        const QChar antes = antesDe(bloque, llegada.position());
-        const QChar despues = despuesDe(bloque, llegada.position());
-        QList<Tramo> &primeros = lineas.first().tramos;
-        QList<Tramo> &ultimos = lineas.last().tramos;
-        if (!antes.isNull() && !esEspacio(antes) && !primeros.isEmpty())
-            primeros.first().texto.prepend(u' ');
-        if (esDePalabra(despues) && !ultimos.isEmpty())
-            ultimos.last().texto.append(u' ');
-    }
+    if (arrastre.porPalabras && !lineas.isEmpty())
+        espaciar(lineas,
+                 PalabrasEnteras::llegada(*m_documento, llegada.position(), primeroDe(lineas),
+                                          ultimoDe(lineas)));
     ponerCursor(llegada);
     pegarRenglones(lineas);
 }

@@ -144,6 +144,63 @@ int contarPalabras(const QString &texto)
 
 // Paste and drop share the road: a long paste is announced before and after, so the bridge can
 // keep the pasted words out of the writing count.
+// What a line keeps in its format besides its id and type: a new line starts no sheet, hides no
+// scene, joins no pair and proposes nothing.
+constexpr Clave clavesDeRenglon[] = {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva};
+
+void sinClavesDeRenglon(const QTextBlock &renglon)
+{
+    QTextBlockFormat formato = renglon.blockFormat();
+    for (const Clave clave : clavesDeRenglon)
+        formato.clearProperty(clave);
+    QTextCursor(renglon).setBlockFormat(formato);
+}
+
+// The formats of the lines [inicio, fin) runs through, one per line, when `junto` (lines parted
+// by '\n') is the very text there; nothing otherwise. Pasted back over themselves, those lines
+// stay the lines they were: their ids and flags, and with the ids whatever the script keeps on a
+// line (its notes, its marks), as a paste inside one line keeps them.
+std::optional<QList<QTextBlockFormat>> renglonesIguales(const QTextDocument &documento, int inicio,
+                                                        int fin, const QString &junto)
+{
+    QList<QTextBlockFormat> formatos;
+    QString texto;
+    for (QTextBlock bloque = documento.findBlock(inicio);
+         bloque.isValid() && bloque.position() <= fin; bloque = bloque.next()) {
+        const int desde = std::max(inicio, bloque.position()) - bloque.position();
+        const int hasta
+            = std::min(fin, bloque.position() + bloque.length() - 1) - bloque.position();
+        if (!formatos.isEmpty())
+            texto += u'\n';
+        texto += bloque.text().mid(desde, hasta - desde);
+        formatos.append(bloque.blockFormat());
+    }
+    if (formatos.size() < 2 || texto != junto)
+        return std::nullopt;
+    return formatos;
+}
+
+// The lines from the one at `inicio` take back the ids and flags of `formatos`, in order.
+void devolverClaves(QTextDocument &documento, int inicio, const QList<QTextBlockFormat> &formatos)
+{
+    QTextBlock bloque = documento.findBlock(inicio);
+    for (const QTextBlockFormat &antes : formatos) {
+        if (!bloque.isValid())
+            return;
+        QTextBlockFormat formato = bloque.blockFormat();
+        for (const Clave clave : clavesDeRenglon) {
+            if (antes.hasProperty(clave))
+                formato.setProperty(clave, antes.property(clave));
+            else
+                formato.clearProperty(clave);
+        }
+        if (antes.hasProperty(renglonId))
+            formato.setProperty(renglonId, antes.property(renglonId));
+        QTextCursor(bloque).setBlockFormat(formato);
+        bloque = bloque.next();
+    }
+}
+
 void pegarEnVista(VistaGuion &vista, const QString &texto,
                   const std::function<void(VistaGuion &)> &pegado)
 {
@@ -403,16 +460,9 @@ void VistaGuion::pegarTexto(const QString &texto)
         junto.prepend(u'\n');
     if (saltoFinal)
         junto.append(u'\n');
+    const auto iguales = renglonesIguales(*m_documento, inicio, fin, junto);
     if (!permitirCambio(inicio, fin - inicio, junto))
         return;
-
-    // A new line starts no sheet, hides no scene, joins no pair and proposes nothing.
-    const auto sinMarcasDeRenglon = [](const QTextBlock &renglon) {
-        QTextBlockFormat formato = renglon.blockFormat();
-        for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
-            formato.clearProperty(clave);
-        QTextCursor(renglon).setBlockFormat(formato);
-    };
 
     QTextCursor escritor = rango;
     escritor.beginEditBlock();
@@ -435,16 +485,18 @@ void VistaGuion::pegarTexto(const QString &texto)
             anterior = tipo;
             continue;
         }
-        sinMarcasDeRenglon(actual);
+        sinClavesDeRenglon(actual);
         const QString tipo = tipoPegado(parrafos.at(i), anterior);
         aplicarTipo(tipo, Renglon::nuevoId(), parrafo);
         anterior = tipo;
     }
     if (saltoFinal && actual.isValid()) {
-        sinMarcasDeRenglon(actual);
+        sinClavesDeRenglon(actual);
         // It holds only the text after the selection, which keeps its runs.
         aplicarTipo(tipoResto, idResto, parrafoEn(actual.position()), tipoResto);
     }
+    if (iguales)
+        devolverClaves(*m_documento, inicio, *iguales);
     escritor.endEditBlock();
 
     QTextCursor despues(m_documento);
@@ -520,6 +572,14 @@ void VistaGuion::pegarRenglones(const QList<RenglonCopiado> &renglones)
             junto += u'\n';
         junto += QString(textos.at(i)).replace(u'\n', QChar::LineSeparator);
     }
+    const auto iguales = renglonesIguales(*m_documento, inicio, fin, junto);
+    if (iguales) {
+        for (qsizetype i = 0; i <= n; ++i) {
+            const QString id = textoDe(iguales->at(i), renglonId);
+            if (!id.isEmpty())
+                ids[i] = id;
+        }
+    }
     if (!permitirCambio(inicio, fin - inicio, junto))
         return;
 
@@ -534,12 +594,8 @@ void VistaGuion::pegarRenglones(const QList<RenglonCopiado> &renglones)
         // The line the text after the selection came from keeps its flags along with its id.
         if (i == n && n > 0 && ids.at(i) == idDespues && ultimo != bloque)
             QTextCursor(renglon).setBlockFormat(formatoDespues);
-        if (!propio) {
-            QTextBlockFormat formato = renglon.blockFormat();
-            for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
-                formato.clearProperty(clave);
-            QTextCursor(renglon).setBlockFormat(formato);
-        }
+        if (!propio)
+            sinClavesDeRenglon(renglon);
         aplicarTipo(tipos.at(i), ids.at(i), parrafoEn(desde), tipos.at(i));
         // The text that was there before keeps its runs, as they read in the line's type...
         if (i == 0 && tipos.at(i) != tipoAntes)
@@ -558,6 +614,8 @@ void VistaGuion::pegarRenglones(const QList<RenglonCopiado> &renglones)
         }
         desde = final + 1;
     }
+    if (iguales)
+        devolverClaves(*m_documento, inicio, *iguales);
     escritor.endEditBlock();
 
     QTextCursor despues(m_documento);

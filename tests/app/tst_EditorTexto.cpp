@@ -1068,7 +1068,8 @@ private Q_SLOTS:
             {"escribir y Ctrl+V",
              {"<copiar: Luego.>", "@1:-1", " Y mira.", "<Ctrl+V>"},
              {{"1=Ana entra. Y mira."}, {}}},
-            {"Ctrl+X y escribir", {"sel:1:4:1:9", "<Ctrl+X>", "sale"}, {{"1=Ana ."}, {}}},
+            // A cut word takes the blank before it along: no blank stays before the full stop.
+            {"Ctrl+X y escribir", {"sel:1:4:1:9", "<Ctrl+X>", "sale"}, {{"1=Ana."}, {}}},
             {"soltar y escribir", {"@1:4", "<soltar:ya >", "no "}, {{"1=Ana ya entra."}, {}}},
             {"reemplazar todo y escribir",
              {"<todo:Ana:Eva>", "@1:-1", " Ya."},

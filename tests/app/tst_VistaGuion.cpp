@@ -11,6 +11,8 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -20,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <cstdlib>
 #include <optional>
 
 using namespace EstiloGuion;
@@ -163,6 +166,37 @@ QStringList parrafosDe(const VistaGuion &vista)
     for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
         lista.append(b.text());
     return lista;
+}
+
+// Makes a selection the way a writer does: "palabra:lugar" a double click, "palabras:lugar:lugar"
+// a double click held and moved, "tramo:lugar:lugar" a click and a Shift+click, "teclas:lugar:n"
+// a click and n presses of Ctrl+Shift+Right (Left when n is negative); a lugar is
+// "paragraph:column".
+void seleccionar(VistaGuion &vista, const QString &forma)
+{
+    QWidget *raton = vista.viewport();
+    const QStringList partes = forma.split(u':');
+    const QString desde = partes.at(1) + u':' + partes.at(2);
+    if (partes.at(0) == u"tramo") {
+        clic(vista, puntoDe(vista, desde));
+        clic(vista, puntoDe(vista, partes.at(3) + u':' + partes.at(4)), Qt::ShiftModifier);
+        return;
+    }
+    if (partes.at(0) == u"teclas") {
+        clic(vista, puntoDe(vista, desde));
+        const int veces = partes.at(3).toInt();
+        for (int i = 0; i < std::abs(veces); ++i)
+            QTest::keyClick(raton, veces > 0 ? Qt::Key_Right : Qt::Key_Left,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        return;
+    }
+    QPoint hasta = puntoDe(vista, desde);
+    QTest::mouseDClick(raton, Qt::LeftButton, {}, hasta);
+    if (partes.at(0) == u"palabras") {
+        hasta = puntoDe(vista, partes.at(3) + u':' + partes.at(4));
+        QTest::mouseMove(raton, hasta);
+    }
+    QTest::mouseRelease(raton, Qt::LeftButton, {}, hasta);
 }
 
 } // namespace
@@ -661,16 +695,16 @@ private Q_SLOTS:
 
     // A selection dragged with the mouse and dropped in the view moves there, once; with Ctrl
     // held it is copied. It lands where the caret goes for the drop point, except that whole
-    // words (selected by a double click, and extended word by word) land at the nearest word
-    // boundary, spaced as words, and leave no double space behind. The whole drop is one
-    // command. The offscreen platform ends a drag at once, so the test runs the drag loop: the
-    // real drag the view starts delivers its real data to the view's own drop handlers.
+    // words, however selected (a double click, extended word by word, a click and a Shift+click,
+    // keys stopping at word ends), land at the nearest word boundary, spaced as words, and leave
+    // no double space behind; so do several lines at their ends. A selection that starts or ends
+    // inside a word lands exactly where it is dropped. The whole drop is one command. The
+    // offscreen platform ends a drag at once, so the test runs the drag loop: the real drag the
+    // view starts delivers its real data to the view's own drop handlers.
     void arrastrarMueveLaSeleccion_data()
     {
-        // How the selection is made: "palabra:lugar" a double click, "palabras:lugar:lugar" a
-        // double click held and moved, "tramo:lugar:lugar" a click and a Shift-click; a lugar is
-        // "paragraph:column". Then where the drag is grabbed and dropped, with Ctrl or not, and
-        // the paragraphs after.
+        // How the selection is made (`seleccionar`), where the drag is grabbed and dropped, with
+        // Ctrl or not, and the paragraphs after.
         QTest::addColumn<QString>("seleccion");
         QTest::addColumn<QString>("agarre");
         QTest::addColumn<QString>("destino");
@@ -709,7 +743,51 @@ private Q_SLOTS:
             = u"tramo:" + en(p, 1, "la palabra delta") + u':' + en(p, 1, "la palabra delta", 17);
         QTest::newRow("una frase dentro de una palabra")
             << frase << en(p, 1, "palabra delta", 3) << en(p, 1, "eco", 1) << false
-            << QStringList {h, "Accion dos con y la palabra ela palabra delta co.", dos, fin};
+            << QStringList {h, "Accion dos con y la palabra la palabra delta eco.", dos, fin};
+        const QString frasePrecisa
+            = u"tramo:" + en(p, 1, "la palabra delta") + u':' + en(p, 1, "la palabra delta", 16);
+        QTest::newRow("una frase sin blancos dentro de una palabra de otra línea")
+            << frasePrecisa << en(p, 1, "palabra delta", 3) << en(p, 2, "linea", 2) << false
+            << QStringList {h, "Accion dos con y la palabra eco.",
+                            "Otra la palabra delta linea con texto.", fin};
+        QTest::newRow("una frase tras la palabra del final de una línea")
+            << frasePrecisa << en(p, 1, "palabra delta", 3) << en(p, 2, "texto.", 6) << false
+            << QStringList {h, "Accion dos con y la palabra eco.",
+                            "Otra linea con texto. la palabra delta", fin};
+        QTest::newRow("una frase copiada con Ctrl dentro de una palabra")
+            << frasePrecisa << en(p, 1, "palabra delta", 3) << en(p, 3, "texto", 1) << true
+            << QStringList {h, uno, dos, "Fin del la palabra delta texto."};
+        QTest::newRow("una frase al final de su línea")
+            << frasePrecisa << en(p, 1, "palabra delta", 3) << en(p, 1, "eco.", 4) << false
+            << QStringList {h, "Accion dos con y la palabra eco. la palabra delta", dos, fin};
+        QTest::newRow("tres palabras con teclas dentro de una palabra")
+            << u"teclas:" + en(p, 1, "la palabra delta") + u":3" << en(p, 1, "palabra delta", 3)
+            << en(p, 1, "eco", 1) << false
+            << QStringList {h, "Accion dos con y la palabra la palabra delta eco.", dos, fin};
+        QTest::newRow("una palabra hacia atrás con teclas a otra línea")
+            << u"teclas:" + en(p, 1, "delta", 5) + u":-1" << en(p, 1, "delta", 2)
+            << en(p, 2, "con", 1) << false
+            << QStringList {h, "Accion dos con la palabra y la palabra eco.",
+                            "Otra linea delta con texto.", fin};
+        const QString desdeDentro
+            = u"tramo:" + en(p, 1, "palabra delta", 3) + u':' + en(p, 1, "palabra delta", 13);
+        QTest::newRow("una frase que empieza dentro de una palabra")
+            << desdeDentro << en(p, 1, "palabra delta", 8) << en(p, 1, "eco", 1) << false
+            << QStringList {h, "Accion dos con la pal y la palabra eabra deltaco.", dos, fin};
+        QTest::newRow("una frase que acaba dentro de una palabra")
+            << u"tramo:" + en(p, 1, "la palabra delta") + u':' + en(p, 1, "la palabra delta", 14)
+            << en(p, 1, "palabra delta", 3) << en(p, 2, "linea", 2) << false
+            << QStringList {h, "Accion dos con ta y la palabra eco.",
+                            "Otra lila palabra delnea con texto.", fin};
+        const QString lineasEnteras
+            = u"tramo:" + en(p, 1, "la palabra eco") + u':' + en(p, 2, "texto.", 6);
+        QTest::newRow("dos líneas antes de una palabra de otra línea")
+            << lineasEnteras << en(p, 1, "palabra eco", 2) << en(p, 3, "del") << false
+            << QStringList {h, "Accion dos con la palabra delta y", "Fin la palabra eco.",
+                            "Otra linea con texto. del texto."};
+        QTest::newRow("dos líneas copiadas con Ctrl dentro de una palabra")
+            << lineasEnteras << en(p, 1, "palabra eco", 2) << en(p, 3, "del", 1) << true
+            << QStringList {h, uno, dos, "Fin la palabra eco.", "Otra linea con texto. del texto."};
         QTest::newRow("una frase a otra línea")
             << frase << en(p, 1, "palabra delta", 3) << en(p, 2, "Otra") << false
             << QStringList {h, "Accion dos con y la palabra eco.",
@@ -751,20 +829,7 @@ private Q_SLOTS:
         const QStringList antes = parrafosDe(vista);
         QWidget *raton = vista.viewport();
 
-        const QStringList partes = seleccion.split(u':');
-        const QString desde = partes.at(1) + u':' + partes.at(2);
-        if (partes.at(0) == u"tramo") {
-            clic(vista, puntoDe(vista, desde));
-            clic(vista, puntoDe(vista, partes.at(3) + u':' + partes.at(4)), Qt::ShiftModifier);
-        } else {
-            QPoint hasta = puntoDe(vista, desde);
-            QTest::mouseDClick(raton, Qt::LeftButton, {}, hasta);
-            if (partes.at(0) == u"palabras") {
-                hasta = puntoDe(vista, partes.at(3) + u':' + partes.at(4));
-                QTest::mouseMove(raton, hasta);
-            }
-            QTest::mouseRelease(raton, Qt::LeftButton, {}, hasta);
-        }
+        seleccionar(vista, seleccion);
         QVERIFY(vista.cursor().hasSelection());
 
         // The platform's drag loop: over the drop point, dropped there, with the keys held.
@@ -810,6 +875,115 @@ private Q_SLOTS:
         }
         QCOMPARE(textos, despues);
         QCOMPARE(ids.size(), despues.size());
+    }
+
+    // A cut of whole words, however selected, leaves single spacing where they were, as a drag
+    // away does; a selection that starts or ends inside a word goes exactly as selected. The
+    // clipboard takes only what was selected.
+    void cortarPalabrasEnterasDejaUnSoloEspacio_data()
+    {
+        QTest::addColumn<QString>("seleccion");
+        QTest::addColumn<QString>("cortado");
+        QTest::addColumn<QString>("queda");
+        const QStringList p {QStringLiteral("INT. CASA - DIA"), QStringLiteral("Polvo de cajas.")};
+        QTest::newRow("una palabra con doble clic") << u"palabra:" + en(p, 1, "de", 1) << "de"
+                                                    << "Polvo cajas.";
+        QTest::newRow("la palabra antes del punto final")
+            << u"palabra:" + en(p, 1, "cajas", 2) << "cajas"
+            << "Polvo de.";
+        QTest::newRow("la palabra del principio") << u"palabra:" + en(p, 1, "Polvo", 2) << "Polvo"
+                                                  << "de cajas.";
+        QTest::newRow("dos palabras con clic y Shift+clic")
+            << u"tramo:" + en(p, 1, "de") + u':' + en(p, 1, "cajas", 5) << "de cajas"
+            << "Polvo.";
+        QTest::newRow("una palabra con teclas hacia atrás")
+            << u"teclas:" + en(p, 1, "de", 2) + u":-1" << "de"
+            << "Polvo cajas.";
+        QTest::newRow("una frase desde dentro de una palabra")
+            << u"tramo:" + en(p, 1, "Polvo", 3) + u':' + en(p, 1, "de", 2) << "vo de"
+            << "Pol cajas.";
+    }
+    void cortarPalabrasEnterasDejaUnSoloEspacio()
+    {
+        QFETCH(QString, seleccion);
+        QFETCH(QString, cortado);
+        QFETCH(QString, queda);
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar({renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                               QStringLiteral("INT. CASA - DIA")),
+                       renglon(QStringLiteral("e2"), QStringLiteral("action"),
+                               QStringLiteral("Polvo de cajas."))});
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        seleccionar(vista, seleccion);
+        QCOMPARE(vista.cursor().selectedText(), cortado);
+
+        QTest::keyClick(vista.viewport(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), cortado);
+        QCOMPARE(parrafosDe(vista), QStringList({QStringLiteral("INT. CASA - DIA"), queda}));
+    }
+
+    // Lines pasted over the very text they hold stay the lines they were: their ids, and with
+    // them what the script keeps on each line (its notes, its bookmark), and their flags (a
+    // forced sheet break), as a paste inside one line keeps them. Copied in this view or
+    // pasted from another program's plain text alike, over whole lines or from inside the first
+    // to inside the last.
+    void pegarLasMismasLineasLasConserva_data()
+    {
+        QTest::addColumn<bool>("deOtroPrograma");
+        QTest::addColumn<QString>("seleccion");
+        const QStringList p {QStringLiteral("INT. CASA - DIA"),
+                             QStringLiteral("Primera linea con nota."),
+                             QStringLiteral("Segunda linea marcada."),
+                             QStringLiteral("Tercera linea, la ultima."), QStringLiteral("Fin.")};
+        const QString enteras = u"tramo:" + en(p, 1, "Primera") + u':' + en(p, 3, "ultima.", 7);
+        const QString dentro = u"tramo:" + en(p, 1, "linea") + u':' + en(p, 3, "la ultima");
+        QTest::newRow("líneas enteras copiadas aquí") << false << enteras;
+        QTest::newRow("líneas enteras de otro programa") << true << enteras;
+        QTest::newRow("de dentro a dentro copiadas aquí") << false << dentro;
+        QTest::newRow("de dentro a dentro de otro programa") << true << dentro;
+    }
+    void pegarLasMismasLineasLasConserva()
+    {
+        QFETCH(bool, deOtroPrograma);
+        QFETCH(QString, seleccion);
+        const QJsonObject nota {
+            {QStringLiteral("notas"),
+             QJsonArray {QJsonObject {{QStringLiteral("texto"), QStringLiteral("Revisar")}}}}};
+        const QList<Renglon> mostrados {
+            renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                    QStringLiteral("INT. CASA - DIA")),
+            renglon(QStringLiteral("e2"), QStringLiteral("action"),
+                    QStringLiteral("Primera linea con nota."), nota),
+            renglon(
+                QStringLiteral("e3"), QStringLiteral("action"),
+                QStringLiteral("Segunda linea marcada."),
+                {{QStringLiteral("marcador"), true}, {QStringLiteral("saltoPaginaForzado"), true}}),
+            renglon(QStringLiteral("e4"), QStringLiteral("action"),
+                    QStringLiteral("Tercera linea, la ultima."), nota),
+            renglon(QStringLiteral("e5"), QStringLiteral("action"), QStringLiteral("Fin."))};
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar(mostrados);
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QCOMPARE(vista.leerRenglones(mostrados), mostrados);
+        seleccionar(vista, seleccion);
+        QVERIFY(vista.cursor().hasSelection());
+
+        if (deOtroPrograma)
+            QApplication::clipboard()->setText(
+                vista.cursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        else
+            QTest::keyClick(vista.viewport(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(vista.editado);
+        QCOMPARE(vista.leerRenglones(mostrados), mostrados);
     }
 
     void irPoneElRenglon24PuntosBajoElBorde()
