@@ -355,6 +355,8 @@ private Q_SLOTS:
         QTest::newRow("sin cortes") << u"N"_s + QString(99999, u'x') << QString() << true;
         QTest::newRow("sin cortes tras una palabra")
             << u"Ana N"_s + QString(300, u'x') << QString() << true;
+        QTest::newRow("lo que sigue a una palabra demasiado ancha")
+            << u"Ana N"_s + QString(300, u'x') + u" sigue aquí"_s << QString() << true;
         QTest::newRow("palabras de sobra") << u"palabra "_s.repeated(12500) << QString() << false;
     }
     void unaCeldaMuestraLoQueCabe()
@@ -397,11 +399,18 @@ private Q_SLOTS:
             QVERIFY(!impresas.isEmpty());
             const QStringList palabras = nombre.split(u' ');
             QCOMPARE(impresas.size(), palabras.size());
-            QCOMPARE(impresas.first(impresas.size() - 1), palabras.first(palabras.size() - 1));
-            const QString ultima = impresas.last();
-            QVERIFY2(ultima.endsWith(QChar(0x2026)), qPrintable(ultima));
-            QVERIFY2(palabras.last().startsWith(ultima.chopped(1)), qPrintable(ultima));
-            QVERIFY(ultima.size() > 10);
+            // Each word whole, but the one too wide: a line of it and an ellipsis, and the
+            // words after it still printed.
+            for (qsizetype i = 0; i < palabras.size(); ++i) {
+                const QString &impresa = impresas.at(i);
+                if (palabras.at(i).size() < 100) {
+                    QCOMPARE(impresa, palabras.at(i));
+                    continue;
+                }
+                QVERIFY2(impresa.endsWith(QChar(0x2026)), qPrintable(impresa));
+                QVERIFY2(palabras.at(i).startsWith(impresa.chopped(1)), qPrintable(impresa));
+                QVERIFY(impresa.size() > 10);
+            }
             return;
         }
         // The header and the row fill the page; the text is cut where a line ends.
