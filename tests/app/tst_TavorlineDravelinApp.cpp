@@ -294,6 +294,45 @@ private Q_SLOTS:
         QVERIFY(!Cuenta::shared().conSesion());
     }
 
+    // The notice stands over the main window, which shows the new script, whichever window had
+    // the keyboard when the file came, so that the window manager keeps it in front of that
+    // window however the two come up; and it leaves the keyboard to the main window.
+    void elAvisoSinCuentaEstaSobreLaVentanaPrincipal_data()
+    {
+        QTest::addColumn<bool>("conAjustesDelante");
+        QTest::newRow("con la ventana principal delante") << false;
+        QTest::newRow("con los ajustes delante") << true;
+    }
+    void elAvisoSinCuentaEstaSobreLaVentanaPrincipal()
+    {
+        QFETCH(bool, conAjustesDelante);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        const QString nombre = conAjustesDelante ? u"Acto 3"_s : u"Acto 2"_s;
+        escribir(nombre + u".fountain"_s, fountain);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        if (conAjustesDelante) {
+            app.abrirAjustes();
+            QTRY_VERIFY(QApplication::activeWindow()
+                        && QApplication::activeWindow() != ventana.window());
+        }
+
+        const QStringList direcciones
+            = InstanciaUnica::direccionesDe({nombre + u".fountain"_s}, m_fuera.path());
+        app.delegado().abrirURL(direcciones.value(0));
+        QVERIFY(muestra(ventana, nombre, {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        QTRY_VERIFY(avisoSinCuenta());
+        QMessageBox &aviso = *avisoSinCuenta();
+        QCOMPARE(aviso.parentWidget(), &ventana);
+        QVERIFY(aviso.windowHandle());
+        QCOMPARE(aviso.windowHandle()->transientParent(), ventana.windowHandle());
+        QTRY_COMPARE(QApplication::activeWindow(), &ventana);
+        QVERIFY(!aviso.isActiveWindow());
+    }
+
     // The same without an account from the menu bar: File ▸ Abrir ▸ "Archivo .fdx" clicked in
     // the real menus, then Ctrl+N. Each opens a script of this computer in the main window; the
     // notice comes with the first only.
