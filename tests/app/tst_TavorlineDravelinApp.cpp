@@ -295,42 +295,55 @@ private Q_SLOTS:
     }
 
     // The notice stands over the main window, which shows the new script, whichever window had
-    // the keyboard when the file came, so that the window manager keeps it in front of that
-    // window however the two come up; and it leaves the keyboard to the main window.
+    // the keyboard when it came (the main window, the settings when a file comes from the
+    // command line, a web window where Ctrl+N was pressed), so that the window manager keeps it
+    // in front of that window however the two come up; and it takes the keyboard from none.
     void elAvisoSinCuentaEstaSobreLaVentanaPrincipal_data()
     {
-        QTest::addColumn<bool>("conAjustesDelante");
-        QTest::newRow("con la ventana principal delante") << false;
-        QTest::newRow("con los ajustes delante") << true;
+        QTest::addColumn<QString>("delante");
+        QTest::newRow("un archivo con la ventana principal delante") << u"principal"_s;
+        QTest::newRow("un archivo con los ajustes delante") << u"ajustes"_s;
+        QTest::newRow("Ctrl+N en una ventana web") << u"web"_s;
     }
     void elAvisoSinCuentaEstaSobreLaVentanaPrincipal()
     {
-        QFETCH(bool, conAjustesDelante);
+        QFETCH(QString, delante);
         QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
-        const QString nombre = conAjustesDelante ? u"Acto 3"_s : u"Acto 2"_s;
-        escribir(nombre + u".fountain"_s, fountain);
         InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
         TavorlineDravelinApp app(instancia);
         app.abrirVentana(u"principal"_s);
         VentanaPrincipal &ventana = *app.principal();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
-        if (conAjustesDelante) {
+        if (delante == u"ajustes") {
             app.abrirAjustes();
-            QTRY_VERIFY(QApplication::activeWindow()
-                        && QApplication::activeWindow() != ventana.window());
+            QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &ventana);
         }
 
-        const QStringList direcciones
-            = InstanciaUnica::direccionesDe({nombre + u".fountain"_s}, m_fuera.path());
-        app.delegado().abrirURL(direcciones.value(0));
-        QVERIFY(muestra(ventana, nombre, {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        if (delante == u"web") {
+            const QUuid uuid = QUuid::createUuid();
+            PendientesWeb::ventanas().insert(uuid, new Navegador);
+            app.abrirVentana(uuid.toString());
+            QWidget *web = app.ventanasWeb().ventana(uuid);
+            QVERIFY(web);
+            QVERIFY(QTest::qWaitForWindowActive(web));
+            QTest::keyClick(web->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(muestra(ventana, u"Sin título"_s, {QString()}));
+        } else {
+            const QString nombre = u"Acto "_s + delante;
+            escribir(nombre + u".fountain"_s, fountain);
+            const QStringList direcciones
+                = InstanciaUnica::direccionesDe({nombre + u".fountain"_s}, m_fuera.path());
+            app.delegado().abrirURL(direcciones.value(0));
+            QVERIFY(
+                muestra(ventana, nombre, {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        }
         QTRY_VERIFY(avisoSinCuenta());
         QMessageBox &aviso = *avisoSinCuenta();
         QCOMPARE(aviso.parentWidget(), &ventana);
         QVERIFY(aviso.windowHandle());
         QCOMPARE(aviso.windowHandle()->transientParent(), ventana.windowHandle());
-        QTRY_COMPARE(QApplication::activeWindow(), &ventana);
         QVERIFY(!aviso.isActiveWindow());
+        QVERIFY(QApplication::activeWindow());
     }
 
     // The same without an account from the menu bar: File ▸ Abrir ▸ "Archivo .fdx" clicked in
