@@ -1,6 +1,7 @@
 #include "AvisoSinCuenta.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "plataforma/Colocacion.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 
@@ -30,7 +31,9 @@ void avisar()
         "Comandos", "Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.");
     aviso.objeto = u"avisoSinCuenta"_s;
     // It comes as the new script opens, while the user starts to write in it: the keys are the
-    // script's, and the notice waits beside it to be closed.
+    // script's, and the notice waits beside it to be closed, over the window that shows the
+    // script, which the window manager then keeps it in front of however the two come up.
+    aviso.padre = Colocacion::ventanaPrincipal();
     aviso.modalidad = Qt::NonModal;
     aviso.sinTeclado = true;
     Escritorio::actual().abrirAviso(aviso);

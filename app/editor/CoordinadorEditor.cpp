@@ -55,10 +55,12 @@ void CoordinadorEditor::antesDeCambiar(bool orden)
     trasOrden_ = orden;
     if (!corte)
         return;
-    // Neither the command nor what follows it goes on with a burst that a merge cut.
+    // Neither the command nor what follows it goes on with a burst that a merge cut, nor with a
+    // word typed before.
     seguirPaso_ = false;
     rafaga_.stop();
     vaciar();
+    palabra_.reset();
 }
 
 void CoordinadorEditor::vaciar()
@@ -76,8 +78,11 @@ void CoordinadorEditor::vaciar()
     const bool atrasadas = sesion->versionRemota() != versionMostrada;
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
     const ZonasEditadas zonas = vista->tomarZonasEditadas();
-    sesion->editar(lineas, zonas, vista->tomarEdiciones(), atrasadas,
-                   std::exchange(seguirPaso_, false),
+    const EdicionesTexto ediciones = vista->tomarEdiciones();
+    const bool sigue
+        = std::exchange(seguirPaso_, false) || (!atrasadas && sigueLaPalabra(ediciones));
+    palabra_ = atrasadas ? std::nullopt : palabraAlFinal(ediciones);
+    sesion->editar(lineas, zonas, ediciones, atrasadas, sigue,
                    lecturaMostrada > 0 ? std::optional<qint64>(lecturaMostrada) : std::nullopt);
     // Lines the view held as the session's are still the session's, now in its new reading.
     if (sesion && !atrasadas)
@@ -93,6 +98,55 @@ void CoordinadorEditor::vaciar()
         control->palabrasAlAbrir = palabras;
     control->palabrasHoy
         = static_cast<int>(std::max<qint64>(0, palabras - *control->palabrasAlAbrir));
+}
+
+namespace {
+
+// The line an edit names, by the id it is handed back with: the log names a line that a break
+// made since the last hand-back otherwise.
+QString idDelRenglon(const EdicionesTexto &ediciones, const QString &nombre)
+{
+    for (auto it = ediciones.nombres.cbegin(); it != ediciones.nombres.cend(); ++it) {
+        if (it.value() == nombre)
+            return it.key();
+    }
+    return nombre;
+}
+
+} // namespace
+
+std::optional<CoordinadorEditor::PalabraAbierta>
+CoordinadorEditor::palabraAlFinal(const EdicionesTexto &ediciones) const
+{
+    if (!ediciones.lista || ediciones.lista->isEmpty())
+        return std::nullopt;
+    const EdicionRenglon &ultima = ediciones.lista->constLast();
+    if (ultima.texto.isEmpty() || ultima.texto.contains(u'\n') || ultima.texto.back().isSpace())
+        return std::nullopt;
+    return PalabraAbierta {idDelRenglon(ediciones, ultima.id), ultima.desde + ultima.texto.size(),
+                           versionMostrada};
+}
+
+bool CoordinadorEditor::sigueLaPalabra(const EdicionesTexto &ediciones) const
+{
+    if (!palabra_ || palabra_->version != versionMostrada || !ediciones.lista
+        || ediciones.lista->isEmpty())
+        return false;
+    qsizetype columna = palabra_->columna;
+    bool trasBlanco = false;
+    for (const EdicionRenglon &edicion : std::as_const(*ediciones.lista)) {
+        if (edicion.quitados > 0 || !edicion.nuevas.isEmpty() || edicion.id != palabra_->renglon
+            || edicion.desde != columna)
+            return false;
+        for (const QChar c : edicion.texto) {
+            const bool blanco = c.isSpace();
+            if (c == u'\n' || (trasBlanco && !blanco))
+                return false;
+            trasBlanco = blanco;
+        }
+        columna += edicion.texto.size();
+    }
+    return true;
 }
 
 namespace {

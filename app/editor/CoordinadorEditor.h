@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class ControlEditor;
 class SesionGuion;
@@ -20,6 +22,11 @@ class VistaGuion;
 // `vaciar` reads the paragraphs back into lines and gives them to `SesionGuion::editar`. The
 // session and the controller call `vaciar` themselves before any operation that must see the
 // latest text (closing, import, export, undo, breakdown changes). Main thread only.
+//
+// The pause hands back what was typed, so that other writers see it soon; it does not end the
+// undo step. A hand-back goes on with the last one's step when the user only typed on at the end
+// of the word that one left open (see `sigueLaPalabra`), however long the pause between the
+// keys, or when a merge cut a burst of typing that went on within the pause (`vaciarAMitad`).
 //
 // It holds the session, the controller and the text view weakly: the editor window owns them,
 // and a hand-back that fires after one of them is gone does nothing.
@@ -66,6 +73,24 @@ public:
     static qint64 contarPalabras(const SesionGuion &sesion);
 
 private:
+    // Where the last hand-back left a word being typed: its line, by the id the view hands it
+    // back with, and the column right after its last character; and the `versionMostrada` then,
+    // for lines shown since (a merge, an undo) put other text around that column.
+    struct PalabraAbierta
+    {
+        QString renglon;
+        qsizetype columna = 0;
+        int version = 0;
+    };
+    // The word the edits leave open at their end: the last one put in characters, the last of
+    // them no blank, in one line.
+    std::optional<PalabraAbierta> palabraAlFinal(const EdicionesTexto &ediciones) const;
+    // Whether the edits only type on at the end of the word the last hand-back left open: each
+    // puts characters in and takes none out, right after the one before it, from that word's
+    // end, with the same lines on screen. They may end the word with blanks; a word begun after
+    // a blank is a step of its own.
+    bool sigueLaPalabra(const EdicionesTexto &ediciones) const;
+
     // `contarPalabras` after each hand-back, counting again only the lines that differ from
     // those counted last time.
     qint64 palabrasDe(const QList<Renglon> &renglones);
@@ -77,6 +102,7 @@ private:
     // goes on while keys come before its pause (`rafaga_`) ends.
     bool seguirPaso_ = false;
     QTimer rafaga_;
+    std::optional<PalabraAbierta> palabra_;
     // The last change of the view was a command.
     bool trasOrden_ = false;
 };

@@ -12,6 +12,7 @@
 #include "escritura/EscrituraGuion.h"
 #include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
+#include "plataforma/TeclasRetenidas.h"
 #include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
@@ -136,6 +137,7 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     , m_estados(new QStackedLayout(this))
     , m_cargando(pantallaCargando())
     , m_mensajeError(new QLabel)
+    , m_teclasAlAbrir(std::make_unique<TeclasRetenidas>(*this))
 {
     // The user's writing in this window's script is tracked from before the script opens.
     EscrituraGuion::seguir(*m_sesion);
@@ -372,6 +374,8 @@ void EditorNativo::mostrarEstado()
         colocarPortada();
         return;
     case SesionGuion::Estado::Caso::error:
+        // There is nothing to type into.
+        m_teclasAlAbrir.reset();
         m_mensajeError->setText(estado.texto);
         m_estados->setCurrentWidget(m_error);
         colocarPortada();
@@ -385,6 +389,10 @@ void EditorNativo::mostrarEstado()
         m_estados->setCurrentWidget(m_areaEditor);
         colocarPortada();
         m_editor->vista().setFocus();
+        if (m_teclasAlAbrir) {
+            m_teclasAlAbrir->entregar(m_editor->vista());
+            m_teclasAlAbrir.reset();
+        }
         tareaCodigo();
         return;
     }

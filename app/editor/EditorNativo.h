@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 class AnfitrionHojas;
 class AnimacionBarras;
@@ -14,6 +15,7 @@ class ControlEditor;
 class EditorPortada;
 class EditorTexto;
 class SprintFlotante;
+class TeclasRetenidas;
 class QBoxLayout;
 class QLabel;
 class QStackedLayout;
@@ -31,7 +33,9 @@ class SesionGuion;
 // script's file cannot be written) and the PDF import card; every sheet of the window opens
 // through its sheet host. The window keeps a light palette whatever the desktop's, publishes its
 // controller to the menus while it is the active window and keeps the menu signature current.
-// The main window makes a new one, with a new session, for every script it shows natively.
+// What the user types at the window while the script opens goes into the pages once they are
+// there (`TeclasRetenidas`). The main window makes a new one, with a new session, for every script
+// it shows natively.
 class EditorNativo : public QWidget
 {
     Q_OBJECT
@@ -104,6 +108,8 @@ private:
     QPointer<EditorPortada> m_editorPortada;
     EditorTexto *m_editor = nullptr;
     QPointer<QWidget> m_alerta;
+    // The keys typed while the script opens, for its pages.
+    std::unique_ptr<TeclasRetenidas> m_teclasAlAbrir;
     bool m_abierto = false;
     bool m_cerrado = false;
     bool m_dejando = false;

@@ -11,6 +11,7 @@
 #include "inicio/ListasInicio.h"
 #include "inicio/PieSincronizacion.h"
 #include "plataforma/Escritorio.h"
+#include "plataforma/TeclasRetenidas.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
@@ -364,6 +365,10 @@ QCoro::Task<> Inicio::nuevoGuion()
     // Opening the new script replaces the home: nothing of it is touched after that.
     Biblioteca &biblioteca = Biblioteca::shared();
     if (nuevoEnLaNube(m_seccion)) {
+        // What the user types while the service makes the script is for the script, not for
+        // the home it replaces: it goes to the window once the script takes the home's place.
+        const QPointer<QWidget> ventana = window();
+        TeclasRetenidas teclas(*ventana);
         Cuenta &cuenta = Cuenta::shared();
         QString codigo;
         try {
@@ -382,6 +387,8 @@ QCoro::Task<> Inicio::nuevoGuion()
             co_return;
         }
         Navegacion::shared().setGuion(codigo);
+        if (ventana)
+            teclas.entregar(*ventana);
         co_await biblioteca.cargar();
         co_return;
     }

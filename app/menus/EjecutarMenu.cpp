@@ -9,6 +9,7 @@
 #include "inicio/Inicio.h"
 #include "menus/Comandos.h"
 #include "plataforma/Escritorio.h"
+#include "plataforma/TeclasRetenidas.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "texto/EstiloGuion.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -97,6 +99,12 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
     // left behind, empty, in the library.
     if (!Navegacion::shared().dejarGuion())
         co_return std::nullopt;
+    // What the user types while the script is made is for the script, not for the one it
+    // replaces: it goes to the window once the new script has taken its place.
+    const QPointer<QWidget> ventana = QApplication::activeWindow();
+    std::optional<TeclasRetenidas> teclas;
+    if (ventana)
+        teclas.emplace(*ventana);
     QString codigo;
     std::optional<QString> fallo;
     try {
@@ -119,6 +127,8 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
         co_return std::nullopt;
     }
     Navegacion::shared().setGuion(codigo);
+    if (teclas && ventana)
+        teclas->entregar(*ventana);
     if (abrirVentana)
         abrirVentana(QStringLiteral("principal"));
     // The home library lists the new script once it has loaded again.

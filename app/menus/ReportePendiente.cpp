@@ -1,24 +1,11 @@
 #include "ReportePendiente.h"
 
 #include "almacen/Navegacion.h"
+#include "plataforma/Colocacion.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
-
-namespace {
-
-QWidget *ventanaPrincipal()
-{
-    for (QWidget *ventana : QApplication::topLevelWidgets()) {
-        if (ventana->objectName().startsWith(u"principal"))
-            return ventana;
-    }
-    return QApplication::activeWindow();
-}
-
-} // namespace
 
 namespace ReportePendiente {
 
@@ -42,7 +29,7 @@ QString &pagina()
 
 void capturar()
 {
-    QWidget *ventana = ventanaPrincipal();
+    QWidget *ventana = Colocacion::ventanaPrincipal();
     if (!ventana)
         return;
     const QPixmap imagen = ventana->grab();

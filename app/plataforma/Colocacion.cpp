@@ -1,5 +1,6 @@
 #include "Colocacion.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
@@ -61,6 +62,15 @@ void sobre(QWidget &ventana, const QWidget *padre)
         nativa->setScreen(pantalla);
     // `move` places the decoration's corner.
     ventana.move(caja.topLeft());
+}
+
+QWidget *ventanaPrincipal()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        if (ventana->objectName().startsWith(u"principal"))
+            return ventana;
+    }
+    return QApplication::activeWindow();
 }
 
 } // namespace Colocacion

@@ -11,4 +11,8 @@ namespace Colocacion {
 // to its minimum size; a window that cannot fit keeps its top left corner on the screen.
 void sobre(QWidget &ventana, const QWidget *padre);
 
+// The main window, where the scripts show, which what comes up for a script stands over; the
+// active window while there is none.
+QWidget *ventanaPrincipal();
+
 } // namespace Colocacion

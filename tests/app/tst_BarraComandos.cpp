@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -39,9 +40,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -413,6 +417,71 @@ private Q_SLOTS:
         QVERIFY2(!enLaNube.startsWith(u"archivo:"_s), qPrintable(enLaNube));
         QVERIFY(m_entorno.servicio.gancho("GET", E::ruta(enLaNube)).isObject());
         QCOMPARE(guionesLocales(m_entorno.locales.path()), QStringList({u"Sin título.guion"_s}));
+    }
+
+    // Signed in, with new scripts going to the service: what the user types right after Ctrl+N,
+    // where the desktop sends it (to the active window), all goes into the new script, from the
+    // first key on: the keys typed while the service makes the script, those typed while it
+    // opens and those typed once its pages have the keyboard, in that order. The home or the
+    // script Ctrl+N was pressed in takes none of them.
+    void conSesionLoQueSeEscribeTrasCtrlNVaAlGuionNuevo_data()
+    {
+        QTest::addColumn<bool>("desdeOtroGuion");
+        QTest::newRow("desde el inicio") << false;
+        QTest::newRow("desde otro guion") << true;
+    }
+    void conSesionLoQueSeEscribeTrasCtrlNVaAlGuionNuevo()
+    {
+        QFETCH(bool, desdeOtroGuion);
+        QSettings().setValue(u"modoGuardado"_s, u"web"_s);
+        AjustesInicio::ponerSeccion(SeccionInicio::todos);
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QStringList anterior {u"INT. FARO - NOCHE"_s, u"Luz."_s};
+        std::optional<QString> otro;
+        if (desdeOtroGuion) {
+            otro = m_entorno.crearGuion(anterior);
+            Navegacion::shared().setGuion(otro);
+            EditorNativo *editor = editorDe(ventana);
+            QVERIFY(editor);
+            QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+            QTRY_VERIFY(editor->editor()->vista().hasFocus());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Biblioteca::shared().cargando(), 10000);
+
+        // The keys as the desktop sends them: to the window that has the keyboard.
+        const auto escribir = [&ventana](const QString &texto) {
+            for (const QChar letra : texto) {
+                QWindow *activa = QGuiApplication::focusWindow();
+                QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+            }
+        };
+        QTest::keyClick(ventana.windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        escribir(u"Mar"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Navegacion::shared().guion() && Navegacion::shared().guion() != otro, 10000);
+        const QString codigo = *Navegacion::shared().guion();
+        QVERIFY2(!codigo.startsWith(u"archivo:"_s), qPrintable(codigo));
+        escribir(u"ta ab"_s);
+        VistaGuion *vista = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const EditorNativo *editor = editorDe(ventana);
+                vista = editor && editor->editor() ? &editor->editor()->vista() : nullptr;
+                return vista && vista->hasFocus();
+            },
+            15000));
+        escribir(u"re"_s);
+
+        const QString escrito = u"Marta abre"_s;
+        QCOMPARE(vista->documento()->firstBlock().text(), escrito);
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()).value(0), escrito, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(editor->sesion()), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo).value(0), escrito);
+        if (otro)
+            QCOMPARE(m_entorno.textosDelServicio(*otro), anterior);
     }
 
     // A file that is not a script is refused with a message that names it, before anything is

@@ -1180,6 +1180,121 @@ private Q_SLOTS:
         }
     }
 
+    // A word typed without moving the caret or running a command is one step of the history,
+    // however slowly it comes: the pause after a key hands the text back to the session, and the
+    // next hand-back goes on with the same step while the keys only type on at the end of the
+    // word. A word begun after a blank, typing elsewhere, a deletion and a command each start a
+    // step of their own. The pauses are the window's timers running out ("<0.5>" a pause of half
+    // a second): those shorter than the hand-back's wait hand nothing back.
+    void unaPalabraEscritaDespacioEsUnPaso_data()
+    {
+        // Steps: "<s>" a pause of s seconds, "<Izquierda>" and "<Retroceso>" their keys,
+        // "<Ctrl+V>" a paste of "zz"; anything else typed, key by key. Then the line after each
+        // Ctrl+Z, until the script is as it was.
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QStringList>("trasDeshacer");
+        const auto seisX = [](const QString &pausa) {
+            QStringList pasos {u" x"_s};
+            for (int i = 0; i < 5; ++i)
+                pasos << pausa << u"x"_s;
+            return pasos << u"<0.5>"_s;
+        };
+        const QString inicial = u"Ana entra"_s;
+        const QList<std::tuple<const char *, QStringList, QStringList>> filas {
+            {"seis x a 0,2 s", seisX(u"<0.2>"_s), {inicial}},
+            {"seis x a 0,5 s", seisX(u"<0.5>"_s), {inicial}},
+            {"seis x a 2 s", seisX(u"<2>"_s), {inicial}},
+            {"pausas de 0,2, 0,5 y 2 s",
+             {u" x"_s, u"<0.2>"_s, u"x"_s, u"<0.5>"_s, u"x"_s, u"<2>"_s, u"x"_s, u"<0.5>"_s},
+             {inicial}},
+            {"el caret se mueve entre medias",
+             {u" xxx"_s, u"<0.5>"_s, u"<Izquierda>"_s, u"y"_s, u"<0.5>"_s},
+             {u"Ana entra xxx"_s, inicial}},
+            {"un espacio y otra palabra tras la pausa",
+             {u" xxx"_s, u"<0.5>"_s, u" yyy"_s, u"<2>"_s},
+             {u"Ana entra xxx"_s, inicial}},
+            {"un espacio tras la palabra y otra tras la pausa",
+             {u" xxx"_s, u"<0.5>"_s, u" "_s, u"<0.5>"_s, u"yyy"_s, u"<0.5>"_s},
+             {u"Ana entra xxx "_s, inicial}},
+            {"un retroceso entre medias",
+             {u" xxx"_s, u"<0.5>"_s, u"<Retroceso>"_s, u"<0.5>"_s, u"y"_s, u"<0.5>"_s},
+             {u"Ana entra xx"_s, u"Ana entra xxx"_s, inicial}},
+            {"un pegado entre medias",
+             {u" xxx"_s, u"<0.5>"_s, u"<Ctrl+V>"_s, u"<0.5>"_s, u"x"_s, u"<0.5>"_s},
+             {u"Ana entra xxxzz"_s, u"Ana entra xxx"_s, inicial}},
+        };
+        for (const auto &[nombre, pasos, tras] : filas) {
+            for (const bool local : {true, false})
+                QTest::addRow("%s, %s", nombre, local ? "local" : "en la nube")
+                    << local << pasos << tras;
+        }
+    }
+    void unaPalabraEscritaDespacioEsUnPaso()
+    {
+        QFETCH(bool, local);
+        QFETCH(QStringList, pasos);
+        QFETCH(QStringList, trasDeshacer);
+        const QStringList guion {u"INT. CASA - DIA"_s, u"Ana entra"_s};
+        const QString codigo = local
+            ? guionLocal({{u"scene_heading"_s, guion.at(0)}, {u"action"_s, guion.at(1)}})
+            : m_entorno.crearGuion(guion);
+        QVERIFY(!codigo.isEmpty());
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.acciones().prestarHistorial(*paginas.editor);
+        QVERIFY(paginas.enfocar());
+        QCOMPARE(paginas.parrafos(), guion);
+        QApplication::clipboard()->setText(u"zz"_s);
+        // The timers never run out by themselves: the pauses end them.
+        CoordinadorEditor &coordinador = paginas.editor->coordinador();
+        coordinador.pendiente_.setInterval(std::chrono::hours(1));
+        coordinador.rafaga_.setInterval(std::chrono::hours(1));
+        const auto pausa = [&](std::chrono::milliseconds larga) {
+            for (QTimer *reloj : {&coordinador.pendiente_, &coordinador.rafaga_}) {
+                if (!reloj->isActive() || larga < CoordinadorEditor::espera)
+                    continue;
+                reloj->stop();
+                QMetaObject::invokeMethod(reloj, "timeout");
+            }
+        };
+        QWidget *teclas = paginas.vista().viewport();
+        paginas.cursorEn(1, int(guion.at(1).size()));
+
+        for (const QString &paso : std::as_const(pasos)) {
+            bool esNumero = false;
+            const double segundos = paso.mid(1).chopped(1).toDouble(&esNumero);
+            if (paso.startsWith(u'<') && esNumero) {
+                pausa(std::chrono::milliseconds(qRound(segundos * 1000)));
+                // A pause as long as the wait hands the text back; a shorter one leaves it
+                // waiting.
+                if (std::chrono::milliseconds(qRound(segundos * 1000)) < CoordinadorEditor::espera)
+                    QVERIFY(coordinador.hayPendiente());
+                else
+                    QCOMPARE(paginas.sesion->renglones().value(1).texto(),
+                             paginas.parrafos().value(1));
+            } else if (paso == u"<Izquierda>") {
+                QTest::keyClick(teclas, Qt::Key_Left);
+            } else if (paso == u"<Retroceso>") {
+                QTest::keyClick(teclas, Qt::Key_Backspace);
+            } else if (paso == u"<Ctrl+V>") {
+                QTest::keyClick(teclas, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(teclas, paso);
+            }
+        }
+
+        for (const QString &tras : std::as_const(trasDeshacer)) {
+            QTest::keyClick(teclas, Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(paginas.parrafos().value(1), tras);
+            QCOMPARE(paginas.sesion->renglones().value(1).texto(), tras);
+        }
+        QCOMPARE(E::textos(paginas.sesion->renglones()), guion);
+        if (!local) {
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo), guion);
+        }
+    }
+
     // Tab makes an action line a character cue: a step of its own, so the name typed on after
     // it is another, and one Ctrl+Z takes back only the typing, the next one the type.
     void unCambioDeTipoEsUnPaso_data()

@@ -394,6 +394,64 @@ private Q_SLOTS:
         QCOMPARE(vista->documento()->firstBlock().text(), escrito);
     }
 
+    // The notice stands over the main window, which shows the new script, whichever window had
+    // the keyboard when it came (the main window, the settings when a file comes from the
+    // command line, a web window where Ctrl+N was pressed), so that the window manager keeps it
+    // in front of that window however the two come up; and it takes the keyboard from none.
+    void elAvisoSinCuentaEstaSobreLaVentanaPrincipal_data()
+    {
+        QTest::addColumn<QString>("delante");
+        QTest::newRow("un archivo con la ventana principal delante") << u"principal"_s;
+        QTest::newRow("un archivo con los ajustes delante") << u"ajustes"_s;
+        QTest::newRow("Ctrl+N en una ventana web") << u"web"_s;
+    }
+    void elAvisoSinCuentaEstaSobreLaVentanaPrincipal()
+    {
+        QFETCH(QString, delante);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        if (delante == u"ajustes") {
+            app.abrirAjustes();
+            QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &ventana);
+        }
+
+        if (delante == u"web") {
+            const QUuid uuid = QUuid::createUuid();
+            PendientesWeb::ventanas().insert(uuid, new Navegador);
+            app.abrirVentana(uuid.toString());
+            QWidget *web = app.ventanasWeb().ventana(uuid);
+            QVERIFY(web);
+            QVERIFY(QTest::qWaitForWindowActive(web));
+            QTest::keyClick(web->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+            // An empty script, titled as the scripts made before it leave it.
+            QVERIFY(QTest::qWaitFor(
+                [&ventana] {
+                    const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                    return editor && textos(*editor) == QStringList {QString()};
+                },
+                15000));
+        } else {
+            const QString nombre = u"Acto "_s + delante;
+            escribir(nombre + u".fountain"_s, fountain);
+            const QStringList direcciones
+                = InstanciaUnica::direccionesDe({nombre + u".fountain"_s}, m_fuera.path());
+            app.delegado().abrirURL(direcciones.value(0));
+            QVERIFY(
+                muestra(ventana, nombre, {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        }
+        QTRY_VERIFY(avisoSinCuenta());
+        QMessageBox &aviso = *avisoSinCuenta();
+        QCOMPARE(aviso.parentWidget(), &ventana);
+        QVERIFY(aviso.windowHandle());
+        QCOMPARE(aviso.windowHandle()->transientParent(), ventana.windowHandle());
+        QVERIFY(!aviso.isActiveWindow());
+        QVERIFY(QApplication::activeWindow());
+    }
+
     // An imported script starts from the imported text, as an opened one starts from its file:
     // Ctrl+Z right after the import, in the real window, has nothing to take back; what is typed
     // next is saved on top of the text, and undoing it goes back to the text, never before it.
