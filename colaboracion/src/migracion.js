@@ -564,10 +564,12 @@ class Registro {
   }
 }
 
+// A replica from a whole state: merged before the document reads it, so that merging it costs
+// no update of its own.
 function replicaDesde(estado) {
-  const copia = new Documento(new Y.Doc())
-  Y.applyUpdate(copia.doc, estado)
-  return copia
+  const doc = new Y.Doc()
+  Y.applyUpdate(doc, estado)
+  return new Documento(doc)
 }
 
 // Runs `cambiar` on the replica `copia` and answers what it deleted (a delete set): every
