@@ -492,7 +492,7 @@ class Registro {
       const i = this.vivas.findIndex((viva) => viva.id === paso)
       if (i >= 0) copia = this.vivas.splice(i, 1)[0].copia
       else if (this.instantaneas.has(paso)) copia = replicaDesde(this.instantaneas.get(paso))
-      else if (paso === 0) copia = new Documento(new Y.Doc())
+      else if (paso === 0) copia = new Documento(docDeReplica())
       else {
         porRepetir.push(paso)
         paso = this.entradas.get(paso).base
@@ -564,10 +564,16 @@ class Registro {
   }
 }
 
+// The yjs document of a replica. Its guid names it nowhere (it has no subdocuments), and drawing
+// a random one costs more than checking a small entry: the check of each entry builds one.
+function docDeReplica() {
+  return new Y.Doc({ guid: 'replica' })
+}
+
 // A replica from a whole state: merged before the document reads it, so that merging it costs
 // no update of its own.
 function replicaDesde(estado) {
-  const doc = new Y.Doc()
+  const doc = docDeReplica()
   Y.applyUpdate(doc, estado)
   return new Documento(doc)
 }
