@@ -9,6 +9,9 @@
 //   writers merge each, and each writer's own update on top, so the record holds a chain of n + 1
 //   valid steps.
 //
+// - fusionesDeNotas/<n>: n notes of the record ("~" keys, never a step), one per update: what
+//   merging a small update into the turned script costs anyway, the floor of the rows above.
+//
 // Each runs once per figure: "escritorA" and "escritorB" are each writer's seconds of merging in
 // all, "apertura" the seconds of opening the script's state afterwards.
 #include "colaboracion/NucleoColaboracion.h"
@@ -131,6 +134,41 @@ void inundacionDeEntradas(benchmark::State &estado)
     }
 }
 
+void fusionesDeNotas(benchmark::State &estado)
+{
+    const auto cuantas = int(estado.range(0));
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const int a = nucleo().abrir(estadoAnterior(), QStringList());
+        nucleo().propiasPendientes(a);
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        QStringList notas;
+        for (int i = 0; i < cuantas; ++i) {
+            notas.append(
+                QString::fromLatin1(actualizacionDeUnStruct(
+                                        987654, 8 | 32, "migraciones", "~" + QByteArray::number(i),
+                                        [](Codificador &c) {
+                                            c.numero(1);
+                                            c.valorNumero(1);
+                                        },
+                                        quint64(i))
+                                        .toBase64()));
+        }
+        estado.ResumeTiming();
+        double segundosA = 0;
+        double segundosB = 0;
+        for (const QString &nota : notas) {
+            fusionar(a, nota, segundosA);
+            fusionar(b, nota, segundosB);
+        }
+        estado.counters["escritorA"] = segundosA;
+        estado.counters["escritorB"] = segundosB;
+        estado.counters["apertura"] = abrirYCerrar(nucleo().estado(b));
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+}
+
 void cadenaDePasos(benchmark::State &estado)
 {
     const auto cuantos = int(estado.range(0));
@@ -176,6 +214,7 @@ BENCHMARK(inundacionDeEntradas)
     ->Args({10000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(fusionesDeNotas)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(cadenaDePasos)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
