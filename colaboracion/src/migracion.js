@@ -112,8 +112,8 @@ function tieneAnterior(doc) {
 // looked at, the earlier layout's lines as last read and their hash (either may be known without
 // the other, null until then), whether this writer changed the document, the characters and
 // markers of steps it deleted (client → runs [clock, length]: a delete set does not say who
-// deleted), the steps whose text it has moved its own changes out of, and which entries of the
-// record it found to be steps (see `pasosDe`).
+// deleted), the steps whose text it has moved its own changes out of, and what it knows of the
+// record of steps (see `Registro`).
 class Vuelta {
   constructor() {
     this.doc = null
@@ -123,7 +123,7 @@ class Vuelta {
     this.escribio = false
     this.borradosPropios = new Map()
     this.movidas = new Set()
-    this.comprobados = new Map()
+    this.registro = new Registro()
     this.borradosFuera = null
     this.borradosDePasos = new Map()
   }
@@ -166,8 +166,15 @@ function vueltaDe(abierto) {
     vuelta.doc = doc
     vuelta.pendiente = true
     vuelta.olvidarAnterior()
+    vuelta.registro.olvidarDocumento()
     doc.on('afterTransaction', (transaccion) => {
-      if (transaccion.origin === ORIGEN_MIGRACION || vuelta.doc !== doc) return
+      if (vuelta.doc !== doc) return
+      // The keys of the record this transaction wrote, whoever wrote them: the next look at the
+      // record reads those alone.
+      const registro = doc.share.get(REGISTRO)
+      const claves = registro === undefined ? undefined : transaccion.changed.get(registro)
+      if (claves !== undefined) vuelta.registro.anotarClaves(claves)
+      if (transaccion.origin === ORIGEN_MIGRACION) return
       if (transaccion.local) {
         vuelta.escribio = true
         for (const [client, borrados] of transaccion.deleteSet.clients) {
@@ -293,91 +300,330 @@ function reglaDe(id) {
   return null
 }
 
-// The entries of the record that may be steps: id → {base, objetivo, cambio, regla, reloj (the
-// clock of the entry), marca (its writer and clock, which name the entry's value)}. An earlier
-// version wrote a step's entry under the step's own id, right after its change, and only such an
-// entry of its ids counts. A step is noted now by the writer who writes it, under its own number:
-// writers whose fflate writes other bytes for the same change then never write two different
-// structs under one id and clock.
-function entradasDe(doc) {
-  const entradas = new Map()
-  if (!doc.share.has(REGISTRO)) return entradas
-  const registro = doc.getMap(REGISTRO)
-  registro.forEach((valor, clave) => {
-    const id = Number(clave)
-    const item = registro._map.get(clave)
-    if (!Number.isSafeInteger(id) || String(id) !== clave) return
-    const regla = reglaDe(id)
-    if (regla === null || (regla === 'bytes' && item.id.client !== id)) return
-    if (valor === null || typeof valor !== 'object') return
-    const { base, objetivo, cambio } = valor
-    if (!Number.isSafeInteger(base) || typeof objetivo !== 'number' || !(cambio instanceof Uint8Array)) return
-    const marca = `${item.id.client}.${item.id.clock}`
-    entradas.set(id, { base, objetivo, cambio, regla, reloj: item.id.clock, marca })
-  })
-  return entradas
+// The entry of the record under `clave` (the decimal `id`) when it may be a step: {base,
+// objetivo, cambio, regla, reloj (the clock of the entry), marca (its writer and clock, which
+// name the entry's value)}, or null. An earlier version wrote a step's entry under the step's own
+// id, right after its change, and only such an entry of its ids counts. A step is noted now by
+// the writer who writes it, under its own number: writers whose fflate writes other bytes for the
+// same change then never write two different structs under one id and clock.
+function entradaDe(registro, clave, id) {
+  const item = registro._map.get(clave)
+  if (item === undefined || item.deleted) return null
+  const regla = reglaDe(id)
+  if (regla === null || (regla === 'bytes' && item.id.client !== id)) return null
+  const valor = item.content.getContent()[item.length - 1]
+  if (valor === null || typeof valor !== 'object') return null
+  const { base, objetivo, cambio } = valor
+  if (!Number.isSafeInteger(base) || typeof objetivo !== 'number' || !(cambio instanceof Uint8Array)) return null
+  return { base, objetivo, cambio, regla, reloj: item.id.clock, marca: `${item.id.client}.${item.id.clock}` }
 }
 
-// The steps the document holds: the entries whose change replays alone on the replica of the
-// steps before it, as `esPaso` checks, each looked at only once its base is a step (or 0). An
-// entry whose base has not arrived waits: it is neither read nor deleted. Each writer checks an
-// entry once (its value is named by its writer and clock).
-function pasosDe(vuelta, doc) {
-  const entradas = entradasDe(doc)
-  const siguientes = new Map()
-  for (const [id, entrada] of entradas) {
-    if (!siguientes.has(entrada.base)) siguientes.set(entrada.base, [])
-    siguientes.get(entrada.base).push(id)
+// Whether two values of one id are judged alike: what `esPaso` reads of them is the same.
+function mismoValor(a, b) {
+  if (a.base !== b.base || a.regla !== b.regla || a.cambio.length !== b.cambio.length) return false
+  if (a.regla === 'bytes' && (a.reloj !== b.reloj || a.objetivo !== b.objetivo)) return false
+  for (let i = 0; i < a.cambio.length; i++) if (a.cambio[i] !== b.cambio[i]) return false
+  return true
+}
+
+// How many steps apart the replicas kept whole lie along a chain (see `Registro.tomar`): the
+// replica of any step is built again by replaying fewer steps than this.
+const PASOS_ENTRE_INSTANTANEAS = 32
+// How many replicas stay built between looks at the record: the newest step's, and a few that the
+// checks of other entries and the steps left off ask for.
+const REPLICAS_VIVAS = 4
+
+// What a writer knows of the record of steps, kept while the document is open, so that a flood
+// of entries or a long chain of steps costs it in proportion to what arrives and what is valid:
+// each entry is read once, when a transaction writes its key (see `vueltaDe`), and judged once
+// for the value it holds; and the replicas of the steps found are kept or can be rebuilt from a
+// near one, so that a step's change is replayed once to check each step after it, not once per
+// step after it. A step's replica follows from its id alone: the id is the hash of the structs it
+// writes and of its base, so two values of one id that are both steps write the same.
+class Registro {
+  constructor() {
+    // What was judged and built does not depend on the yjs document, only on the entries.
+    // id → {entrada, valido}: the verdict on the value last judged.
+    this.juicios = new Map()
+    // Built replicas in order of use ({id, copia}, 0 for none of the steps), and the whole state
+    // of every `PASOS_ENTRE_INSTANTANEAS`-th step of a chain: id → update.
+    this.vivas = []
+    this.instantaneas = new Map()
+    // What the first steps left off read like alone (see `mapaDelPaso`, `lugaresDelPaso`).
+    this.lecturas = new Map()
+    // For the tests of these costs: the keys of the record read, and the steps' changes applied
+    // on a replica, to check an entry or to build a replica again.
+    this.cuentas = { entradasLeidas: 0, cambiosAplicados: 0 }
+    this.olvidarDocumento()
   }
-  const pasos = new Map()
-  const porMirar = [[0, []]]
-  while (porMirar.length > 0) {
-    const [base, anteriores] = porMirar.pop()
-    for (const id of siguientes.get(base) ?? []) {
-      const camino = [...anteriores, id]
-      const clave = camino.map((k) => `${k}:${entradas.get(k).marca}`).join(' ')
-      let valido = vuelta.comprobados.get(clave)
-      if (valido === undefined) {
-        valido = esPaso(id, anteriores, entradas)
-        vuelta.comprobados.set(clave, valido)
+
+  // What follows the yjs document: read again from its record whole when it was rebuilt.
+  olvidarDocumento() {
+    this.leido = false
+    this.porLeer = new Set()
+    // id → entry, as `entradaDe` reads it; and each id's place in the record's order (a key keeps
+    // its place when its value is deleted and written again, as yjs keeps it).
+    this.entradas = new Map()
+    this.lugares = new Map()
+    // base → the ids of the entries that name it, and of the steps among them.
+    this.siguientes = new Map()
+    this.pasosSiguientes = new Map()
+    // The steps found: id → how many steps its chain holds, itself included.
+    this.profundidades = new Map()
+  }
+
+  anotarClaves(claves) {
+    for (const clave of claves) if (typeof clave === 'string') this.porLeer.add(clave)
+  }
+
+  // The steps the document holds, id → entry, in the order every writer looks at them: each
+  // base's steps by their place in the record, after those of the step looked at after it. An
+  // entry whose change replays alone on the replica of the steps before it, as `esPaso` checks,
+  // is a step; each is looked at only once its base is a step (or 0). An entry whose base has not
+  // arrived waits: it is neither read nor deleted.
+  pasos(doc) {
+    if (!doc.share.has(REGISTRO)) return new Map()
+    const registro = doc.getMap(REGISTRO)
+    const claves = this.leido ? this.porLeer : registro._map.keys()
+    this.porLeer = new Set()
+    this.leido = true
+    const cambiadas = []
+    for (const clave of claves) {
+      const id = this.leerEntrada(registro, clave)
+      if (id !== null) cambiadas.push(id)
+    }
+    for (const id of cambiadas) this.alcanzar(id)
+    const pasos = new Map()
+    const porMirar = [0]
+    while (porMirar.length > 0) {
+      const base = porMirar.pop()
+      const ids = Array.from(this.pasosSiguientes.get(base) ?? [])
+      ids.sort((a, b) => this.lugares.get(a) - this.lugares.get(b))
+      for (const id of ids) {
+        pasos.set(id, this.entradas.get(id))
+        porMirar.push(id)
       }
-      if (!valido) continue
-      pasos.set(id, entradas.get(id))
-      porMirar.push([id, camino])
+    }
+    return pasos
+  }
+
+  // Reads the key `clave` again; answers its id when what it holds may change the steps.
+  leerEntrada(registro, clave) {
+    this.cuentas.entradasLeidas++
+    const id = Number(clave)
+    if (!Number.isSafeInteger(id) || String(id) !== clave) return null
+    if (!this.lugares.has(id)) this.lugares.set(id, this.lugares.size)
+    const entrada = entradaDe(registro, clave, id)
+    const antes = this.entradas.get(id)
+    if (antes === undefined && entrada === null) return null
+    if (antes !== undefined && entrada !== null && mismoValor(antes, entrada)) {
+      this.entradas.set(id, entrada)
+      return null
+    }
+    this.quitar(id)
+    if (entrada === null) return null
+    this.entradas.set(id, entrada)
+    if (!this.siguientes.has(entrada.base)) this.siguientes.set(entrada.base, new Set())
+    this.siguientes.get(entrada.base).add(id)
+    return id
+  }
+
+  // Takes the entry `id` out, and with it the steps that follow it: they are steps again only
+  // once it is one.
+  quitar(id) {
+    const antes = this.entradas.get(id)
+    if (antes === undefined) return
+    this.entradas.delete(id)
+    this.siguientes.get(antes.base)?.delete(id)
+    if (!this.profundidades.has(id)) return
+    this.pasosSiguientes.get(antes.base)?.delete(id)
+    const porQuitar = [id]
+    while (porQuitar.length > 0) {
+      const paso = porQuitar.pop()
+      this.profundidades.delete(paso)
+      porQuitar.push(...(this.pasosSiguientes.get(paso) ?? []))
+      this.pasosSiguientes.delete(paso)
     }
   }
-  return pasos
+
+  // Looks at the entry `id`, once its base is a step, and then at each entry that follows a step
+  // found so.
+  alcanzar(id) {
+    const porMirar = [id]
+    while (porMirar.length > 0) {
+      const actual = porMirar.pop()
+      const entrada = this.entradas.get(actual)
+      if (entrada === undefined || this.profundidades.has(actual)) continue
+      const deLaBase = entrada.base === 0 ? 0 : this.profundidades.get(entrada.base)
+      if (deLaBase === undefined || !this.veredicto(actual, entrada, deLaBase + 1)) continue
+      this.profundidades.set(actual, deLaBase + 1)
+      if (!this.pasosSiguientes.has(entrada.base)) this.pasosSiguientes.set(entrada.base, new Set())
+      this.pasosSiguientes.get(entrada.base).add(actual)
+      porMirar.push(...(this.siguientes.get(actual) ?? []))
+    }
+  }
+
+  veredicto(id, entrada, profundidad) {
+    const juicio = this.juicios.get(id)
+    if (juicio !== undefined && (juicio.entrada === entrada || mismoValor(juicio.entrada, entrada))) {
+      return juicio.valido
+    }
+    const copia = this.tomar(entrada.base)
+    let valido = false
+    if (copia !== null) {
+      const resultado = esPaso(id, entrada, copia, this.cuentas)
+      valido = resultado.valido
+      if (valido) this.dejar(id, copia, profundidad)
+      else if (!resultado.tocada) this.dejar(entrada.base, copia, profundidad - 1)
+      else copia.destruir()
+    }
+    this.juicios.set(id, { entrada, valido })
+    return valido
+  }
+
+  // A replica holding the chain of steps up to `id` alone (none for 0), taken out of those built:
+  // the caller gives it back (`dejar`) or destroys it. Built from the nearest step before it whose
+  // replica is built or kept whole, replaying the steps after that one. Null when one cannot be
+  // read.
+  tomar(id) {
+    const porRepetir = []
+    let copia = null
+    for (let paso = id; copia === null; ) {
+      const i = this.vivas.findIndex((viva) => viva.id === paso)
+      if (i >= 0) copia = this.vivas.splice(i, 1)[0].copia
+      else if (this.instantaneas.has(paso)) copia = replicaDesde(this.instantaneas.get(paso))
+      else if (paso === 0) copia = new Documento(docDeReplica())
+      else {
+        porRepetir.push(paso)
+        paso = this.entradas.get(paso).base
+      }
+    }
+    try {
+      for (let k = porRepetir.length - 1; k >= 0; k--) {
+        const paso = porRepetir[k]
+        const cambio = inflar(this.entradas.get(paso).cambio)
+        if (cambio === null) throw new RangeError('cambio')
+        this.cuentas.cambiosAplicados++
+        Y.applyUpdate(copia.doc, cambio)
+        this.guardarEntera(paso, copia, this.profundidades.get(paso))
+      }
+      if (completa(copia)) return copia
+    } catch {
+      // A step that cannot be read is left alone; only the path's own steps are ever built on.
+    }
+    copia.destruir()
+    return null
+  }
+
+  // Gives back the replica of the chain up to `id`, `profundidad` steps long.
+  dejar(id, copia, profundidad) {
+    if (id === 0) {
+      copia.destruir()
+      return
+    }
+    this.guardarEntera(id, copia, profundidad)
+    this.vivas.push({ id, copia })
+    if (this.vivas.length > REPLICAS_VIVAS) this.vivas.shift().copia.destruir()
+  }
+
+  guardarEntera(id, copia, profundidad) {
+    if (profundidad % PASOS_ENTRE_INSTANTANEAS !== 0 || this.instantaneas.has(id)) return
+    this.instantaneas.set(id, Y.encodeStateAsUpdate(copia.doc))
+  }
+
+  profundidadDe(id) {
+    return id === 0 ? 0 : this.profundidades.get(id)
+  }
+
+  // A replica of the chain up to the step `id` (or of none) of the caller's own, or null.
+  copiaEn(id) {
+    const copia = this.tomar(id)
+    if (copia === null) return null
+    const clon = replicaDesde(Y.encodeStateAsUpdate(copia.doc))
+    this.dejar(id, copia, this.profundidadDe(id))
+    return clon
+  }
+
+  // What `leer` answers of the replica of the chain up to the step `id` (or of none), which it
+  // only reads; null when the replica cannot be built.
+  conReplica(id, leer) {
+    const copia = this.tomar(id)
+    if (copia === null) return null
+    try {
+      return leer(copia)
+    } finally {
+      this.dejar(id, copia, this.profundidadDe(id))
+    }
+  }
+
+  // What `leer` answers of the replica of the first step `id` alone, read once.
+  lecturaDelPaso(tipo, id, leer) {
+    const clave = `${tipo}${id}`
+    if (!this.lecturas.has(clave)) this.lecturas.set(clave, this.conReplica(id, leer))
+    return this.lecturas.get(clave)
+  }
 }
 
-// Whether the entry `id` is a step: its change, inflated within bounds, replays alone on the
-// replica of the steps `anteriores`, writes nothing in any other client's clocks nor outside
-// "guion", and hashes to its id by the rule that gave it. An entry of the earlier versions' ids
-// also follows its change at once.
-function esPaso(id, anteriores, entradas) {
-  const entrada = entradas.get(id)
-  const copia = replica(anteriores, entradas)
-  if (copia === null) return false
+// The yjs document of a replica. Its guid names it nowhere (it has no subdocuments), and drawing
+// a random one costs more than checking a small entry: the check of each entry builds one.
+function docDeReplica() {
+  return new Y.Doc({ guid: 'replica' })
+}
+
+// A replica from a whole state: merged before the document reads it, so that merging it costs
+// no update of its own.
+function replicaDesde(estado) {
+  const doc = docDeReplica()
+  Y.applyUpdate(doc, estado)
+  return new Documento(doc)
+}
+
+// Runs `cambiar` on the replica `copia` and answers what it deleted (a delete set): every
+// transaction it runs counts, yjs's own tidy-ups of formatting after a merge included.
+function contarBorrados(copia, cambiar) {
+  const borrados = []
+  const anotar = (transaccion) => borrados.push(transaccion.deleteSet)
+  copia.doc.on('afterTransaction', anotar)
   try {
+    cambiar()
+  } finally {
+    copia.doc.off('afterTransaction', anotar)
+  }
+  return Y.mergeDeleteSets(borrados)
+}
+
+// Whether the entry `id` is a step: its change, inflated within bounds, replays alone on `copia`,
+// the replica of the steps before it, writes nothing in any other client's clocks nor outside
+// "guion", and hashes to its id by the rule that gave it. An entry of the earlier versions' ids
+// also follows its change at once. Answers too whether `copia` was touched: it holds the step
+// when it is one.
+function esPaso(id, entrada, copia, cuentas) {
+  let tocada = false
+  let previa = null
+  try {
+    const cambio = inflar(entrada.cambio)
+    if (cambio === null) return { valido: false, tocada }
     const store = copia.doc.store
     const estados = new Map(Array.from(store.clients.keys(), (client) => [client, Y.getState(store, client)]))
-    const borrados = Y.createDeleteSetFromStructStore(store)
-    const cambio = inflar(entrada.cambio)
-    if (cambio === null) return false
-    Y.applyUpdate(copia.doc, cambio)
-    if (!completa(copia)) return false
+    if (entrada.regla === 'bytes') previa = replicaDesde(Y.encodeStateAsUpdate(copia.doc))
+    tocada = true
+    cuentas.cambiosAplicados++
+    const borrados = contarBorrados(copia, () => Y.applyUpdate(copia.doc, cambio))
+    if (!completa(copia)) return { valido: false, tocada }
     for (const client of store.clients.keys()) {
       if (client === id || client === id + CLIENTE_DE_MARCAS) continue
-      if (Y.getState(store, client) !== (estados.get(client) ?? 0)) return false
+      if (Y.getState(store, client) !== (estados.get(client) ?? 0)) return { valido: false, tocada }
     }
     const huella = huellaDeEstructuras(copia, id, borrados, entrada.base)
-    if (huella === null) return false
-    if (entrada.regla === 'estructuras') return id === PRIMER_CLIENTE_POR_ESTRUCTURAS + huella
-    if (entrada.reloj !== Y.getState(store, id)) return false
-    return id === PRIMER_CLIENTE + huellaPorBytes(anteriores, entradas, copia.elementos(), entrada.objetivo)
+    if (huella === null) return { valido: false, tocada }
+    if (entrada.regla === 'estructuras') return { valido: id === PRIMER_CLIENTE_POR_ESTRUCTURAS + huella, tocada }
+    if (entrada.reloj !== Y.getState(store, id)) return { valido: false, tocada }
+    const porBytes = huellaPorBytes(previa, entrada.base, copia.elementos(), entrada.objetivo)
+    return { valido: id === PRIMER_CLIENTE + porBytes, tocada }
   } catch {
-    return false
+    return { valido: false, tocada }
   } finally {
-    copia.destruir()
+    previa?.destruir()
   }
 }
 
@@ -407,7 +653,7 @@ function completa(copia) {
 }
 
 // A 51-bit hash of the step `id` that follows `base` and what it wrote on a replica (`borrados`:
-// the replica's delete set before it): its structs under its id and its markers' id, in clock order, each run of
+// the delete set of what writing it deleted): its structs under its id and its markers' id, in clock order, each run of
 // characters that yjs may split or merge written as one (origin, right origin, parent, key,
 // whether deleted, content), the ids of its own clients written as P and M, and the runs of other
 // clients' clocks it deleted. So two writers who write the same structs get the same hash however
@@ -460,12 +706,9 @@ function huellaDeEstructuras(copia, id, borrados, base) {
     }
     cerrar()
   }
-  const despues = Y.createDeleteSetFromStructStore(store)
-  for (const client of Array.from(despues.clients.keys()).sort((a, b) => a - b)) {
+  for (const client of Array.from(borrados.clients.keys()).sort((a, b) => a - b)) {
     if (client === id || client === marcas) continue
-    for (const [desde, largo] of restarRangos(despues.clients.get(client), borrados.clients.get(client) ?? [])) {
-      partes.push(`\nx${client}.${desde}+${largo}`)
-    }
+    for (const { clock, len } of borrados.clients.get(client)) partes.push(`\nx${client}.${clock}+${len}`)
   }
   return huellaDeTexto(partes.join('')) % 2 ** BITS_DE_HUELLA
 }
@@ -509,24 +752,17 @@ function restarRangos(todos, previos) {
   return resultado
 }
 
-// The 32-bit hash that earlier versions gave a step that writes `lineas` after the steps
-// `anteriores`: FNV-1a over the update it made under the trial id, its entry of the record
-// included.
-function huellaPorBytes(anteriores, pasos, lineas, objetivo) {
-  const copia = replica(anteriores, pasos)
-  if (copia === null) return null
-  try {
-    const antes = Y.encodeStateVector(copia.doc)
-    copia.doc.clientID = CLIENTE_DE_PRUEBA
-    copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
-    const cambio = fflate().deflateSync(Y.encodeStateAsUpdate(copia.doc, antes), { level: 9 })
-    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
-    const registro = copia.doc.getMap(REGISTRO)
-    copia.doc.transact(() => registro.set(String(CLIENTE_DE_PRUEBA), { base, objetivo, cambio }), ORIGEN_MIGRACION)
-    return fnv(Y.encodeStateAsUpdate(copia.doc, antes))
-  } finally {
-    copia.destruir()
-  }
+// The 32-bit hash that earlier versions gave a step that writes `lineas` after the step `base`,
+// written on `copia`, the replica of the steps up to it: FNV-1a over the update it made under the
+// trial id, its entry of the record included.
+function huellaPorBytes(copia, base, lineas, objetivo) {
+  const antes = Y.encodeStateVector(copia.doc)
+  copia.doc.clientID = CLIENTE_DE_PRUEBA
+  copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
+  const cambio = fflate().deflateSync(Y.encodeStateAsUpdate(copia.doc, antes), { level: 9 })
+  const registro = copia.doc.getMap(REGISTRO)
+  copia.doc.transact(() => registro.set(String(CLIENTE_DE_PRUEBA), { base, objetivo, cambio }), ORIGEN_MIGRACION)
+  return fnv(Y.encodeStateAsUpdate(copia.doc, antes))
 }
 
 // The path every writer keeps: the first step of the lowest id, then each time the step of the
@@ -546,35 +782,18 @@ function caminoDe(pasos) {
   return camino
 }
 
-// A document holding the steps `ids` alone, in order, or null when one cannot be read.
-function replica(ids, pasos) {
-  const copia = new Documento(new Y.Doc())
-  try {
-    for (const id of ids) {
-      const cambio = inflar(pasos.get(id).cambio)
-      if (cambio === null) throw new RangeError('cambio')
-      Y.applyUpdate(copia.doc, cambio)
-    }
-    if (completa(copia)) return copia
-  } catch {
-    // A step that cannot be read is left alone; only the path's own steps are ever built on.
-  }
-  copia.destruir()
-  return null
-}
-
-// Writes `lineas` after the steps `anteriores` on a replica of them, under `cliente`: answers the
-// update of "guion" it makes and the hash of its structs, or null when the replica cannot be
-// built.
-function escribirCambio(anteriores, pasos, cliente, lineas) {
-  const copia = replica(anteriores, pasos)
+// Writes `lineas` after the step `base` on a replica of the steps up to it, under `cliente`:
+// answers the update of "guion" it makes and the hash of its structs, or null when the replica
+// cannot be built.
+function escribirCambio(registro, base, cliente, lineas) {
+  const copia = registro.copiaEn(base)
   if (copia === null) return null
   try {
     const antes = Y.encodeStateVector(copia.doc)
-    const borrados = Y.createDeleteSetFromStructStore(copia.doc.store)
     copia.doc.clientID = cliente
-    copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION)
-    const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
+    const borrados = contarBorrados(copia, () =>
+      copia.doc.transact(() => copia.escribirElementos(lineas), ORIGEN_MIGRACION),
+    )
     const huella = huellaDeEstructuras(copia, cliente, borrados, base)
     return { cambio: Y.encodeStateAsUpdate(copia.doc, antes), huella }
   } finally {
@@ -582,17 +801,16 @@ function escribirCambio(anteriores, pasos, cliente, lineas) {
   }
 }
 
-// Writes the step that turns the path `anteriores` into `lineas` and merges it into the live
+// Writes the step that turns the path up to `base` into `lineas` and merges it into the live
 // document with its entry of the record: pending, so that it goes out with the writer's next
 // update. Its id is the hash of what it writes, learnt by writing it once under a trial id.
-function agregarPaso(abierto, anteriores, pasos, lineas) {
-  const prueba = escribirCambio(anteriores, pasos, CLIENTE_DE_PRUEBA, lineas)
+function agregarPaso(abierto, registro, base, pasos, lineas) {
+  const prueba = escribirCambio(registro, base, CLIENTE_DE_PRUEBA, lineas)
   if (prueba === null || prueba.huella === null) return
   const id = PRIMER_CLIENTE_POR_ESTRUCTURAS + prueba.huella
   if (pasos.has(id)) return
-  const paso = escribirCambio(anteriores, pasos, id, lineas)
+  const paso = escribirCambio(registro, base, id, lineas)
   if (paso === null || paso.huella !== prueba.huella) return
-  const base = anteriores.length > 0 ? anteriores[anteriores.length - 1] : 0
   const entrada = { base, objetivo: objetivoDe(lineas), cambio: fflate().deflateSync(paso.cambio, { level: 9 }) }
   const doc = abierto.doc
   Y.applyUpdate(doc, paso.cambio, ORIGEN_MIGRACION)
@@ -630,11 +848,9 @@ function rangosDe(guion, borrar) {
 
 // Where each character and marker of a first step stands in the lines it wrote, read from a
 // replica of it alone: per client, runs {reloj, largo, linea, desde (null for a marker)} by clock,
-// and each line's text.
-function mapaDelPaso(id, pasos) {
-  const copia = replica([id], pasos)
-  if (copia === null) return null
-  try {
+// and each line's text. Read once while the document is open.
+function mapaDelPaso(registro, id) {
+  return registro.lecturaDelPaso('mapa', id, (copia) => {
     const porCliente = new Map([
       [id, []],
       [id + CLIENTE_DE_MARCAS, []],
@@ -655,9 +871,7 @@ function mapaDelPaso(id, pasos) {
     }
     for (const runs of porCliente.values()) runs.sort((a, b) => a.reloj - b.reloj)
     return { porCliente, textos }
-  } finally {
-    copia.destruir()
-  }
+  })
 }
 
 function ubicar(mapa, client, clock) {
@@ -682,10 +896,10 @@ function ubicar(mapa, client, clock) {
 // to take out of those lines; `copias`, the clients of the copies every writer makes of its typing
 // there (see `mudarLoEscrito`), which the line it goes into is read without. Null when it changed
 // nothing there.
-function planDeMovida(abierto, vuelta, id, pasos, copiaDe) {
+function planDeMovida(abierto, vuelta, id, copiaDe) {
   const doc = abierto.doc
   const propios = new Set([doc.clientID, doc.clientID + CLIENTE_DE_MARCAS])
-  const mapa = mapaDelPaso(id, pasos)
+  const mapa = mapaDelPaso(vuelta.registro, id)
   if (mapa === null) return null
   const borrados = new Map([id, id + CLIENTE_DE_MARCAS].map((c) => [c, vuelta.borradosPropiosDe(c)]))
   const plan = {
@@ -849,11 +1063,9 @@ function esCopia(client) {
 }
 
 // Per line of a step alone (by id, in order): its text and the ids of its marker and of each of
-// its characters, read from a replica of it.
-function lugaresDelPaso(id, pasos) {
-  const copia = replica([id], pasos)
-  if (copia === null) return null
-  try {
+// its characters, read from a replica of it, once while the document is open.
+function lugaresDelPaso(registro, id) {
+  return registro.lecturaDelPaso('lugares', id, (copia) => {
     const lineas = new Map()
     let actual = null
     for (let item = copia.guion._start; item !== null; item = item.right) {
@@ -867,9 +1079,7 @@ function lugaresDelPaso(id, pasos) {
       }
     }
     return { orden: Array.from(lineas.keys()), lineas }
-  } finally {
-    copia.destruir()
-  }
+  })
 }
 
 // Where the place after the first `p` characters of `texto` falls in `otro`: inside the same word
@@ -917,7 +1127,7 @@ function llevarPosicion(texto, otro, p) {
 // What is deleted is copied deleted. Answers `vivos()`, the originals that still read; `copiar`,
 // which writes their copies (within a transaction); `mudado(item)`, whether an item is such an
 // original, to be deleted with the step's text; and `copiaDe(item)`, the client of its copy.
-function mudarLoEscrito(abierto, fuera, camino, pasos) {
+function mudarLoEscrito(abierto, registro, fuera, camino, pasos) {
   const primeros = new Map()
   for (const id of fuera) {
     if (pasos.get(id).base !== 0) continue
@@ -966,7 +1176,7 @@ function mudarLoEscrito(abierto, fuera, camino, pasos) {
 
   const mapas = new Map()
   const mapaDe = (id) => {
-    if (!mapas.has(id)) mapas.set(id, id === kept ? lugaresDelPaso(id, pasos) : mapaDelPaso(id, pasos))
+    if (!mapas.has(id)) mapas.set(id, id === kept ? lugaresDelPaso(registro, id) : mapaDelPaso(registro, id))
     return mapas.get(id)
   }
   // The ids of the kept first step's items between which the place after the step's item
@@ -1123,23 +1333,16 @@ function borradosDelPaso(vuelta, id, pasos) {
   let runs = vuelta.borradosDePasos.get(clave)
   if (runs !== undefined) return runs
   runs = []
-  const anteriores = []
-  for (let base = pasos.get(id).base; base !== 0 && pasos.has(base); base = pasos.get(base).base) {
-    anteriores.unshift(base)
-  }
   const cambio = inflar(pasos.get(id).cambio)
-  const copia = cambio === null ? null : replica(anteriores, pasos)
-  if (copia !== null) {
-    try {
+  if (cambio !== null) {
+    vuelta.registro.conReplica(pasos.get(id).base, (copia) => {
       const previos = Y.createDeleteSetFromStructStore(copia.doc.store)
       for (const [client, borrados] of Y.decodeUpdate(cambio).ds.clients) {
         for (const [desde, largo] of restarRangos(borrados, previos.clients.get(client) ?? [])) {
           runs.push([client, desde, largo])
         }
       }
-    } finally {
-      copia.destruir()
-    }
+    })
   }
   vuelta.borradosDePasos.set(clave, runs)
   return runs
@@ -1149,14 +1352,13 @@ function borradosDelPaso(vuelta, id, pasos) {
 // point): its id, whether the path keeps it (it is a path step's and the replica of the path still
 // reads it) and then its text and the id it was written after.
 function borradosFuera(vuelta, camino, fuera, pasos) {
-  const copia = replica(camino, pasos)
-  if (copia === null) return []
-  try {
+  const runs = fuera.map((id) => borradosDelPaso(vuelta, id, pasos))
+  const leidos = vuelta.registro.conReplica(camino[camino.length - 1], (copia) => {
     const delCamino = new Set(camino)
     const vistos = new Set()
     const resultado = []
-    for (const id of fuera) {
-      for (const [client, clock, len] of borradosDelPaso(vuelta, id, pasos)) {
+    for (const runsDelPaso of runs) {
+      for (const [client, clock, len] of runsDelPaso) {
         if (reglaDe(client) === null) continue
         for (let c = clock; c < clock + len; c++) {
           if (vistos.has(`${client}.${c}`)) continue
@@ -1171,9 +1373,8 @@ function borradosFuera(vuelta, camino, fuera, pasos) {
       }
     }
     return resultado
-  } finally {
-    copia.destruir()
-  }
+  })
+  return leidos ?? []
 }
 
 // The character (`client`, `clock`) of "guion" as the replica `copia` of the path reads it (see
@@ -1265,7 +1466,8 @@ function revisar(abierto, partes) {
   const vuelta = vueltaDe(abierto)
   vuelta.pendiente = false
   const doc = abierto.doc
-  const pasos = pasosDe(vuelta, doc)
+  const registro = vuelta.registro
+  const pasos = registro.pasos(doc)
   if (pasos.size === 0) {
     // Written in the earlier layout alone; or turned by a version that kept no record, which is
     // read as it is.
@@ -1279,7 +1481,7 @@ function revisar(abierto, partes) {
       lineas = lineasAnteriores(abierto, vuelta)
       if (lineas === null) return null
     }
-    agregarPaso(abierto, [], pasos, lineas)
+    agregarPaso(abierto, registro, 0, pasos, lineas)
     // The lines as read from these parts are what the document now holds turned.
     vuelta.lineas = lineas
     vuelta.objetivo = objetivoDe(lineas)
@@ -1294,13 +1496,13 @@ function revisar(abierto, partes) {
   // What anyone typed in the text of first steps left off is copied into the kept text, by every
   // writer alike; what this writer did there besides (the words it deleted, its new lines) is
   // read before that text goes.
-  const mudanza = mudarLoEscrito(abierto, fuera, camino, pasos)
+  const mudanza = mudarLoEscrito(abierto, registro, fuera, camino, pasos)
   const planes = []
   if (vuelta.escribio) {
     for (const id of fuera) {
       if (pasos.get(id).base !== 0 || vuelta.movidas.has(id)) continue
       vuelta.movidas.add(id)
-      const plan = planDeMovida(abierto, vuelta, id, pasos, mudanza.copiaDe)
+      const plan = planDeMovida(abierto, vuelta, id, mudanza.copiaDe)
       if (plan !== null) planes.push(plan)
     }
   }
@@ -1327,13 +1529,13 @@ function revisar(abierto, partes) {
   if (objetivo !== null && objetivo !== pasos.get(camino[camino.length - 1]).objetivo) {
     const lineas = lineasAnteriores(abierto, vuelta)
     if (lineas !== null) {
-      agregarPaso(abierto, camino, pasos, lineas)
+      agregarPaso(abierto, registro, camino[camino.length - 1], pasos, lineas)
       anotar(abierto, vuelta)
     }
   }
 
   // With the step just written, if any.
-  const pasosAhora = pasosDe(vuelta, doc)
+  const pasosAhora = registro.pasos(doc)
   const caminoAhora = caminoDe(pasosAhora)
   const delCamino = new Set(caminoAhora)
   const fueraAhora = Array.from(pasosAhora.keys()).filter((id) => !delCamino.has(id))
@@ -1365,4 +1567,12 @@ export function turnarTrasFusionar(abierto) {
   } else if (tieneAnterior(abierto.doc)) {
     revisar(abierto, null)
   }
+}
+
+// What looking at the record of steps cost the document since it opened: the keys read, the
+// steps' changes applied on replicas, and the steps found. The tests bound these costs with them.
+export function cuentasDeMigracion(abierto) {
+  const registro = vueltas.get(abierto)?.registro
+  if (registro === undefined) return { entradasLeidas: 0, cambiosAplicados: 0, pasos: 0 }
+  return { ...registro.cuentas, pasos: registro.profundidades.size }
 }

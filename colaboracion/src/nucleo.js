@@ -17,7 +17,7 @@ import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
 import * as lecturaVoz from './lectura.js'
-import { turnarAlAbrir, turnarTrasFusionar } from './migracion.js'
+import { cuentasDeMigracion, turnarAlAbrir, turnarTrasFusionar } from './migracion.js'
 import * as reparto from './personajes.js'
 import * as comparacion from './comparacion.js'
 import * as corvalis from './corvalis.js'
@@ -528,6 +528,12 @@ function fusionar(handle, actualizacion) {
 // it sends an edit; "" when there is none.
 export function propiasPendientes(handle) {
   return documento(handle).tomarPropias()
+}
+
+// What the turn from the earlier layout cost the document so far, as JSON (see
+// `cuentasDeMigracion`): for the tests that bound it.
+export function cuentasMigracion(handle) {
+  return JSON.stringify(cuentasDeMigracion(documento(handle)))
 }
 
 export function estado(handle) {

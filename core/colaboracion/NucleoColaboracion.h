@@ -184,6 +184,8 @@ public:
 private:
     // The host's tests reach the calling routine directly, with a stub core.
     friend class tst_NucleoColaboracion;
+    // The turn's tests read what the record of steps cost a document (`cuentasMigracion`).
+    friend class tst_MigracionNucleo;
 
     // One argument of a call: JavaScript null, a boolean, a number or a string (a QByteArray is a
     // string already in UTF-8: large JSON texts skip a round trip through QString).

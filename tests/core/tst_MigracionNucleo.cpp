@@ -4,6 +4,8 @@
 // wrote (tests/datos/colaboracion/anterior, made by scripts/estados_anteriores.mjs).
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "ActualizacionesForjadas.h"
+#include "EscritorDeActualizacion.h"
 #include "RegistroPruebas.h"
 
 #include <QFile>
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -130,104 +131,6 @@ int intercambiarTodo(int a, int b)
             return ronda;
     }
     return 4;
-}
-
-// Updates written byte by byte as yjs encodes them (lib0's numbers, strings and values), enough to
-// forge entries of the record of steps and the changes they carry.
-class Codificador
-{
-public:
-    void numero(quint64 n)
-    {
-        while (n >= 0x80) {
-            m_bytes.append(char(0x80 | (n & 0x7f)));
-            n >>= 7;
-        }
-        m_bytes.append(char(n));
-    }
-    void texto(const QByteArray &utf8)
-    {
-        numero(quint64(utf8.size()));
-        m_bytes.append(utf8);
-    }
-    void byte(quint8 b) { m_bytes.append(char(b)); }
-    // A value of lib0's "any": a whole number as yjs writes it (small ones as a varint, others as
-    // a big-endian double).
-    void valorNumero(double valor)
-    {
-        if (valor >= 0 && valor <= 63 && valor == double(quint8(valor))) {
-            byte(125);
-            byte(quint8(valor));
-            return;
-        }
-        byte(123);
-        quint64 bits;
-        std::memcpy(&bits, &valor, sizeof bits);
-        for (int i = 7; i >= 0; --i)
-            byte(quint8(bits >> (8 * i)));
-    }
-    void valorBytes(const QByteArray &bytes)
-    {
-        byte(116);
-        texto(bytes);
-    }
-    const QByteArray &bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
-
-// An update of one struct under `cliente` at clock 0 in a root type, with no origins, and an
-// empty delete set: `contenido` writes the struct's info byte onwards after the parent.
-template<typename Contenido>
-QByteArray actualizacionDeUnStruct(double cliente, quint8 info, const QByteArray &raiz,
-                                   const QByteArray &clave, Contenido contenido)
-{
-    Codificador c;
-    c.numero(1);
-    c.numero(1);
-    c.numero(quint64(cliente));
-    c.numero(0);
-    c.byte(info);
-    c.numero(1);
-    c.texto(raiz);
-    if (!clave.isEmpty())
-        c.texto(clave);
-    contenido(c);
-    c.numero(0);
-    return c.bytes();
-}
-
-// `texto` inserted at the start of "guion" under `cliente`: a change a forged step may carry.
-QByteArray textoAlComienzo(double cliente, const QByteArray &texto)
-{
-    return actualizacionDeUnStruct(cliente, 4, "guion", {},
-                                   [&](Codificador &c) { c.texto(texto); });
-}
-
-// The entry `id` → {base, objetivo, cambio} of "migraciones", written under `escritor`.
-QString entradaFalsa(double escritor, double id, double base, const QByteArray &cambio)
-{
-    const QByteArray clave = QByteArray::number(qint64(id));
-    return QString::fromLatin1(
-        actualizacionDeUnStruct(escritor, 8 | 32, "migraciones", clave, [&](Codificador &c) {
-            c.numero(1);
-            c.byte(118);
-            c.numero(3);
-            c.texto("base");
-            c.valorNumero(base);
-            c.texto("objetivo");
-            c.valorNumero(1);
-            c.texto("cambio");
-            c.valorBytes(cambio);
-        }).toBase64());
-}
-
-// Raw deflate, as fflate reads it: zlib's stream without its header and checksum.
-QByteArray deflar(const QByteArray &datos, int nivel = 9)
-{
-    const QByteArray zlib = qCompress(datos, nivel);
-    return zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
 }
 
 // Raw deflate of `largo` zero bytes (near a multiple of 258) in one block of fixed codes: a zero,
@@ -386,6 +289,15 @@ private:
             }
             nucleoMigrado().propiasPendientes(documento);
         }
+    }
+
+    // What looking at the record of steps cost `documento` since it opened: the keys of the
+    // record read, and the steps' changes applied on replicas of the record's steps.
+    static QJsonObject cuentas(int documento)
+    {
+        return QJsonDocument::fromJson(
+                   nucleoMigrado().llamar("cuentasMigracion", {std::int64_t(documento)}))
+            .object();
     }
 
 private Q_SLOTS:
@@ -802,6 +714,108 @@ private Q_SLOTS:
             for (int documento : documentos)
                 nucleoMigrado().cerrar(documento);
         }
+    }
+
+    // Floods of the record of steps, merged one update at a time by both writers of a turned
+    // script: entries that are no step (their ids are not their changes' hashes) based on 0 or
+    // on the script's first step, or the chain of steps that an earlier version's writer makes
+    // typing one character per update, each writer merging the other's update on top. What a
+    // merge reads of the record and replays of its steps does not grow with what the record
+    // holds: the last merges cost no more than the first ones. And opening the state afterwards
+    // applies each step's change once, and each entry's at most twice (its check, and the replica
+    // it spoilt built again).
+    void registroDePasosSeLeeEnTiempoAcotado_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<int>("cuantas");
+        QTest::newRow("entradas falsas sobre 0") << QStringLiteral("falsas") << 200;
+        QTest::newRow("entradas falsas sobre el primer paso")
+            << QStringLiteral("falsasSobrePaso") << 200;
+        QTest::newRow("cadena de pasos") << QStringLiteral("cadena") << 40;
+    }
+
+    void registroDePasosSeLeeEnTiempoAcotado()
+    {
+        QFETCH(QString, forma);
+        QFETCH(int, cuantas);
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        const QString paso = nucleoMigrado().propiasPendientes(a).value_or(QString());
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        nucleoMigrado().propiasPendientes(b);
+
+        // Per writer, what each merge cost: {keys read, changes applied}.
+        QList<QList<QPair<int, int>>> costos(2);
+        const QList<int> escritores {a, b};
+        const auto fusionar = [&](int escritor, const QString &actualizacion) {
+            const int documento = escritores.at(escritor);
+            const QJsonObject antes = cuentas(documento);
+            nucleoMigrado().aplicar(documento, actualizacion);
+            const QString propias
+                = nucleoMigrado().propiasPendientes(documento).value_or(QString());
+            const QJsonObject despues = cuentas(documento);
+            costos[escritor].append(
+                {despues.value("entradasLeidas").toInt() - antes.value("entradasLeidas").toInt(),
+                 despues.value("cambiosAplicados").toInt()
+                     - antes.value("cambiosAplicados").toInt()});
+            return propias;
+        };
+        if (forma == u"cadena") {
+            const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+            for (int i = 0; i < cuantas; ++i) {
+                const QString tecleo = lugar.tecleo(3141592, quint64(i), "x");
+                const QString deA = fusionar(0, tecleo);
+                const QString deB = fusionar(1, tecleo);
+                QVERIFY(!deA.isEmpty());
+                QVERIFY(!deB.isEmpty());
+                fusionar(1, deA);
+                fusionar(0, deB);
+            }
+            QVERIFY(nucleoMigrado().contenido(a).contains(
+                QByteArray("l6a ").append(QByteArray(cuantas, 'x'))));
+        } else {
+            // The update that turned the script names its step's markers first.
+            const double base
+                = forma == u"falsas" ? 0 : double(primerStruct(paso)[0] - (1ull << 32));
+            for (int i = 0; i < cuantas; ++i) {
+                const double id = std::ldexp(1.0, 52) + 1 + i;
+                const QString entrada = entradaFalsa(
+                    987654, id, base, deflar(textoAlComienzo(id, "FALSO")), quint64(i));
+                fusionar(0, entrada);
+                fusionar(1, entrada);
+            }
+            QVERIFY(!nucleoMigrado().contenido(a).contains("FALSO"));
+        }
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+
+        const auto mayor = [](const QList<QPair<int, int>> &tramo) {
+            QPair<int, int> resultado {0, 0};
+            for (const QPair<int, int> &costo : tramo) {
+                resultado.first = std::max(resultado.first, costo.first);
+                resultado.second = std::max(resultado.second, costo.second);
+            }
+            return resultado;
+        };
+        for (const QList<QPair<int, int>> &deUno : costos) {
+            const qsizetype tramo = deUno.size() / 10;
+            const QPair<int, int> primeras = mayor(deUno.first(tramo));
+            const QPair<int, int> ultimas = mayor(deUno.last(tramo));
+            QVERIFY(primeras.first > 0);
+            QCOMPARE_LE(ultimas.first, primeras.first);
+            QCOMPARE_LE(ultimas.second, primeras.second);
+        }
+
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
+        const QJsonObject alAbrir = cuentas(fresco);
+        const int aplicados = alAbrir.value("cambiosAplicados").toInt();
+        QCOMPARE_LE(aplicados, 2 * alAbrir.value("entradasLeidas").toInt());
+        if (forma == u"cadena") {
+            QCOMPARE(alAbrir.value("pasos").toInt(), cuantas + 1);
+            QCOMPARE_LE(aplicados, alAbrir.value("pasos").toInt());
+        }
+        for (int documento : {a, b, fresco})
+            nucleoMigrado().cerrar(documento);
     }
 
     // Both writers, each on its own turned text, delete the same word of a line and type a word
