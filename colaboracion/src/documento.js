@@ -1149,6 +1149,20 @@ export class Documento {
     return this.acuerdos.length > 0 ? this.acuerdos[0].numero : 0
   }
 
+  // The text view shows the reading `numero` now: none of its hand-backs can name an older one,
+  // so those go, and with them the record of what changed before that reading. A writer who only
+  // reads hands nothing back, and would otherwise keep every reading of every merge. A number not
+  // kept changes nothing.
+  mostrarLectura(numero) {
+    const k = this.acuerdos.findIndex((a) => a.numero === numero)
+    if (k < 0) return
+    this.acuerdos.length = k + 1
+    const desde = this.acuerdos[k].desde
+    if (desde === 0) return
+    this.ajenoAcordado = this.ajenoAcordado.slice(desde)
+    for (const acuerdo of this.acuerdos) acuerdo.desde -= desde
+  }
+
   anotarAjeno(tr) {
     if (tr.changed.has(this.guion)) for (const acuerdo of this.acuerdos) acuerdo.textoAjeno = true
     const insertados = []

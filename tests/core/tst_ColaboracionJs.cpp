@@ -2934,6 +2934,60 @@ private Q_SLOTS:
         nucleo().cerrar(b);
     }
 
+    // A writer who only reads keeps only the readings its view can still name: each merge hands
+    // out a reading, the view shows it and says so, and the older ones go. Merges the view has
+    // not shown yet keep theirs, and a hand-back made in the reading it shows still goes where
+    // the view showed it.
+    void unLectorGuardaSoloLasLecturasQueSuVistaPuedeNombrar()
+    {
+        const QStringList lineas {"t=INT. CASA - NOCHE", "l=uno dos", "o=otra"};
+        const QString estado = nucleo().semilla(listaDePaso(lineas), "[]");
+        const int lector = nucleo().abrir(estado, QStringList());
+        const int escritor = nucleo().abrir(estado, QStringList());
+        const auto cerrar = qScopeGuard([&] {
+            nucleo().cerrar(lector);
+            nucleo().cerrar(escritor);
+        });
+        const auto guardadas = [](int documento) {
+            return nucleo().llamar("lecturasGuardadas", {std::int64_t(documento)}).toInt();
+        };
+        nucleo().contenido(lector);
+        LineasDeVista vistaB(elementos(escritor));
+        QString otra = QStringLiteral("otra");
+        const auto palabraDeB = [&](int k) {
+            const QString palabra = QStringLiteral(" p%1").arg(k);
+            vistaB.editar({"o", otra.size(), 0, palabra});
+            otra += palabra;
+            const std::optional<QString> u
+                = editarConEdiciones(escritor, vistaB, nucleo().lecturaEntregada(escritor));
+            vistaB.devuelta();
+            return u;
+        };
+        for (int k = 0; k < 300; ++k) {
+            const std::optional<QString> u = palabraDeB(k);
+            QVERIFY(u);
+            nucleo().aplicar(lector, *u);
+            nucleo().lecturaMostrada(lector, nucleo().lecturaEntregada(lector));
+            QCOMPARE(guardadas(lector), 1);
+        }
+
+        LineasDeVista vistaA(elementos(lector));
+        const qint64 mostrada = nucleo().lecturaEntregada(lector);
+        for (int k = 300; k < 302; ++k) {
+            const std::optional<QString> u = palabraDeB(k);
+            QVERIFY(u);
+            nucleo().aplicar(lector, *u);
+        }
+        QCOMPARE(guardadas(lector), 3);
+        vistaA.editar({"l", 3, 0, " tres"});
+        const std::optional<QString> deA = editarConEdiciones(lector, vistaA, mostrada);
+        QVERIFY(deA);
+        nucleo().aplicar(escritor, *deA);
+        const QStringList esperados {"INT. CASA - NOCHE", "uno tres dos", otra};
+        QCOMPARE(textos(lector), esperados);
+        QCOMPARE(textos(escritor), esperados);
+    }
+
     // After an undo or a redo the core says where its change is, and the editor puts the caret
     // there instead of guessing it from the texts: at the end of the text the step brought back,
     // or where it took text away; nothing when the step changed no text. A writer types, pauses
