@@ -187,8 +187,10 @@ public:
 private:
     // The host's tests reach the calling routine directly, with a stub core.
     friend class tst_NucleoColaboracion;
-    // The core's tests read how many readings it keeps (`lecturasGuardadas`).
+    // The core's and the two editors' tests read how many readings it keeps
+    // (`lecturasGuardadas`).
     friend class tst_ColaboracionJs;
+    friend class tst_DosVistasConcurrentes;
 
     // One argument of a call: JavaScript null, a boolean, a number or a string (a QByteArray is a
     // string already in UTF-8: large JSON texts skip a round trip through QString).

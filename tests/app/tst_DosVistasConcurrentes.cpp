@@ -13,6 +13,7 @@
 #include "DosEscritores.h"
 #include "EntornoSesion.h"
 
+#include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "editor/Busqueda.h"
 #include "ventana/AccionesEditor.h"
@@ -667,6 +668,40 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*beto.vista), final);
         QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
         sesion->cerrar();
+    }
+
+    // A writer who only reads while the other types: each word merges into her session and her
+    // editor shows it, and the core keeps no more readings of her document than her view can
+    // still name, however many words come.
+    void quienSoloLeeGuardaPocasLecturas()
+    {
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
+        DosEditores dos(m_entorno.crearGuion(inicio));
+        EditorTexto *ana = dos.ana;
+        EditorTexto *beto = dos.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
+        QTRY_COMPARE(parrafos(ana->vista()), inicio);
+        QTRY_COMPARE(parrafos(beto->vista()), inicio);
+        const std::optional<int> documento = dos.sesionAna->documento();
+        QVERIFY(documento);
+        const auto guardadas = [&documento] {
+            return NucleoColaboracion::compartidoOError()
+                .llamar("lecturasGuardadas", {std::int64_t(*documento)})
+                .toInt();
+        };
+        QString linea = inicio.at(2);
+        for (int k = 0; k < 40; ++k) {
+            const QString palabra = QStringLiteral(" b%1").arg(k);
+            beto->vista().setFocus();
+            beto->vista().ponerCursor(cursorEn(beto->vista(), 2, linea.size()));
+            escribirEn(beto->vista().viewport(), palabra);
+            beto->coordinador().vaciar();
+            linea += palabra;
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2), linea, 10000);
+            QVERIFY2(guardadas() <= 2, qPrintable(QString::number(guardadas())));
+        }
+        dos.sesionAna->cerrar();
+        dos.sesionBeto->cerrar();
     }
 
     // A change of the text that comes by a command, not a key (the find bar's "Todo", the dual
