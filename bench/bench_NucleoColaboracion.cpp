@@ -13,6 +13,9 @@
 // undo and a keystroke in a 1 KB and in a 1 MB paragraph; another writer's keystroke while a
 // large update waits for an earlier one, and with nothing waiting; and edits of many lines at
 // once: 10,000 lines replaced in one edit, and 20,000 imported into a new script.
+//
+// And a writer who only reads while another types 2,000 or 30,000 words: the memory the merges
+// add and the reader's first edit after them.
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -24,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -205,6 +209,81 @@ void aplicarUnaLineaRemota(benchmark::State &estado)
     }
     nucleo().cerrar(propio);
     nucleo().cerrar(otro);
+}
+
+// This process's resident memory now, in MB, after the engine gave back what it holds free.
+double memoriaResidente()
+{
+    NucleoColaboracion::devolverMemoriaLibre();
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : estado.readAll().split('\n')) {
+        if (linea.startsWith("VmRSS:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A writer who only reads, on a 200-line script, while another writer types `estado.range(0)`
+// single words into it (made first, on a document closed before the reader merges them), each
+// merged as the session merges it and shown by the text view, which tells the core the reading
+// it shows when `estado.range(1)` is 1. The time is the reader's first edit after them; "MB" the
+// resident memory the merges added, "MB_estado" what a document opened afresh from the reader's
+// state takes (the document's own state), "fusion_ms" a merge's mean cost.
+void leerMuchasFusiones(benchmark::State &estado)
+{
+    const auto fusiones = static_cast<int>(estado.range(0));
+    const bool avisa = estado.range(1) != 0;
+    NucleoColaboracion &n = nucleo();
+    const QJsonArray lineas = documentoDePrueba(200);
+    const QString semilla = n.semilla(compacto(lineas), "[]");
+    for (auto _ : estado) {
+        QStringList palabras;
+        {
+            const int escritor = n.abrir(semilla, QStringList());
+            QJsonArray suyas = lineas;
+            for (int k = 0; k < fusiones; ++k) {
+                const int i = 1 + k % 199;
+                QJsonObject linea = suyas.at(i).toObject();
+                linea.insert(
+                    "texto",
+                    QString(linea.value("texto").toString() + QStringLiteral(" p%1").arg(k)));
+                suyas.replace(i, linea);
+                if (const std::optional<QString> palabra = n.editar(escritor, compacto(suyas)))
+                    palabras.append(*palabra);
+            }
+            n.cerrar(escritor);
+        }
+        const int lector = n.abrir(semilla, QStringList());
+        n.contenido(lector);
+        const double antes = memoriaResidente();
+        qint64 nanosFusion = 0;
+        QElapsedTimer reloj;
+        for (const QString &palabra : std::as_const(palabras)) {
+            reloj.start();
+            benchmark::DoNotOptimize(n.aplicar(lector, remota(palabra)));
+            if (avisa)
+                n.lecturaMostrada(lector, n.lecturaEntregada(lector));
+            nanosFusion += reloj.nsecsElapsed();
+        }
+        const double despues = memoriaResidente();
+        const QByteArray propias = conUnaLineaCambiada(
+            QJsonDocument::fromJson(n.contenido(lector)).object().value("elementos").toArray(), 0,
+            QStringLiteral(" nota"));
+        reloj.start();
+        benchmark::DoNotOptimize(n.editar(lector, propias, {}, {}, n.lecturaEntregada(lector)));
+        estado.SetIterationTime(double(reloj.nsecsElapsed()) / 1e9);
+        const double sinAbrir = memoriaResidente();
+        const int afresco = n.abrir(n.estado(lector), QStringList());
+        n.contenido(afresco);
+        estado.counters["MB_estado"] = memoriaResidente() - sinAbrir;
+        estado.counters["MB"] = despues - antes;
+        estado.counters["fusion_ms"]
+            = double(nanosFusion) / 1e6 / std::max<qsizetype>(1, palabras.size());
+        n.cerrar(afresco);
+        n.cerrar(lector);
+    }
 }
 
 void abrirElDocumento(benchmark::State &estado)
@@ -924,6 +1003,13 @@ BENCHMARK(editarUnaLineaEnDosSitios)->Unit(benchmark::kMillisecond);
 BENCHMARK(contenidoTrasUnCambio)->Unit(benchmark::kMillisecond);
 BENCHMARK(contenidoSinCambios)->Unit(benchmark::kMillisecond);
 BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);
+BENCHMARK(leerMuchasFusiones)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({30000, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirElDocumento)->Unit(benchmark::kMillisecond);
 BENCHMARK(sembrarYAbrir)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirSemilla)->Unit(benchmark::kMillisecond);

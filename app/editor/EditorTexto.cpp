@@ -811,6 +811,7 @@ void EditorTexto::actualizar()
     if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
         m_coordinador->versionMostrada = sesion.versionRemota();
         m_coordinador->lecturaMostrada = sesion.lectura();
+        sesion.lecturaMostrada(sesion.lectura());
         m_vista->mostrar(sesion.renglones());
         m_vista->programarPaginacion();
         m_control->busqueda->textoCambiado();

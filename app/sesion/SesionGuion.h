@@ -184,6 +184,9 @@ public:
     void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
                 const EdicionesTexto &ediciones = {}, bool atrasadas = false,
                 bool sigueElPaso = false, std::optional<qint64> lectura = std::nullopt);
+    // The text view shows the lines of `lectura` now: its hand-backs name no older reading, and
+    // the core lets those go.
+    void lecturaMostrada(qint64 lectura);
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);

@@ -155,6 +155,22 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     subirVersionRemota();
 }
 
+void SesionGuion::lecturaMostrada(qint64 lectura)
+{
+    // Edits the core has not taken yet keep the reading they were made in.
+    if (!m_documento || m_regenerado || m_edicionSinNucleo)
+        return;
+    NucleoColaboracion *n = nucleo();
+    if (!n)
+        return;
+    try {
+        n->lecturaMostrada(*m_documento, lectura);
+    } catch (const Error &error) {
+        // Only memory is at stake: the readings stay until the next hand-back.
+        qCDebug(registroEnvio) << "lecturaMostrada:" << error.descripcion();
+    }
+}
+
 QList<Renglon> SesionGuion::soloComentarios(const QList<Renglon> &lineas) const
 {
     QHash<QString, const Renglon *> porId;

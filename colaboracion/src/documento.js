@@ -45,10 +45,15 @@ export { SIN_MARCADOR }
 // the document's size, so it comes once per document's worth of changes.
 const LARGO_REGISTRO = 256
 
-// Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
-// their own changes, never a merged update nor the writing of an earlier layout.
+// Transaction origins. Only the own ones (local, and the view's below) are tracked by the undo
+// history, so a user undoes only their own changes, never a merged update nor the writing of an
+// earlier layout.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
+// The text view's hand-back: an own change, undone as the local ones are, which the readings the
+// view holds show already. It is told by its transaction's origin because yjs runs the observers
+// that note what changed only once the transaction has ended, past any flag set around it.
+const ORIGEN_VISTA = { origen: 'vista' }
 // What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
 const ORIGEN_AJUSTE = { origen: 'ajuste' }
 
@@ -155,7 +160,6 @@ export class Documento {
     // What the document's changes other than the view's deleted and inserted since the oldest of
     // `acuerdos`: one entry per transaction.
     this.ajenoAcordado = []
-    this.escribiendoVista = false
     // Readings are numbered from 1 (see `marcarAcuerdo`); the one the view's last hand-back named,
     // and where the hand-back under way was written (see `escribirVista`).
     this.ultimaLectura = 0
@@ -218,11 +222,11 @@ export class Documento {
       if (tr.deleteSet.clients.size > 0) {
         const quitados = this.marcadoresQuitados(tr)
         this.anotarBorrados(quitados)
-        if (tr.origin === ORIGEN_LOCAL) this.recordarQuitados(quitados)
+        if (tr.origin === ORIGEN_LOCAL || tr.origin === ORIGEN_VISTA) this.recordarQuitados(quitados)
       }
       // The markers a transaction takes away are looked at once something else changes there.
       if (this.quitadosPorPaso.size > 0) this.anotarTocados(rangosDeTransaccion(tr), tr.deleteSet)
-      if (this.acuerdos.length > 0 && !this.escribiendoVista) this.anotarAjeno(tr)
+      if (this.acuerdos.length > 0 && tr.origin !== ORIGEN_VISTA) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
@@ -354,7 +358,7 @@ export class Documento {
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
   empezarHistorial() {
     const historial = new Y.UndoManager([this.guion, this.catalogo, this.ordenCatalogo], {
-      trackedOrigins: new Set([ORIGEN_LOCAL]),
+      trackedOrigins: new Set([ORIGEN_LOCAL, ORIGEN_VISTA]),
       captureTimeout: 0,
     })
     // An undo or redo makes a new stack item for the other stack: it takes over the mark of the
@@ -419,14 +423,15 @@ export class Documento {
   // `cambiar` of an own change that belongs to the newest own step (what the host adds to a
   // tool's change, such as the numbers of the scenes it made): yjs folds a change into the last
   // stack item while it comes within `captureTimeout` of it, so for this one change that window
-  // is endless. With no step to join, the change makes one of its own.
+  // is endless. With no step to join, the change makes one of its own. It is handed back as the
+  // view's lines are, so it goes as the view's own write.
   cambiarEnPaso(cambio) {
     const historial = this.historial
-    if (historial === null) return this.cambiar(ORIGEN_LOCAL, cambio)
+    if (historial === null) return this.cambiar(ORIGEN_VISTA, cambio)
     const espera = historial.captureTimeout
     historial.captureTimeout = Number.MAX_SAFE_INTEGER
     try {
-      return this.cambiar(ORIGEN_LOCAL, cambio)
+      return this.cambiar(ORIGEN_VISTA, cambio)
     } finally {
       historial.captureTimeout = espera
     }
@@ -439,7 +444,7 @@ export class Documento {
     const historial = this.historial
     const seguir = this.seguirPaso && historial !== null && this.pasoDeVista !== null && historial.undoStack.at(-1) === this.pasoDeVista
     this.seguirPaso = false
-    const actualizacion = seguir ? this.cambiarEnPaso(cambio) : this.cambiar(ORIGEN_LOCAL, cambio)
+    const actualizacion = seguir ? this.cambiarEnPaso(cambio) : this.cambiar(ORIGEN_VISTA, cambio)
     this.pasoDeVista = historial?.undoStack.at(-1) ?? null
     return actualizacion
   }
@@ -1144,6 +1149,20 @@ export class Documento {
     return this.acuerdos.length > 0 ? this.acuerdos[0].numero : 0
   }
 
+  // The text view shows the reading `numero` now: none of its hand-backs can name an older one,
+  // so those go, and with them the record of what changed before that reading. A writer who only
+  // reads hands nothing back, and would otherwise keep every reading of every merge. A number not
+  // kept changes nothing.
+  mostrarLectura(numero) {
+    const k = this.acuerdos.findIndex((a) => a.numero === numero)
+    if (k < 0) return
+    this.acuerdos.length = k + 1
+    const desde = this.acuerdos[k].desde
+    if (desde === 0) return
+    this.ajenoAcordado = this.ajenoAcordado.slice(desde)
+    for (const acuerdo of this.acuerdos) acuerdo.desde -= desde
+  }
+
   anotarAjeno(tr) {
     if (tr.changed.has(this.guion)) for (const acuerdo of this.acuerdos) acuerdo.textoAjeno = true
     const insertados = []
@@ -1415,16 +1434,11 @@ export class Documento {
   // null when the caller does not know it; while that reading is kept, the edits are placed in it
   // alone (see `escribirEnLectura`).
   escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false, lectura = null) {
-    this.escribiendoVista = true
     this.escritaEn = null
-    try {
-      const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
-      const acuerdo = lectura === null ? undefined : this.acuerdos.find((a) => a.numero === lectura)
-      if (acuerdo === undefined || !this.escribirEnLectura(acuerdo, lineas, zonas, ediciones, indices, mismosIds)) {
-        this.escribirComoVista(lineas, zonas, ediciones, indices, mismosIds)
-      }
-    } finally {
-      this.escribiendoVista = false
+    const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
+    const acuerdo = lectura === null ? undefined : this.acuerdos.find((a) => a.numero === lectura)
+    if (acuerdo === undefined || !this.escribirEnLectura(acuerdo, lineas, zonas, ediciones, indices, mismosIds)) {
+      this.escribirComoVista(lineas, zonas, ediciones, indices, mismosIds)
     }
   }
 

@@ -324,6 +324,19 @@ export function lecturaEntregada(handle) {
   return String(documento(handle).lecturaEntregada())
 }
 
+// The text view shows the reading `lectura` (a number `lecturaEntregada` gave) now: its
+// hand-backs name no older one, so the core lets those go. An unknown number changes nothing.
+export function lecturaMostrada(handle, lectura) {
+  const numero = lecturaValida(lectura)
+  if (numero !== null) documento(handle).mostrarLectura(numero)
+  return ''
+}
+
+// How many readings of the document the core keeps, for the tests of their bound.
+export function lecturasGuardadas(handle) {
+  return String(documento(handle).acuerdos.length)
+}
+
 // `editarCambios` of a list whose number of lines changed at one place (lines typed, joined,
 // pasted or deleted there), naming the reading as `editar` does: `tramo` is a JSON array
 // [desde, hasta, [element records]], the lines [desde, hasta) of the list given last replaced by

@@ -461,6 +461,11 @@ qint64 NucleoColaboracion::lecturaEntregada(int documento)
     return llamar("lecturaEntregada", {std::int64_t(documento)}).toLongLong();
 }
 
+void NucleoColaboracion::lecturaMostrada(int documento, qint64 lectura)
+{
+    llamar("lecturaMostrada", {std::int64_t(documento), QString::number(lectura)});
+}
+
 std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos,
                                                         const QByteArray &ediciones)
 {

@@ -99,6 +99,9 @@ public:
     // The number of the reading of `documento` last handed out (by `contenido`, `aplicar`, or
     // the lines an `editar` without a reading left): what a view that shows it names.
     qint64 lecturaEntregada(int documento);
+    // The view shows the reading `lectura` now: none of its hand-backs names an older one, and
+    // the core lets those go (a number it does not keep changes nothing).
+    void lecturaMostrada(int documento, qint64 lectura);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
     // a step of its own when the history has none. `ediciones` as for `editar`.
     std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos,
@@ -186,6 +189,10 @@ private:
     friend class tst_NucleoColaboracion;
     // The turn's tests read what the record of steps cost a document (`cuentasMigracion`).
     friend class tst_MigracionNucleo;
+    // The core's and the two editors' tests read how many readings it keeps
+    // (`lecturasGuardadas`).
+    friend class tst_ColaboracionJs;
+    friend class tst_DosVistasConcurrentes;
 
     // One argument of a call: JavaScript null, a boolean, a number or a string (a QByteArray is a
     // string already in UTF-8: large JSON texts skip a round trip through QString).

@@ -13,6 +13,7 @@
 #include "DosEscritores.h"
 #include "EntornoSesion.h"
 
+#include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "editor/Busqueda.h"
 #include "ventana/AccionesEditor.h"
@@ -603,6 +604,102 @@ private Q_SLOTS:
         QCOMPARE(documento.blockCount(), inicio.size());
         for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
             QCOMPARE(b.userState(), b.blockNumber());
+        dos.sesionAna->cerrar();
+        dos.sesionBeto->cerrar();
+    }
+
+    // Two replacements by the find bar's "Todo" after another writer's word merged into the
+    // session and before the editor's update pass showed it, the editor handing back after each
+    // (as an operation of the session makes it do): each is written where the view made it, its
+    // own first replacement among the text it shows, so neither garbles the writer's words, and
+    // the other's word stays.
+    void dosCambiosAntesDeMostrarUnaFusionQuedanComoSeHicieron_data()
+    {
+        QTest::addColumn<QStringList>("reemplazos");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("una palabra y la siguiente")
+            << QStringList {"uno", "unox", "dos", "doz"} << QStringLiteral("unox doz tres");
+        QTest::newRow("una palabra más larga y la siguiente")
+            << QStringList {"uno", "unoxyz", "dos", "dxs"} << QStringLiteral("unoxyz dxs tres");
+        QTest::newRow("una palabra más corta y la última")
+            << QStringList {"dos", "d", "tres", "cuatro"} << QStringLiteral("uno d cuatro");
+    }
+    void dosCambiosAntesDeMostrarUnaFusionQuedanComoSeHicieron()
+    {
+        QFETCH(QStringList, reemplazos);
+        QFETCH(QString, esperada);
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "otra"};
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        beto.hacer({"@2:-1", " BETO"});
+        QList<ActualizacionRemota> cambios;
+        for (const QString &actualizacion : beto.entregar())
+            cambios.append(remota(actualizacion));
+        QVERIFY(!cambios.isEmpty());
+
+        // The word merges; before the event loop runs the editor's pass, two replacements.
+        sesion->aplicar(cambios);
+        Busqueda &busqueda = *control.busqueda;
+        for (qsizetype i = 0; i + 1 < reemplazos.size(); i += 2) {
+            busqueda.abrir();
+            busqueda.ponerMostrarReemplazo(true);
+            busqueda.ponerTexto(reemplazos.at(i));
+            busqueda.ponerReemplazo(reemplazos.at(i + 1));
+            busqueda.reemplazarTodo();
+            busqueda.cerrar();
+            QVERIFY(vista.editado);
+            sesion->vaciarEditorSiHay();
+        }
+
+        const QStringList final {inicio.first(), esperada, "otra BETO"};
+        QTRY_COMPARE(parrafos(vista), final);
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), final);
+        QCOMPARE(textosDe(*sesion->documento()), final);
+        beto.recibir(nucleo().estado(*sesion->documento()));
+        QCOMPARE(parrafos(*beto.vista), final);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
+    }
+
+    // A writer who only reads while the other types: each word merges into her session and her
+    // editor shows it, and the core keeps no more readings of her document than her view can
+    // still name, however many words come.
+    void quienSoloLeeGuardaPocasLecturas()
+    {
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
+        DosEditores dos(m_entorno.crearGuion(inicio));
+        EditorTexto *ana = dos.ana;
+        EditorTexto *beto = dos.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
+        QTRY_COMPARE(parrafos(ana->vista()), inicio);
+        QTRY_COMPARE(parrafos(beto->vista()), inicio);
+        const std::optional<int> documento = dos.sesionAna->documento();
+        QVERIFY(documento);
+        const auto guardadas = [&documento] {
+            return NucleoColaboracion::compartidoOError()
+                .llamar("lecturasGuardadas", {std::int64_t(*documento)})
+                .toInt();
+        };
+        QString linea = inicio.at(2);
+        for (int k = 0; k < 40; ++k) {
+            const QString palabra = QStringLiteral(" b%1").arg(k);
+            beto->vista().setFocus();
+            beto->vista().ponerCursor(cursorEn(beto->vista(), 2, linea.size()));
+            escribirEn(beto->vista().viewport(), palabra);
+            beto->coordinador().vaciar();
+            linea += palabra;
+            QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2), linea, 10000);
+            QVERIFY2(guardadas() <= 2, qPrintable(QString::number(guardadas())));
+        }
         dos.sesionAna->cerrar();
         dos.sesionBeto->cerrar();
     }

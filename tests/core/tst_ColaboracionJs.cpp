@@ -2823,6 +2823,171 @@ private Q_SLOTS:
         nucleo().cerrar(b);
     }
 
+    // A view that hands back more than once before it shows a merge names the reading it shows
+    // each time, as the editor does (the session reads the core's content after each of those
+    // hand-backs, and the view goes on showing its own lines): each hand-back is placed in those
+    // lines, its own earlier hand-backs among them, so the writer's words stand as typed.
+    void variasDevolucionesAntesDeMostrarUnaFusion_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QList<Edicion>>("antes");
+        QTest::addColumn<QList<Edicion>>("despues");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<Edicion>("deB");
+        QTest::addColumn<QString>("finalDeB");
+        QTest::addColumn<bool>("aMenor");
+        const QList<std::tuple<const char *, QString, QList<Edicion>, QList<Edicion>, QString>>
+            formas {
+                {"una letra antes y dos después",
+                 "uno dos",
+                 {{"l", 3, 0, "x"}},
+                 {{"l", 4, 0, "y"}, {"l", 5, 0, "z"}},
+                 "unoxyz dos"},
+                {"sólo después", "uno dos", {}, {{"l", 3, 0, "y"}, {"l", 4, 0, "z"}}, "unoyz dos"},
+                {"una letra, una palabra borrada y otra letra tras ella",
+                 "uno dos tres",
+                 {{"l", 3, 0, "X"}},
+                 {{"l", 5, 4, ""}, {"l", 6, 0, "Y"}},
+                 "unoX tYres"},
+                {"tres letras en tres devoluciones",
+                 "abc ef",
+                 {{"l", 3, 0, "d"}},
+                 {{"l", 4, 0, "d"}, {"l", 5, 0, "o"}, {"l", 9, 0, "s"}},
+                 "abcddo efs"},
+            };
+        const QList<std::tuple<const char *, Edicion, QString>> deB {
+            {"B en otra línea", {"o", 4, 0, " BETO"}, "otra BETO"},
+            {"B al principio de la misma", {"l", 0, 0, "BETO "}, {}},
+        };
+        for (const auto &[forma, inicio, antes, despues, final] : formas) {
+            for (const auto &[nombreB, edicionB, finalDeB] : deB) {
+                for (const bool aMenor : {true, false}) {
+                    QTest::addRow("%s, %s, %s", forma, nombreB, aMenor ? "A menor" : "B menor")
+                        << inicio << antes << despues
+                        << (finalDeB.isEmpty() ? QStringLiteral("BETO ") + final : final)
+                        << edicionB << (finalDeB.isEmpty() ? QStringLiteral("otra") : finalDeB)
+                        << aMenor;
+                }
+            }
+        }
+    }
+
+    void variasDevolucionesAntesDeMostrarUnaFusion()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QList<Edicion>, antes);
+        QFETCH(QList<Edicion>, despues);
+        QFETCH(QString, final);
+        QFETCH(Edicion, deB);
+        QFETCH(QString, finalDeB);
+        QFETCH(bool, aMenor);
+        const QStringList lineas {"t=INT. CASA - NOCHE", "l=" + inicio, "o=otra"};
+        const auto par = dosEnOrden(nucleo().semilla(listaDePaso(lineas), "[]"), aMenor);
+        QVERIFY(par);
+        const auto [a, b] = *par;
+        QStringList deAParaB;
+        const auto anotar = [](QStringList &lista, const std::optional<QString> &u) {
+            if (u)
+                lista.append(*u);
+        };
+
+        LineasDeVista vistaA(elementos(a));
+        qint64 mostrada = nucleo().lecturaEntregada(a);
+        for (const Edicion &e : std::as_const(antes)) {
+            vistaA.editar(e);
+            anotar(deAParaB, editarConEdiciones(a, vistaA, mostrada));
+            vistaA.devuelta();
+            // The view still shows the session's lines: their reading is the one handed back.
+            mostrada = nucleo().lecturaEntregada(a);
+        }
+
+        LineasDeVista vistaB(elementos(b));
+        vistaB.editar(deB);
+        const std::optional<QString> palabraDeB
+            = editarConEdiciones(b, vistaB, nucleo().lecturaEntregada(b));
+        QVERIFY(palabraDeB);
+        // B's word merges, and the session reads the content; A's view does not show it yet.
+        nucleo().aplicar(a, *palabraDeB);
+        anotar(deAParaB, nucleo().propiasPendientes(a));
+        for (const Edicion &e : std::as_const(despues)) {
+            vistaA.editar(e);
+            anotar(deAParaB, editarConEdiciones(a, vistaA, mostrada));
+            vistaA.devuelta();
+            // Behind the document, the session reads the core's content after the hand-back.
+            nucleo().contenido(a);
+            anotar(deAParaB, nucleo().propiasPendientes(a));
+        }
+        for (const QString &u : std::as_const(deAParaB))
+            nucleo().aplicar(b, u);
+        if (const std::optional<QString> propia = nucleo().propiasPendientes(b))
+            nucleo().aplicar(a, *propia);
+
+        const QStringList esperados {"INT. CASA - NOCHE", final, finalDeB};
+        QCOMPARE(textos(a), esperados);
+        QCOMPARE(textos(b), esperados);
+        for (const int d : {a, b}) {
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
+            nucleo().cerrar(otra);
+        }
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+
+    // A writer who only reads keeps only the readings its view can still name: each merge hands
+    // out a reading, the view shows it and says so, and the older ones go. Merges the view has
+    // not shown yet keep theirs, and a hand-back made in the reading it shows still goes where
+    // the view showed it.
+    void unLectorGuardaSoloLasLecturasQueSuVistaPuedeNombrar()
+    {
+        const QStringList lineas {"t=INT. CASA - NOCHE", "l=uno dos", "o=otra"};
+        const QString estado = nucleo().semilla(listaDePaso(lineas), "[]");
+        const int lector = nucleo().abrir(estado, QStringList());
+        const int escritor = nucleo().abrir(estado, QStringList());
+        const auto cerrar = qScopeGuard([&] {
+            nucleo().cerrar(lector);
+            nucleo().cerrar(escritor);
+        });
+        const auto guardadas = [](int documento) {
+            return nucleo().llamar("lecturasGuardadas", {std::int64_t(documento)}).toInt();
+        };
+        nucleo().contenido(lector);
+        LineasDeVista vistaB(elementos(escritor));
+        QString otra = QStringLiteral("otra");
+        const auto palabraDeB = [&](int k) {
+            const QString palabra = QStringLiteral(" p%1").arg(k);
+            vistaB.editar({"o", otra.size(), 0, palabra});
+            otra += palabra;
+            const std::optional<QString> u
+                = editarConEdiciones(escritor, vistaB, nucleo().lecturaEntregada(escritor));
+            vistaB.devuelta();
+            return u;
+        };
+        for (int k = 0; k < 300; ++k) {
+            const std::optional<QString> u = palabraDeB(k);
+            QVERIFY(u);
+            nucleo().aplicar(lector, *u);
+            nucleo().lecturaMostrada(lector, nucleo().lecturaEntregada(lector));
+            QCOMPARE(guardadas(lector), 1);
+        }
+
+        LineasDeVista vistaA(elementos(lector));
+        const qint64 mostrada = nucleo().lecturaEntregada(lector);
+        for (int k = 300; k < 302; ++k) {
+            const std::optional<QString> u = palabraDeB(k);
+            QVERIFY(u);
+            nucleo().aplicar(lector, *u);
+        }
+        QCOMPARE(guardadas(lector), 3);
+        vistaA.editar({"l", 3, 0, " tres"});
+        const std::optional<QString> deA = editarConEdiciones(lector, vistaA, mostrada);
+        QVERIFY(deA);
+        nucleo().aplicar(escritor, *deA);
+        const QStringList esperados {"INT. CASA - NOCHE", "uno tres dos", otra};
+        QCOMPARE(textos(lector), esperados);
+        QCOMPARE(textos(escritor), esperados);
+    }
+
     // After an undo or a redo the core says where its change is, and the editor puts the caret
     // there instead of guessing it from the texts: at the end of the text the step brought back,
     // or where it took text away; nothing when the step changed no text. A writer types, pauses
