@@ -437,15 +437,11 @@ void VistaGuion::redecorarTodo()
 
 void VistaGuion::ir(const QString &id)
 {
-    const QTextBlock bloque = bloqueDe(id);
-    if (!bloque.isValid())
+    if (!bloqueDe(id).isValid())
         return;
-    QTextCursor cursor(m_documento);
-    cursor.setPosition(bloque.position());
-    ponerCursor(cursor);
+    llevarA(id);
     setFocus();
     m_texto->setFocus();
-    desplazarHastaBloque(bloque);
 }
 
 void VistaGuion::llevarA(const QString &id)
