@@ -784,9 +784,14 @@ private:
     QCoro::Task<> importarPorServicio(QString formato, QString ruta);
     QCoro::Task<> importarPaginasPdf(QString ruta);
     // Replaces the document's content (and the catalogue, when given) with the imported one,
-    // queues the update and re-reads the lines. Throws the core's errors.
+    // queues the update and re-reads the lines. Into the open script, the file's lines go over
+    // the lines its writer saw when the import began (`LineasImportadas`). Throws the core's
+    // errors.
     void aplicarImportado(int documento, const QByteArray &elementos,
                           const std::optional<QByteArray> &catalogo);
+    // The lines the writer saw when the import into the open script began, while it runs: what
+    // another writer changes while the file is read or converted is no change of the file's.
+    std::optional<QList<Renglon>> m_lineasAlImportar;
     // The end of every import that went well: the pending save gives way to sending and saving.
     QCoro::Task<> terminarImportacion();
     // The end of an import read on this machine: its title page (when it has one), then

@@ -10,6 +10,7 @@
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 #include "lectores/LectorPdf.h"
+#include "modelo/LineasImportadas.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 
@@ -256,9 +257,13 @@ QCoro::Task<> SesionGuion::importar(QString formato, QString ruta)
         co_return;
     QPointer<SesionGuion> yo(this);
     setImportando(true);
+    vaciarEditorSiHay();
+    m_lineasAlImportar = m_renglones;
     co_await importarFormato(formato, ruta);
-    if (yo)
-        setImportando(false);
+    if (!yo)
+        co_return;
+    m_lineasAlImportar.reset();
+    setImportando(false);
 }
 
 QCoro::Task<> SesionGuion::importarFormato(QString formato, QString ruta)
@@ -474,9 +479,12 @@ QCoro::Task<> SesionGuion::importarPdf(QString ruta)
     QPointer<SesionGuion> yo(this);
     setImportandoPdf(true);
     setImportando(true);
+    vaciarEditorSiHay();
+    m_lineasAlImportar = m_renglones;
     co_await importarPaginasPdf(ruta);
     if (!yo)
         co_return;
+    m_lineasAlImportar.reset();
     setImportando(false);
     setImportandoPdf(false);
 }
@@ -537,13 +545,22 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
                                    const std::optional<QByteArray> &catalogo)
 {
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-    // Into the open script the file's lines go as edits against the lines its writer saw, so
-    // what another writer types meanwhile in text the file keeps stays where it was typed.
+    // Into the open script the file's lines go over the script's: a line whose text the file
+    // keeps stays the script's line, with its id, its notes and proposals and what another writer
+    // changed in it while the file was read. What differs then goes as edits against the lines as
+    // they stand, so what another writer types meanwhile in text the file keeps stays where it
+    // was typed, and only the lines the file adds, removes or changes get new markers.
+    QByteArray registros = elementos;
     QByteArray ediciones;
-    if (m_documento && documento == *m_documento && !m_edicionSinNucleo)
-        ediciones = EdicionesTexto::entre(m_renglones, lineasDeTexto(n, elementos), false).json();
+    if (m_documento && documento == *m_documento) {
+        const QList<Renglon> lineas = LineasImportadas::sobre(
+            m_lineasAlImportar.value_or(m_renglones), lineasDeTexto(n, elementos), m_renglones);
+        registros = elementosDe(lineas);
+        if (!m_edicionSinNucleo)
+            ediciones = EdicionesTexto::entre(m_renglones, lineas).json();
+    }
     const std::optional<QString> actualizacion
-        = n.reemplazar(documento, elementos, catalogo, ediciones);
+        = n.reemplazar(documento, registros, catalogo, ediciones);
     // The imported text is where the script starts, as an opened one is: undo stops there and
     // never takes the script back to what the import replaced (a new script's empty heading).
     n.olvidarHistorial(documento);

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -184,8 +185,8 @@ private Q_SLOTS:
         const QString t = QStringLiteral("INT. CASA - DÍA");
         const QString a = QStringLiteral("a1 a2 a3");
         QTest::newRow("escribe al inicio de la línea que cambia")
-            << QByteArray(R"([["e00000002",0,0,"BETO "]])")
-            << QStringList {t, a, "BETO b1 b2 b3"} << QStringList {t, a, "BETO b1 b9 b3"};
+            << QByteArray(R"([["e00000002",0,0,"BETO "]])") << QStringList {t, a, "BETO b1 b2 b3"}
+            << QStringList {t, a, "BETO b1 b9 b3"};
         QTest::newRow("borra la palabra que cambia")
             << QByteArray(R"([["e00000002",3,3,""]])") << QStringList {t, a, "b1 b3"}
             << QStringList {t, a, "b1 b9 b3"};
@@ -204,9 +205,9 @@ private Q_SLOTS:
         NucleoColaboracion &n = *NucleoColaboracion::compartido();
         const int beto = n.abrir(n.estado(*sesion->documento()), QStringList());
         n.contenido(beto);
-        const std::optional<QString> deEl = n.editar(
-            beto, QJsonDocument(E::elementos(textosBeto)).toJson(QJsonDocument::Compact), {},
-            deBeto);
+        const std::optional<QString> deEl
+            = n.editar(beto, QJsonDocument(E::elementos(textosBeto)).toJson(QJsonDocument::Compact),
+                       {}, deBeto);
         QVERIFY(deEl);
 
         const QString ruta
@@ -217,10 +218,11 @@ private Q_SLOTS:
 
         sesion->aplicar({ActualizacionRemota {
             .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
-        n.aplicar(beto, ActualizacionRemota {.id = 0,
-                                             .autorId = m_entorno.ana.id,
-                                             .rol = "editor",
-                                             .actualizacion = n.estado(*sesion->documento())});
+        n.aplicar(beto,
+                  ActualizacionRemota {.id = 0,
+                                       .autorId = m_entorno.ana.id,
+                                       .rol = "editor",
+                                       .actualizacion = n.estado(*sesion->documento())});
         QCOMPARE(E::textos(sesion->renglones()), esperados);
         QStringList deBetoAlFinal;
         for (const QJsonValue &e :
@@ -229,6 +231,101 @@ private Q_SLOTS:
         QCOMPARE(deBetoAlFinal, esperados);
         n.cerrar(beto);
         QVERIFY(m_alertas.isEmpty());
+        sesion->cerrar();
+    }
+
+    // An import into the open script of its own text plus one line is that line typed in: every
+    // line the file keeps is the same line still, under its id, with the notes and proposals
+    // people left on it, and only the new line is new. A word another writer typed while the
+    // file was being read stays where it was typed, in both copies.
+    void loQueElArchivoGuardaSigueSiendoSuLinea()
+    {
+        // 210 scenes of a heading and an action; a note on one line and a proposal on another.
+        const QJsonArray notas {QJsonObject {{"id", "n1"}, {"texto", "¿Más corto?"}}};
+        const QJsonObject propuesta {{"id", "p1"},
+                                     {"autorId", m_entorno.beto.id},
+                                     {"autorNombre", "Beto"},
+                                     {"texto", "Ana entra despacio."}};
+        QStringList textos;
+        QJsonArray contenido;
+        for (int i = 0; i < 420; ++i) {
+            const bool encabezado = i % 2 == 0;
+            textos.append(encabezado ? QStringLiteral("INT. CASA %1 - DÍA").arg(i / 2)
+                                     : QStringLiteral("Ana entra %1 y mira.").arg(i / 2));
+            QJsonObject registro {{"id", QStringLiteral("e%1").arg(i, 8, 10, QChar(u'0'))},
+                                  {"tipo", encabezado ? "scene_heading" : "action"},
+                                  {"texto", textos.constLast()}};
+            if (i == 5)
+                registro.insert("notas", notas);
+            if (i == 7)
+                registro.insert("propuesta", propuesta);
+            contenido.append(registro);
+        }
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Prueba"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        auto sesion = abrir(codigo);
+        const QList<Renglon> antes = sesion->renglones();
+        QCOMPARE(E::textos(antes), textos);
+
+        // Beto, on a copy of his own, types a word at the end of line 301.
+        NucleoColaboracion &n = *NucleoColaboracion::compartido();
+        const int beto = n.abrir(n.estado(*sesion->documento()), QStringList());
+        n.contenido(beto);
+        QJsonArray deBeto = contenido;
+        QJsonObject linea = deBeto.at(301).toObject();
+        linea.insert("texto", QString(textos.at(301) + " BETO"));
+        deBeto.replace(301, linea);
+        const std::optional<QString> deEl = n.editar(
+            beto, QJsonDocument(deBeto).toJson(QJsonDocument::Compact), {},
+            QStringLiteral(R"([["e00000301",%1,0," BETO"]])").arg(textos.at(301).size()).toUtf8());
+        QVERIFY(deEl);
+
+        // The file: the script as Fountain, with a new action after line 200.
+        QStringList bloques = textos;
+        bloques.insert(201, QStringLiteral("Suena el teléfono."));
+        const QString ruta
+            = escribir("mismo.fountain", bloques.join(QStringLiteral("\n\n")).toUtf8());
+        // The file is read on a pool thread; Beto's word arrives meanwhile.
+        QCoro::Task<> importacion = sesion->importar("fountain", ruta);
+        sesion->aplicar({ActualizacionRemota {
+            .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
+        QCOMPARE(sesion->renglones().at(301).texto(), textos.at(301) + " BETO");
+        Tareas::esperar(std::move(importacion));
+
+        QStringList esperados = bloques;
+        esperados[302] += QStringLiteral(" BETO");
+        const QList<Renglon> despues = sesion->renglones();
+        QCOMPARE(E::textos(despues), esperados);
+        QSet<QString> ids;
+        for (qsizetype i = 0; i < antes.size(); ++i) {
+            ids.insert(antes.at(i).id);
+            QCOMPARE(despues.at(i < 201 ? i : i + 1).id, antes.at(i).id);
+        }
+        QVERIFY(!ids.contains(despues.at(201).id));
+        QCOMPARE(despues.at(201).tipo, QStringLiteral("action"));
+        QCOMPARE(despues.at(5).resto.value("notas"), QJsonValue(notas));
+        QCOMPARE(despues.at(7).resto.value("propuesta"), QJsonValue(propuesta));
+
+        // Beto's copy, given Ana's, reads the same.
+        n.aplicar(beto,
+                  ActualizacionRemota {.id = 0,
+                                       .autorId = m_entorno.ana.id,
+                                       .rol = "editor",
+                                       .actualizacion = n.estado(*sesion->documento())});
+        QStringList deBetoAlFinal;
+        for (const QJsonValue &e :
+             QJsonDocument::fromJson(n.contenido(beto)).object().value("elementos").toArray())
+            deBetoAlFinal.append(e.toObject().value("texto").toString());
+        QCOMPARE(deBetoAlFinal, esperados);
+        n.cerrar(beto);
+        QVERIFY(m_alertas.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
         sesion->cerrar();
     }
 
