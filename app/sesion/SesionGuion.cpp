@@ -6,6 +6,7 @@
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
+#include "almacen/EscrituraEnOrden.h"
 #include "sesion/BibliotecaEstructuras.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -16,6 +17,7 @@
 #include "servicio/Llavero.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -60,6 +62,9 @@ SesionGuion::~SesionGuion()
 {
     listaAbiertas().removeAll(this);
     cancelarSondeo();
+    // A write still on the writer's thread ends before the sync engine may take the copy back.
+    esperarCopia();
+    esperarArchivo();
 }
 
 QList<SesionGuion *> SesionGuion::abiertas()
@@ -127,7 +132,7 @@ void SesionGuion::cerrar()
     m_enVivo->cerrar();
     m_copiaLocal->detener();
     if (!esLocal() && m_documento)
-        escribirCopia();
+        escribirCopiaYa();
     escribirArchivo();
     soltarRegistros();
 
@@ -142,7 +147,7 @@ void SesionGuion::guardarLocal(bool ya)
     }
     if (ya) {
         m_copiaLocal->detener();
-        escribirCopia();
+        escribirCopiaYa();
         return;
     }
     // A wait already running keeps its deadline. Restarting it on every change would hold the
@@ -161,28 +166,84 @@ void SesionGuion::usarEsperaCopia(Temporizador *espera)
     connect(m_copiaLocal, &Temporizador::vencido, this, &SesionGuion::escribirCopia);
 }
 
-void SesionGuion::escribirCopia()
+namespace {
+
+QString rutaCopia(const QString &codigo)
+{
+    return CopiaLocal::carpeta() + u'/' + CopiaLocal::nombreArchivo(codigo);
+}
+
+} // namespace
+
+std::optional<EscrituraEnOrden::Escritura> SesionGuion::escrituraCopia() const
 {
     NucleoColaboracion *n = nucleo();
     if (esLocal() || !m_documento || !n)
-        return;
-    QString estado;
+        return std::nullopt;
+    QByteArray estado;
     try {
-        estado = n->estado(*m_documento);
+        estado = n->estadoBinario(*m_documento);
     } catch (const Error &error) {
         // Without the core's state there is nothing sound to write; the previous copy stays.
         qCWarning(registro) << "copia sin conexión:" << error.descripcion();
+        return std::nullopt;
+    }
+    // Everything else the copy holds is implicitly shared: the state's Base64 text, the record's
+    // JSON, reading the copy it replaces, the write, its sync and its rename are the writer's.
+    CopiaLocal copia {m_codigo,           m_cola.generacion(), m_cola.base(),      QString(),
+                      m_cola.porEnviar(), m_respuestaGuion,    m_sinAccesoServidor};
+    return [codigo = m_codigo, copia = std::move(copia), estado = std::move(estado),
+            carpeta = CopiaLocal::carpeta()]() mutable {
+        copia.estado = QString::fromLatin1(estado.toBase64());
+        // A copy that once said the service withdrew access keeps saying it: the flag of the copy
+        // on disk is read just before it is replaced, on this file's turn, so no write queued
+        // earlier can still change it.
+        if (!copia.sinAcceso) {
+            const std::optional<CopiaLocal> anterior = CopiaLocal::leer(codigo, carpeta);
+            copia.sinAcceso = anterior && anterior->sinAcceso;
+        }
+        return copia.guardar(codigo, carpeta);
+    };
+}
+
+void SesionGuion::escribirCopia()
+{
+    std::optional<EscrituraEnOrden::Escritura> escritura = escrituraCopia();
+    if (!escritura)
         return;
-    }
-    const QString carpeta = CopiaLocal::carpeta();
-    bool sinAcceso = m_sinAccesoServidor;
-    if (!sinAcceso) {
-        const std::optional<CopiaLocal> anterior = CopiaLocal::leer(m_codigo, carpeta);
-        sinAcceso = anterior && anterior->sinAcceso;
-    }
-    const CopiaLocal copia {m_codigo,           m_cola.generacion(), m_cola.base(), estado,
-                            m_cola.porEnviar(), m_respuestaGuion,    sinAcceso};
-    if (const std::optional<QString> fallo = copia.guardar(m_codigo, carpeta)) {
+    const quint64 numero = ++m_copiasPedidas;
+    // The watcher goes with the session: an outcome that comes after it is told to no one.
+    auto *vigia = new QFutureWatcher<std::optional<QString>>(this);
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia, numero] {
+        anotarCopia(numero, vigia->result());
+        vigia->deleteLater();
+    });
+    vigia->setFuture(EscrituraEnOrden::encolar(rutaCopia(m_codigo), std::move(*escritura)));
+}
+
+void SesionGuion::escribirCopiaYa()
+{
+    const std::optional<EscrituraEnOrden::Escritura> escritura = escrituraCopia();
+    if (!escritura)
+        return;
+    const quint64 numero = ++m_copiasPedidas;
+    anotarCopia(numero, EscrituraEnOrden::escribirYa(rutaCopia(m_codigo), *escritura));
+}
+
+void SesionGuion::esperarCopia() const
+{
+    if (!esLocal())
+        EscrituraEnOrden::esperar(rutaCopia(m_codigo));
+}
+
+void SesionGuion::anotarCopia(quint64 numero, const std::optional<QString> &fallo)
+{
+    // A write's outcome may come back after that of a later one (written at once meanwhile):
+    // only the newest says what the disk holds.
+    if (numero <= m_copiaAnotada)
+        return;
+    m_copiaAnotada = numero;
+    if (fallo) {
         // Told like a failed automatic save of a local file, in the saved state: this write runs
         // on its own timer while the user may be typing, and an alert would take their keys.
         // Quitting and leaving the script look at it, since the edits may exist nowhere else.

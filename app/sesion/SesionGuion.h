@@ -1,5 +1,6 @@
 #pragma once
 
+#include "almacen/EscrituraEnOrden.h"
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
@@ -632,6 +633,7 @@ Q_SIGNALS:
 
 private:
     // The session's suites read the state that only the session itself uses.
+    friend class BancoGuardado;
     friend class tst_SesionGuion;
     friend class tst_SesionGuionAvisos;
     friend class tst_SesionGuionEnvio;
@@ -728,7 +730,19 @@ private:
     bool absorberPendientes(const Pendientes &pendientes);
     void cancelarSondeo();
 
+    // The write of the offline copy as it is now: the core's state taken, in bounded time, and
+    // the rest left to the writer's thread; nothing for a local script, one without a document,
+    // or a core failure.
+    std::optional<EscrituraEnOrden::Escritura> escrituraCopia() const;
+    // Queues the write of the copy as it is now on the writer's thread (`EscrituraEnOrden`); its
+    // outcome reaches `falloArchivo` when it has ended.
     void escribirCopia();
+    // Writes the copy as it is now before returning, after the writes queued before it.
+    void escribirCopiaYa();
+    // Until the copy's queued writes have ended; nothing for a local script.
+    void esperarCopia() const;
+    // The outcome of the copy's write number `numero` (`m_copiasPedidas`).
+    void anotarCopia(quint64 numero, const std::optional<QString> &fallo);
     // The timer of the offline copy's wait; the session's own runs on the continuous clock, and a
     // test puts one it drives in its place.
     void usarEsperaCopia(Temporizador *espera);
@@ -753,6 +767,18 @@ private:
     // A local script's save: its queued updates become unwritten changes, then the file is
     // written.
     QCoro::Task<> guardarArchivo(SiFalla siFalla);
+    // A local script changed in a way its file does not hold yet.
+    void marcarCambiosLocales()
+    {
+        m_cambiosLocales = true;
+        ++m_versionCambiosLocales;
+    }
+    // The outcome of the file's write number `numero` (`m_archivosPedidos`), which held the
+    // changes up to `version` (`m_versionCambiosLocales`). False when it failed.
+    bool anotarArchivo(quint64 numero, quint64 version, const std::optional<QString> &fallo,
+                       SiFalla siFalla);
+    // Until the local file's queued writes have ended; nothing for a cloud script.
+    void esperarArchivo() const;
     // Merges what the service holds beyond the base after a save came back `atrasado`; false
     // when a full reload took the place of the merge.
     QCoro::Task<bool> ponerseAlDia();
@@ -934,6 +960,14 @@ private:
     // The poll loop running now; cancelling it marks its ticket.
     std::shared_ptr<FichaSondeo> m_sondeo;
     bool m_cambiosLocales = false;
+    // Counts the changes of a local script, so that a write tells whether it held the last one.
+    quint64 m_versionCambiosLocales = 0;
+    // The writes of the offline copy and of the local file asked for, and the newest of each
+    // whose outcome `falloArchivo` tells.
+    quint64 m_copiasPedidas = 0;
+    quint64 m_copiaAnotada = 0;
+    quint64 m_archivosPedidos = 0;
+    quint64 m_archivoAnotado = 0;
     std::optional<QString> m_falloArchivo;
     LogoReportes m_logoReportes;
     Disponibilidad m_disponibilidad;

@@ -101,7 +101,7 @@ QCoro::Task<> SesionGuion::cambiarConfiguracion(QJsonObject cambios)
     subirVersionConfiguracion();
 
     if (esLocal()) {
-        m_cambiosLocales = true;
+        marcarCambiosLocales();
         setSinEnviar(true);
         programarGuardado();
         co_return;
@@ -165,7 +165,7 @@ QCoro::Task<bool> SesionGuion::cambiarDetalles(QString numero, std::optional<QSt
     asignar(m_duracionMinutos, duracion, &SesionGuion::duracionMinutosCambiada);
 
     if (esLocal()) {
-        m_cambiosLocales = true;
+        marcarCambiosLocales();
         setSinEnviar(true);
         programarGuardado();
         co_return true;
@@ -199,7 +199,7 @@ QCoro::Task<> SesionGuion::cambiarDuracion(std::optional<int> minutos)
     asignar(m_duracionMinutos, minutos, &SesionGuion::duracionMinutosCambiada);
 
     if (esLocal()) {
-        m_cambiosLocales = true;
+        marcarCambiosLocales();
         setSinEnviar(true);
         programarGuardado();
         co_return;

@@ -534,7 +534,7 @@ void SesionGuion::recuperarPendientes()
     if (const std::optional<QString> titulo = rescatar(copia->estado, copia->pendientes)) {
         setAviso(avisoRescatePendientes().arg(*titulo));
         m_copiaLocal->detener();
-        escribirCopia();
+        escribirCopiaYa();
     } else {
         setAviso(avisoPendientesEnCopia());
     }

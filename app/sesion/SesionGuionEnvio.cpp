@@ -327,7 +327,7 @@ QCoro::Task<> SesionGuion::enviar()
 {
     if (esLocal()) {
         if (!m_cola.vacia())
-            m_cambiosLocales = true;
+            marcarCambiosLocales();
         m_cola.vaciar();
         guardarLocal(false);
         setSinEnviar(m_cambiosLocales);

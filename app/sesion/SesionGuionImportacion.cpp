@@ -243,7 +243,7 @@ QCoro::Task<> SesionGuion::abrirImportando(QString formato, QString ruta)
         co_return;
     }
     // The file still holds the empty script it was made as: the import's end writes it.
-    m_cambiosLocales = true;
+    marcarCambiosLocales();
     setSinEnviar(true);
 
     co_await terminarImportacionLeida(lectura.portada, avisoDe(ruta, lectura));
@@ -450,7 +450,7 @@ QCoro::Task<> SesionGuion::importarGuion(QString ruta)
     m_formato = detalles.value(u"formato");
     m_tipoProyecto = detalles.value(u"tipoProyecto");
     if (esLocal())
-        m_cambiosLocales = true;
+        marcarCambiosLocales();
 
     const QJsonValue titulo = guion.value(u"titulo");
     if (titulo.isString() && !titulo.toString().isEmpty() && titulo.toString() != m_titulo) {

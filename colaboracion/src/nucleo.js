@@ -553,6 +553,11 @@ export function estado(handle) {
   return aBase64(Y.encodeStateAsUpdate(documento(handle).doc))
 }
 
+// `estado` as its bytes, for a host that makes the Base64 text itself.
+export function estadoBinario(handle) {
+  return Y.encodeStateAsUpdate(documento(handle).doc)
+}
+
 export function cerrar(handle) {
   const abierto = documentos.get(handle)
   if (abierto) {

@@ -30,10 +30,12 @@ const char *const recursoNucleo = ":/colaboracion/colaboracion.js";
 const char *const urlNucleo = "qrc:/colaboracion/colaboracion.js";
 
 // Runs the core's function inside a try, so that the exception comes back as String(e) (the
-// engine's own "Name: message"), and a name the core lacks raises the engine's TypeError.
+// engine's own "Name: message"), and a name the core lacks raises the engine's TypeError. Bytes
+// (a Uint8Array) come back as they are, every other answer as its text.
 const char *const codigoLlamador = R"JS((function (nucleo, nombre, argumentos) {
   try {
-    return [true, String(nucleo[nombre](...argumentos))]
+    const respuesta = nucleo[nombre](...argumentos)
+    return [true, respuesta instanceof Uint8Array ? respuesta : String(respuesta)]
   } catch (e) {
     try { return [false, String(e)] } catch (_) { return [false, 'Error'] }
   }
@@ -232,6 +234,12 @@ QByteArray NucleoColaboracion::llamar(const char *nombre, const QList<Argumento>
     }
     Ref<JSCValue> bien(jsc_value_object_get_property_at_index(respuesta.get(), 0));
     Ref<JSCValue> texto(jsc_value_object_get_property_at_index(respuesta.get(), 1));
+    if (jsc_value_is_typed_array(texto.get())) {
+        gsize largo = 0;
+        const auto *datos
+            = static_cast<const char *>(jsc_value_typed_array_get_data(texto.get(), &largo));
+        return QByteArray(datos, qsizetype(largo));
+    }
     QByteArray resultado = bytesDe(texto.get());
     if (!jsc_value_to_boolean(bien.get()))
         throw ErrorJS(QString::fromUtf8(resultado));
@@ -570,6 +578,11 @@ std::optional<QString> NucleoColaboracion::propiasPendientes(int documento)
 QString NucleoColaboracion::estado(int documento)
 {
     return texto("estado", {std::int64_t(documento)});
+}
+
+QByteArray NucleoColaboracion::estadoBinario(int documento)
+{
+    return llamar("estadoBinario", {std::int64_t(documento)});
 }
 
 void NucleoColaboracion::cerrar(int documento) noexcept

@@ -139,6 +139,10 @@ public:
     // a document that others share sends it like an edit.
     std::optional<QString> propiasPendientes(int documento);
     QString estado(int documento);
+    // The bytes whose Base64 text `estado` answers, without making that text: a long script's
+    // state crosses as one copy of its bytes, and whoever needs the text encodes it where it
+    // pleases (the offline copy, on its writer's thread).
+    QByteArray estadoBinario(int documento);
     void cerrar(int documento) noexcept;
     QByteArray cuerpoGuardar(int documento, std::optional<std::int64_t> base);
     QString exportar(int documento, const QString &formato, const QByteArray &datos, bool completo);

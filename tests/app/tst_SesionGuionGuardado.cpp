@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/CopiaLocal.h"
+#include "almacen/EscrituraEnOrden.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
 #include "lectores/LectorGuion.h"
@@ -16,7 +17,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <QFuture>
+
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
 
 using E = EntornoSesion;
@@ -329,6 +333,37 @@ private Q_SLOTS:
 
         sesion->cerrar();
         QVERIFY(!GuionesAbiertos::abierto(codigo));
+    }
+
+    // The copy is written on the writer's thread: while an earlier write of it is still held
+    // there, the session takes further copies and the window goes on; the one left on disk is
+    // the newest, whole, and no failure is told.
+    void laCopiaQueEsperaSuTurnoEsLaUltima()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        sinAvisosEnVivo();
+        auto sesion = abrir(codigo, {60s, 60s, 1000ms});
+        m_entorno.servicio.fallar({{"ruta", rutaEnviar(codigo)}, {"cortar", true}, {"veces", 100}});
+        std::promise<void> abrirPaso;
+        std::shared_future<void> paso = abrirPaso.get_future().share();
+        const QFuture<std::optional<QString>> retenida
+            = EscrituraEnOrden::encolar(rutaCopia(codigo), [paso]() -> std::optional<QString> {
+                  paso.wait();
+                  return std::nullopt;
+              });
+        for (const QString texto : {"Entra Ana.", "Entra Ana, despacio.", "Entra Ana, sin red."}) {
+            sesion->editar(E::conTexto(sesion->renglones(), 1, texto));
+            sesion->escribirCopia();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
+        sesion->escribirCopia();
+        QVERIFY(!retenida.isFinished());
+        abrirPaso.set_value();
+        EscrituraEnOrden::esperar(rutaCopia(codigo));
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->m_copiaAnotada == sesion->m_copiasPedidas, 10000);
+        QCOMPARE(sesion->falloArchivo(), std::nullopt);
+        QVERIFY(!sesion->porEnviar().isEmpty());
+        comprobarCopia(*sesion, false);
     }
 
     void laCopiaSeEscribeEnSeguidaAlSerRechazado()
