@@ -629,6 +629,10 @@ private Q_SLOTS:
             const qsizetype debidas = std::count_if(
                 llegadas.cbegin(), llegadas.cend(),
                 [&](std::chrono::milliseconds llegada) { return llegada + espera <= ahora; });
+            // The copy is written off the main thread: the file catches up once that write
+            // has finished.
+            QTRY_VERIFY_WITH_TIMEOUT(E::textosDeLaCopia(codigo).size() >= iniciales + debidas,
+                                     10000);
             const QStringList copia = E::textosDeLaCopia(codigo);
             QCOMPARE(copia, lineas.first(std::min(copia.size(), lineas.size())));
             QVERIFY2(copia.size() >= iniciales + debidas,
@@ -640,7 +644,7 @@ private Q_SLOTS:
         }
         reloj->avanzar(espera);
         ahora += espera;
-        QCOMPARE(E::textosDeLaCopia(codigo), lineas);
+        QTRY_COMPARE_WITH_TIMEOUT(E::textosDeLaCopia(codigo), lineas, 10000);
         // Still one write per wait at most, not one per line.
         QVERIFY2(escrituras.count() <= ahora / espera,
                  qPrintable(QString::number(escrituras.count())));
