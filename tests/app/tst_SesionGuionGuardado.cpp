@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFuture>
 #include <QTest>
 
-#include <QFuture>
-
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <sys/resource.h>
@@ -346,11 +346,16 @@ private Q_SLOTS:
         m_entorno.servicio.fallar({{"ruta", rutaEnviar(codigo)}, {"cortar", true}, {"veces", 100}});
         std::promise<void> abrirPaso;
         std::shared_future<void> paso = abrirPaso.get_future().share();
-        const QFuture<std::optional<QString>> retenida
-            = EscrituraEnOrden::encolar(rutaCopia(codigo), [paso]() -> std::optional<QString> {
-                  paso.wait();
-                  return std::nullopt;
-              });
+        auto empezada = std::make_shared<std::atomic<bool>>(false);
+        const QFuture<std::optional<QString>> retenida = EscrituraEnOrden::encolar(
+            rutaCopia(codigo), [paso, empezada]() -> std::optional<QString> {
+                *empezada = true;
+                paso.wait();
+                return std::nullopt;
+            });
+        // A write still waiting for the thread gives way to a later one of the same file: the
+        // session's copies must come while this one is already being written.
+        QTRY_VERIFY_WITH_TIMEOUT(empezada->load(), 10000);
         for (const QString texto : {"Entra Ana.", "Entra Ana, despacio.", "Entra Ana, sin red."}) {
             sesion->editar(E::conTexto(sesion->renglones(), 1, texto));
             sesion->escribirCopia();
