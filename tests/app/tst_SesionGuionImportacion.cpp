@@ -17,9 +17,12 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -291,11 +294,23 @@ private Q_SLOTS:
         bloques.insert(201, QStringLiteral("Suena el teléfono."));
         const QString ruta
             = escribir("mismo.fountain", bloques.join(QStringLiteral("\n\n")).toUtf8());
-        // The file is read on a pool thread; Beto's word arrives meanwhile.
+        // The file is read on a pool thread; Beto's word arrives meanwhile. The pool's one
+        // thread is held until then, so the read cannot end first on a busy machine.
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        const int hilos = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        QSemaphore suelta;
+        pool.start([&suelta] { suelta.acquire(); });
+        const auto soltar = qScopeGuard([&] {
+            suelta.release();
+            pool.waitForDone();
+            pool.setMaxThreadCount(hilos);
+        });
         QCoro::Task<> importacion = sesion->importar("fountain", ruta);
         sesion->aplicar({ActualizacionRemota {
             .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
         QCOMPARE(sesion->renglones().at(301).texto(), textos.at(301) + " BETO");
+        suelta.release();
         Tareas::esperar(std::move(importacion));
 
         QStringList esperados = bloques;
