@@ -1262,7 +1262,9 @@ private Q_SLOTS:
 
         for (const QString &paso : std::as_const(pasos)) {
             bool esNumero = false;
-            const double segundos = paso.mid(1).chopped(1).toDouble(&esNumero);
+            const double segundos = paso.size() > 2 && paso.endsWith(u'>')
+                ? paso.sliced(1, paso.size() - 2).toDouble(&esNumero)
+                : 0;
             if (paso.startsWith(u'<') && esNumero) {
                 pausa(std::chrono::milliseconds(qRound(segundos * 1000)));
                 // A pause as long as the wait hands the text back; a shorter one leaves it
