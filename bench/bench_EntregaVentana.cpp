@@ -9,6 +9,7 @@
 // write). Goal: a 20,000-line script costs within three times a 2,000-line one.
 
 #include "EntornoSesion.h"
+#include "GuionLargoBanco.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "editor/ControlEditor.h"
@@ -39,42 +40,18 @@ std::unique_ptr<EntornoSesion> elEntorno;
 
 EntornoSesion &entorno()
 {
-    if (!elEntorno) {
-        elEntorno = std::make_unique<EntornoSesion>();
-        const QString fallo = elEntorno->iniciar(QStringLiteral("bench_EntregaVentana"));
-        if (!fallo.isEmpty())
-            qFatal("Entorno: %s", qPrintable(fallo));
-        elEntorno->reiniciar();
-    }
-    return *elEntorno;
+    return entornoDeBanco(elEntorno, "bench_EntregaVentana");
 }
 
-// A script of `lineas` lines: a scene heading, then seven action lines, over and over.
 QJsonArray guion(int lineas)
 {
-    QJsonArray contenido;
-    for (int i = 0; i < lineas; ++i) {
-        const bool encabezado = i % 8 == 0;
-        contenido.append(
-            QJsonObject {{"id", QStringLiteral("e%1").arg(i, 6, 10, QChar(u'0'))},
-                         {"tipo", encabezado ? "scene_heading" : "action"},
-                         {"texto",
-                          encabezado ? QStringLiteral("INT. CASA %1 - DIA").arg(i / 8)
-                                     : QStringLiteral("Línea %1: Ana cruza la sala y mira por la "
-                                                      "ventana sin decir nada.")
-                                           .arg(i)}});
-    }
-    return contenido;
+    return guionDeLineas(lineas);
 }
 
-// Runs the event loop until `listo` holds (or 60 s passed); whether it holds.
 template<class Condicion>
 bool esperar(Condicion listo)
 {
-    const QDeadlineTimer plazo(60000);
-    while (!listo() && !plazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return listo();
+    return esperarEventos(listo, 60000);
 }
 
 // One editor window on its own session of a script, and another writer's document of the same

@@ -8,6 +8,7 @@
 // Goal: no save holds the main thread over 16 ms at 20,000 lines.
 
 #include "EntornoSesion.h"
+#include "GuionLargoBanco.h"
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -44,40 +45,18 @@ std::unique_ptr<EntornoSesion> elEntorno;
 
 EntornoSesion &entorno()
 {
-    if (!elEntorno) {
-        elEntorno = std::make_unique<EntornoSesion>();
-        const QString fallo = elEntorno->iniciar(QStringLiteral("bench_GuardadoVentana"));
-        if (!fallo.isEmpty())
-            qFatal("Entorno: %s", qPrintable(fallo));
-        elEntorno->reiniciar();
-    }
-    return *elEntorno;
+    return entornoDeBanco(elEntorno, "bench_GuardadoVentana");
 }
 
 QJsonArray guion(int lineas)
 {
-    QJsonArray contenido;
-    for (int i = 0; i < lineas; ++i) {
-        const bool encabezado = i % 8 == 0;
-        contenido.append(
-            QJsonObject {{"id", QStringLiteral("e%1").arg(i, 6, 10, QChar(u'0'))},
-                         {"tipo", encabezado ? "scene_heading" : "action"},
-                         {"texto",
-                          encabezado ? QStringLiteral("INT. CASA %1 - DIA").arg(i / 8)
-                                     : QStringLiteral("Línea %1: Ana cruza la sala y mira por la "
-                                                      "ventana sin decir nada.")
-                                           .arg(i)}});
-    }
-    return contenido;
+    return guionDeLineas(lineas);
 }
 
 template<class Condicion>
 bool esperar(Condicion listo)
 {
-    const QDeadlineTimer plazo(120000);
-    while (!listo() && !plazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return listo();
+    return esperarEventos(listo, 120000);
 }
 
 // A session of a script of `lineas` lines: a cloud one of the stand-in service, or a local file
