@@ -227,8 +227,9 @@ double memoriaResidente()
 
 // A writer who only reads, on a 200-line script, while another writer types `estado.range(0)`
 // single words into it (made first, on a document closed before the reader merges them), each
-// merged as the session merges it and shown by the text view, which tells the core the reading
-// it shows when `estado.range(1)` is 1. The time is the reader's first edit after them; "MB" the
+// merged as the session merges it and, when `estado.range(1)` is 1, read back after it as the
+// session reads it for its text view (0: a session with no editor open). The time is the
+// reader's first edit after them, naming the version it was made on; "MB" the
 // resident memory the merges added, "MB_estado" what a document opened afresh from the reader's
 // state takes (the document's own state), "fusion_ms" a merge's mean cost.
 void leerMuchasFusiones(benchmark::State &estado)
@@ -264,7 +265,7 @@ void leerMuchasFusiones(benchmark::State &estado)
             reloj.start();
             benchmark::DoNotOptimize(n.aplicar(lector, remota(palabra)));
             if (avisa)
-                n.lecturaMostrada(lector, n.lecturaEntregada(lector));
+                benchmark::DoNotOptimize(n.contenido(lector));
             nanosFusion += reloj.nsecsElapsed();
         }
         const double despues = memoriaResidente();
@@ -272,7 +273,7 @@ void leerMuchasFusiones(benchmark::State &estado)
             QJsonDocument::fromJson(n.contenido(lector)).object().value("elementos").toArray(), 0,
             QStringLiteral(" nota"));
         reloj.start();
-        benchmark::DoNotOptimize(n.editar(lector, propias, {}, {}, n.lecturaEntregada(lector)));
+        benchmark::DoNotOptimize(n.editar(lector, propias, {}, {}, n.version(lector)));
         estado.SetIterationTime(double(reloj.nsecsElapsed()) / 1e9);
         const double sinAbrir = memoriaResidente();
         const int afresco = n.abrir(n.estado(lector), QStringList());

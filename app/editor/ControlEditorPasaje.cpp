@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype largoPregunta = 6000;
@@ -137,19 +139,19 @@ std::optional<QJsonObject> ControlEditor::pasajeDeSeleccion()
             break;
         }
     }
-    const qsizetype desplazamiento = desde - inicioParrafo;
+    // A selection that starts in a line left out of the passage (an omitted scene, whose text the
+    // view hides) starts, for the passage, where its line does.
+    const qsizetype desplazamiento = std::max(desde, inicioParrafo) - inicioParrafo;
     const QString elegido = sinSaltosEnLosBordes(seleccion.selection().toPlainText());
     if (elegido.trimmed().isEmpty())
         return std::nullopt;
+    // The view shows the session's lines as they are (its pending text was handed in above), so
+    // the selection stands where the view shows it.
     const QString texto = linea.texto();
-    qsizetype posicion = -1;
-    if (desplazamiento >= 0 && desplazamiento + elegido.size() <= texto.size()
-        && QStringView(texto).mid(desplazamiento, elegido.size()) == elegido)
-        posicion = desplazamiento;
-    else
-        posicion = texto.indexOf(elegido);
-    if (posicion < 0)
+    if (desplazamiento < 0 || desplazamiento + elegido.size() > texto.size()
+        || QStringView(texto).mid(desplazamiento, elegido.size()) != elegido)
         return std::nullopt;
+    const qsizetype posicion = desplazamiento;
     const qsizetype fin = posicion + elegido.size();
     if (posicion >= 1 || fin < texto.size())
         pasaje.insert(

@@ -1,5 +1,6 @@
 #include "CoordinadorEditor.h"
 
+#include "Busqueda.h"
 #include "ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
@@ -14,7 +15,7 @@ CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control
     , sesion(&sesion)
     , control(&control)
     , versionMostrada(sesion.versionRemota())
-    , lecturaMostrada(sesion.lectura())
+    , versionNucleo(sesion.versionNucleo())
 {
     // A precise timer runs on the monotonic clock, so the 0.35 s is the wall of time the user
     // sees, whatever the system clock does.
@@ -38,7 +39,7 @@ void CoordinadorEditor::programar()
     pendiente_.start();
 }
 
-void CoordinadorEditor::vaciarAMitad()
+void CoordinadorEditor::vaciarAntesDeCambio()
 {
     const bool escribiendo = pendiente_.isActive();
     vaciar();
@@ -63,6 +64,26 @@ void CoordinadorEditor::antesDeCambiar(bool orden)
     palabra_.reset();
 }
 
+void CoordinadorEditor::mostrar()
+{
+    if (!vista || !sesion)
+        return;
+    if (control && control->vistaRevision.value())
+        return;
+    // Every road that changes the lines hands the view's edits in first. What would still be
+    // pending here was made on the lines before the change: it goes now, naming the version it
+    // was made on, which the core refuses as the fault it is.
+    if (vista->editado)
+        vaciarAntesDeCambio();
+    versionMostrada = sesion->versionRemota();
+    versionNucleo = sesion->versionNucleo();
+    vista->mostrar(sesion->renglones());
+    vista->programarPaginacion();
+    // The text shown again skips the change callback: the matches follow it here.
+    if (control)
+        control->busqueda->textoCambiado();
+}
+
 void CoordinadorEditor::vaciar()
 {
     // 1. A hand-back that runs now makes the scheduled one void.
@@ -72,21 +93,17 @@ void CoordinadorEditor::vaciar()
         return;
     if (control && control->vistaRevision.value())
         return;
-    // 4-5. The session's lines changed under the view (a merge, an undo) and the view has not
-    // shown them yet: its lines are older than the document, and only its edits may go in.
+    // 4-5. The view's lines, its stretches and its edits, made on the version it last showed or
+    // handed back; the session's lines are then the view's, in the core's new version.
     vista->editado = false;
-    const bool atrasadas = sesion->versionRemota() != versionMostrada;
     const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
     const ZonasEditadas zonas = vista->tomarZonasEditadas();
     const EdicionesTexto ediciones = vista->tomarEdiciones();
-    const bool sigue
-        = std::exchange(seguirPaso_, false) || (!atrasadas && sigueLaPalabra(ediciones));
-    palabra_ = atrasadas ? std::nullopt : palabraAlFinal(ediciones);
-    sesion->editar(lineas, zonas, ediciones, atrasadas, sigue,
-                   lecturaMostrada > 0 ? std::optional<qint64>(lecturaMostrada) : std::nullopt);
-    // Lines the view held as the session's are still the session's, now in its new reading.
-    if (sesion && !atrasadas)
-        lecturaMostrada = sesion->lectura();
+    const bool sigue = std::exchange(seguirPaso_, false) || sigueLaPalabra(ediciones);
+    palabra_ = palabraAlFinal(ediciones);
+    sesion->editar(lineas, zonas, ediciones, sigue, versionNucleo);
+    if (sesion)
+        versionNucleo = sesion->versionNucleo();
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

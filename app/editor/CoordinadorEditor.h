@@ -26,7 +26,13 @@ class VistaGuion;
 // The pause hands back what was typed, so that other writers see it soon; it does not end the
 // undo step. A hand-back goes on with the last one's step when the user only typed on at the end
 // of the word that one left open (see `sigueLaPalabra`), however long the pause between the
-// keys, or when a merge cut a burst of typing that went on within the pause (`vaciarAMitad`).
+// keys, or when another change of the lines cut a burst of typing that went on within the pause
+// (`vaciarAntesDeCambio`).
+//
+// The view is never behind the session: every change of the lines that is not the view's own
+// hands the view's edits in first and then shows the new lines (`mostrar`), in the same call. So
+// each hand-back is made on the document as it stands, and names its version
+// (`versionNucleo`).
 //
 // It holds the session, the controller and the text view weakly: the editor window owns them,
 // and a hand-back that fires after one of them is gone does nothing.
@@ -47,10 +53,10 @@ public:
     QPointer<SesionGuion> sesion;
     QPointer<ControlEditor> control;
     QPointer<VistaGuion> vista;
-    // The session's `versionRemota` whose lines the text view shows, and their `lectura`: the
-    // reading the view's edits are made in.
+    // The session's `versionRemota` whose lines the text view shows, and the core's version of
+    // the document they are (`SesionGuion::versionNucleo`): the one the view's edits are made on.
     int versionMostrada = 0;
-    qint64 lecturaMostrada = 0;
+    qint64 versionNucleo = 0;
     // The session's `versionConfiguracion` and `versionRevision` last applied.
     int versionConfiguracion = 0;
     int versionRevision = 0;
@@ -59,11 +65,15 @@ public:
     void programar();
     // Hands the edited text to the session now, if there is any.
     void vaciar();
-    // The same in the middle of the user's typing (another writer's change is to be shown): when
-    // the user goes on typing within the wait, the next hand-back joins this one's undo step, so
-    // one undo takes the burst back whole.
-    void vaciarAMitad();
+    // The same before another change of the lines comes in (a merge, an undo, a tool): when the
+    // user goes on typing within the wait, the next hand-back joins this one's undo step, so one
+    // undo takes the burst back whole.
+    void vaciarAntesDeCambio();
     bool hayPendiente() const { return pendiente_.isActive(); }
+    // Shows the session's lines in the text view now (the session calls it in the very call that
+    // changes them, after handing the view's edits in). A previous revision on screen keeps them
+    // back until the viewing ends.
+    void mostrar();
     // Before the text view changes its text (`VistaGuion::cambioEmpieza`): a command is a step
     // of the history of its own, and so is what comes after it, so the step before either is
     // handed back first and no burst goes on across it.

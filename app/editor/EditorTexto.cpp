@@ -146,14 +146,6 @@ std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
     return QPair<QString, int>(despues.at(k).id, int(lugar - inicio));
 }
 
-// Events by which the user can change the text: keys, input-method commits, drops and the
-// middle-button paste.
-bool editaElTexto(QEvent::Type tipo)
-{
-    return tipo == QEvent::KeyPress || tipo == QEvent::InputMethod || tipo == QEvent::Drop
-        || tipo == QEvent::MouseButtonRelease;
-}
-
 // The pages show at zoom × 4/3: a point of the script is 4/3 of a screen pixel at zoom 1.
 constexpr double ampliacionPorZoom = 4.0 / 3.0;
 
@@ -526,7 +518,11 @@ void EditorTexto::instalarLlamadas()
     // the user's typing.
     m_sesion->setVaciarEditor([coordinador] {
         if (coordinador)
-            coordinador->vaciarAMitad();
+            coordinador->vaciarAntesDeCambio();
+    });
+    m_sesion->setMostrarEnEditor([coordinador] {
+        if (coordinador)
+            coordinador->mostrar();
     });
     connect(m_control, &ControlEditor::mostrarPedido, this,
             [vista, control](const QList<Renglon> &renglones) {
@@ -743,7 +739,6 @@ void EditorTexto::programarActualizacion()
     if (m_actualizacionPedida)
         return;
     m_actualizacionPedida = true;
-    // Input may have run the pass already (see `eventFilter`).
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -803,19 +798,10 @@ void EditorTexto::actualizar()
         Q_EMIT anchoPaginasCambiado();
     }
 
-    // 9. A previous revision on screen holds the version back, so what arrived meanwhile is
-    // shown once the viewing ends. What the view holds that was not handed back yet (an edit made
-    // by a command, not a key, before this pass) goes first: showing would overwrite it.
-    if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision && m_vista->editado)
-        m_coordinador->vaciarAMitad();
-    if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
-        m_coordinador->versionMostrada = sesion.versionRemota();
-        m_coordinador->lecturaMostrada = sesion.lectura();
-        sesion.lecturaMostrada(sesion.lectura());
-        m_vista->mostrar(sesion.renglones());
-        m_vista->programarPaginacion();
-        m_control->busqueda->textoCambiado();
-    }
+    // 9. The session shows its lines in the call that changes them; only what a previous
+    // revision on screen held back is left, shown once the viewing ends.
+    if (sesion.versionRemota() != m_coordinador->versionMostrada)
+        m_coordinador->mostrar();
 
     // 10. Breakdown marks, none while a previous revision is on screen.
     Desglose::Marcas marcas;
@@ -889,14 +875,6 @@ void EditorTexto::aplicarZoom()
 
 bool EditorTexto::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // Input that can edit the text runs a waiting update pass first. The session takes the
-    // view's text before it changes the lines under it (another writer's change, an undo, an
-    // import) and raises its version; the pass that shows the new lines waits for the event loop,
-    // and input already queued would otherwise be typed into the old text and then replaced with
-    // it by that pass.
-    const bool deLaVista = objeto == m_vista || objeto == m_vista->viewport();
-    if (deLaVista && m_actualizacionPedida && editaElTexto(evento->type()))
-        actualizar();
     if (objeto != m_vista->viewport() || evento->type() != QEvent::NativeGesture)
         return QWidget::eventFilter(objeto, evento);
     const auto *gesto = static_cast<QNativeGestureEvent *>(evento);

@@ -26,8 +26,9 @@ class SesionGuion;
 // change it reads (the session's versions, rights and lines, the controller's zoom, suggestion
 // mode and previous revision) has settled. The text typed in the view goes back to the session
 // through the coordinator's 0.35 s hand-back and never comes back into the view; lines that
-// change in the session for any other reason arrive through `versionRemota` on the next pass,
-// which runs sooner when input that could edit the text reaches the view while it waits.
+// change in the session for any other reason reach the view in the very call that changes them
+// (`CoordinadorEditor::mostrar`), so no key is ever typed into a text the script has left; the
+// pass then only repaints and repaginates.
 //
 // The view never starts pagination itself: this bridge asks for it after showing lines, after
 // edits and after settings changes, and fans each result out to the canvas, the controller and

@@ -301,7 +301,16 @@ void SesionGuion::ponerRenglones(QList<Renglon> renglones)
 void SesionGuion::subirVersionRemota()
 {
     ++m_versionRemota;
+    // The view shows the new lines before anyone can type on the old ones; listeners of the
+    // signal (the update pass) only repaint and repaginate.
+    mostrarEnEditor();
     Q_EMIT versionRemotaCambiada();
+}
+
+void SesionGuion::mostrarEnEditor()
+{
+    if (m_mostrarEnEditor)
+        m_mostrarEnEditor();
 }
 
 void SesionGuion::setSinEnviar(bool sin)

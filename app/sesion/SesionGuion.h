@@ -174,20 +174,15 @@ public:
     // `zonas`: where the user typed in each changed line, when the text view knows it; the core
     // then attaches the change there even when the line's text repeats. `ediciones`: the text
     // view's edits since it last handed its lines back, when it knows them; the core then applies
-    // just those, and compares lines only where they do not lead to `lineas`. `atrasadas`: the
-    // view has not shown the session's lines since they last changed by other means (a merge, an
-    // undo): `lineas` are older than the document, so the core writes only the view's edits, and
-    // the session then takes its lines from the core and raises `versionRemota`, for the view to
-    // show them. `sigueElPaso`: the edits go on with the last ones handed back, in one undo step
-    // (a burst of typing that a merge made the view hand back in two). `lectura`: the `lectura`
-    // whose lines the view showed when it began these edits; the core places them in what those
-    // lines showed, never over what came in since and the view did not show.
+    // just those, and compares lines only where they do not lead to `lineas`. `sigueElPaso`: the
+    // edits go on with the last ones handed back, in one undo step (a burst of typing that a merge
+    // made the view hand back in two). `version`: the core's version of the document
+    // (`versionNucleo`) the view made its edits on; the core takes no other. Without it the lines
+    // are a tool's or a command's, made on the session's lines as they stand: they are shown in
+    // the view once they are in (`subirVersionRemota`), as any change that is not the view's.
     void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {},
-                const EdicionesTexto &ediciones = {}, bool atrasadas = false,
-                bool sigueElPaso = false, std::optional<qint64> lectura = std::nullopt);
-    // The text view shows the lines of `lectura` now: its hand-backs name no older reading, and
-    // the core lets those go.
-    void lecturaMostrada(qint64 lectura);
+                const EdicionesTexto &ediciones = {}, bool sigueElPaso = false,
+                std::optional<qint64> version = std::nullopt);
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);
@@ -477,8 +472,16 @@ public:
     QJsonObject lectura(const QJsonObject &opciones, const std::optional<QString> &desde,
                         const QString &idioma);
 
-    // Hooks of the text view.
+    // Hooks of the text view. `vaciar` hands the view's pending edits in; `mostrar` puts the
+    // session's lines into the view at once. Every change of the lines other than the view's own
+    // hand-back (a merge, an undo, a reload, a proposal, an import, a tool) first hands the view's
+    // edits in and then calls `mostrar` in the same call (from `subirVersionRemota`), so the view
+    // never holds a text the document has left and no key is ever made on one.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
+    void setMostrarEnEditor(std::function<void()> mostrar)
+    {
+        m_mostrarEnEditor = std::move(mostrar);
+    }
     void vaciarEditorSiHay();
     void setAvisoOrtografia(std::function<void(const QStringList &)> aviso)
     {
@@ -508,8 +511,10 @@ public:
     const QStringList &diccionario() const { return m_diccionario; }
     const QList<Renglon> &renglones() const { return m_renglones; }
     int versionRemota() const { return m_versionRemota; }
-    // The core's reading that `renglones` stand for (see `NucleoColaboracion::lecturaEntregada`).
-    qint64 lectura() const { return m_lectura; }
+    // The core's version of the document (see `NucleoColaboracion::version`): what `renglones`
+    // stand for whenever the core holds them, which is what a view that shows them names in its
+    // hand-backs. 0 without a document.
+    qint64 versionNucleo() const;
     bool sinEnviar() const { return m_sinEnviar; }
     // Why the last write of the script's file failed, in the notice's words: a local script's
     // own file, or a cloud script's offline copy. None once a write succeeds.
@@ -658,6 +663,9 @@ private:
     void setRenglones(QList<Renglon> renglones);
     // `setRenglones` of lines already known to differ from the session's.
     void ponerRenglones(QList<Renglon> renglones);
+    // The view's hook (see `setMostrarEnEditor`): a change of the lines' keys alone (a tool's)
+    // reaches the view without raising `versionRemota`.
+    void mostrarEnEditor();
     void subirVersionRemota();
     void setSinEnviar(bool sin);
     void setConfiguracion(QJsonObject datos);
@@ -934,7 +942,6 @@ private:
     QStringList m_diccionario;
     QList<Renglon> m_renglones;
     int m_versionRemota = 0;
-    qint64 m_lectura = 0;
     bool m_sinEnviar = false;
     ConfiguracionGuion m_configuracion;
     QJsonObject m_datosConfiguracion;
@@ -944,6 +951,7 @@ private:
     bool m_importandoPdf = false;
     bool m_importando = false;
     std::function<void()> m_vaciarEditor;
+    std::function<void()> m_mostrarEnEditor;
     // This script's document in the collaboration core, closed when it is let go.
     std::optional<DocumentoNucleo> m_documento;
     // The updates the service has not accepted yet, with the base and generation they go with.
@@ -988,8 +996,8 @@ private:
     // The text view's edits that lead from the core's lines to the current ones, until the core
     // takes them: a retry offers them again, with what was typed since appended.
     EdicionesTexto m_edicionesSinNucleo;
-    // The reading those edits were made in, when the view named it.
-    std::optional<qint64> m_lecturaSinNucleo;
+    // The version of the document those edits were made on.
+    std::optional<qint64> m_versionSinNucleo;
     std::optional<QPair<QString, int>> m_lugarHistorial;
     QString m_falloEdicion;
     QTimer *m_reintentoEdicion;

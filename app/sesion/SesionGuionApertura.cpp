@@ -294,7 +294,6 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
     DocumentoNucleo nuevo(n, n.abrir(*compartido.estado, compartido.actualizaciones));
     const QByteArray contenido = n.contenido(nuevo);
     QList<Renglon> lineas = renglonesDe(contenido);
-    m_lectura = n.lecturaEntregada(nuevo);
     m_documento = std::move(nuevo);
     m_cola.adoptar(compartido);
     setRenglones(std::move(lineas));
@@ -308,7 +307,6 @@ void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
         return;
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
     const QByteArray datos = contenido ? *contenido : n.contenido(*m_documento);
-    m_lectura = n.lecturaEntregada(*m_documento);
     setRenglones(renglonesDe(datos));
     seguirCatalogo(datos);
 }

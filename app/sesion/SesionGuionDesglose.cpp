@@ -43,10 +43,15 @@ void SesionGuion::cambiarDesglose(const CambioDesglose &cambio)
     if (!cambio(lineas, catalogo))
         return;
 
+    // Lines the change touched reach the view at once, as any change that is not the view's; a
+    // change of their text raises the version the tools that follow the text listen to.
     const bool otroTexto = textosDe(lineas) != textosDe(m_renglones);
+    const bool otrasLineas = lineas != m_renglones;
     editarDesglose(std::move(lineas), catalogo);
     if (otroTexto)
         subirVersionRemota();
+    else if (otrasLineas)
+        mostrarEnEditor();
 }
 
 void SesionGuion::editarDesglose(QList<Renglon> lineas, const QList<QJsonObject> &catalogo)

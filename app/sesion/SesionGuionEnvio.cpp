@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -93,8 +94,8 @@ bool SesionGuion::soloPdfPorMarca() const
 }
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
-                         const EdicionesTexto &ediciones, bool atrasadas, bool sigueElPaso,
-                         std::optional<qint64> lectura)
+                         const EdicionesTexto &ediciones, bool sigueElPaso,
+                         std::optional<qint64> version)
 {
     // Scene numbers are given only to headings that were not there before: when every heading is
     // one of the lines both versions share, there is none to number.
@@ -108,24 +109,31 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
+    // A tool's or a command's lines, and whatever the view let a commenter change besides notes
+    // and proposals (which goes back to the script as it is), reach the view once they are in the
+    // session's lines: the view shows them before anything else can be typed.
+    const bool deLaVista = version.has_value();
+    bool devuelto = false;
     if (m_soloLectura) {
-        // A commenter changes notes and proposals only. Whatever else the text view let through
-        // goes back to the script as it is.
         const QList<Renglon> delComentador = soloComentarios(lineas);
-        if (delComentador != lineas)
-            subirVersionRemota();
+        devuelto = delComentador != lineas;
         lineas = delComentador;
         iguales = lineas == m_renglones;
     }
+    const auto mostrar = qScopeGuard([this, devuelto, deOtro = !deLaVista && !iguales] {
+        if (devuelto)
+            subirVersionRemota();
+        else if (deOtro)
+            mostrarEnEditor();
+    });
     if (iguales && !m_edicionSinNucleo)
         return;
     // The core is handed edits, never lines alone: compared lines let it take another writer's
     // words for ones this writer removed, or glue them to the next. Where the view's edits are
     // not the change (a commenter's, whose text edits do not go in; suggestion mode's; a command's
-    // or a tool's lines), the change is the lines compared with those the session last held,
-    // which are the lines its writer saw. A view behind the session, without its edits, keeps
-    // them unknown: its lines are older than those.
-    EdicionesTexto hechas = !m_soloLectura && (ediciones.conocidas() || atrasadas)
+    // or a tool's lines), the change is the lines compared with those the session holds, which
+    // are the lines its writer sees: the view is never behind them.
+    EdicionesTexto hechas = !m_soloLectura && ediciones.conocidas()
         ? ediciones
         : EdicionesTexto::entre(m_renglones, lineas);
 
@@ -133,41 +141,30 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas,
     if (m_soloLectura)
         anotarNotasComentador(m_renglones, lineas);
     // After a failed hand-back the core still holds the lines before it: these edits go after
-    // those it did not take, and the stretches, placed in lines the core never had, go.
+    // those it did not take, made on the same version of the document, and the stretches, placed
+    // in lines the core never had, go.
     const bool trasFallo = m_edicionSinNucleo;
     m_edicionesSinNucleo = trasFallo ? m_edicionesSinNucleo.seguidaDe(hechas) : std::move(hechas);
-    // Edits appended to those the core has not taken yet were made in the same reading.
     if (!trasFallo)
-        m_lecturaSinNucleo = m_soloLectura ? std::nullopt : lectura;
+        m_versionSinNucleo = deLaVista ? version : std::optional<qint64>(versionNucleo());
     if (!iguales)
         ponerRenglones(std::move(lineas));
     absorberEnPausa();
     m_seguirPaso = sigueElPaso;
-    if (!entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas) || !atrasadas)
-        return;
-    // What the lines lack, the document has: the core's reading, with the view's edits in it, is
-    // the script now.
-    try {
-        leerContenido();
-    } catch (const Error &error) {
-        setAviso(error.descripcion());
-    }
-    subirVersionRemota();
+    entregarAlNucleo(trasFallo ? ZonasEditadas() : zonas);
 }
 
-void SesionGuion::lecturaMostrada(qint64 lectura)
+qint64 SesionGuion::versionNucleo() const
 {
-    // Edits the core has not taken yet keep the reading they were made in.
-    if (!m_documento || m_regenerado || m_edicionSinNucleo)
-        return;
-    NucleoColaboracion *n = nucleo();
-    if (!n)
-        return;
+    NucleoColaboracion *n = NucleoColaboracion::compartido();
+    if (!n || !m_documento)
+        return 0;
     try {
-        n->lecturaMostrada(*m_documento, lectura);
+        return n->version(*m_documento);
     } catch (const Error &error) {
-        // Only memory is at stake: the readings stay until the next hand-back.
-        qCDebug(registroEnvio) << "lecturaMostrada:" << error.descripcion();
+        // A closed document has no version; a hand-back naming 0 is refused and kept.
+        qCDebug(registroEnvio) << "versión:" << error.descripcion();
+        return 0;
     }
 }
 
@@ -199,23 +196,19 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     if (!m_documento || m_regenerado) {
         m_edicionSinNucleo = false;
         m_edicionesSinNucleo = {};
-        m_lecturaSinNucleo.reset();
+        m_versionSinNucleo.reset();
         return true;
     }
 
     std::optional<QString> actualizacion;
-    const std::optional<qint64> lectura = enPaso ? std::nullopt : m_lecturaSinNucleo;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
         if (std::exchange(m_seguirPaso, false) && !enPaso)
             n.seguirPaso(*m_documento);
-        actualizacion = enPaso
-            ? n.editarEnPaso(*m_documento, elementosDe(m_renglones), m_edicionesSinNucleo.json())
-            : n.editar(*m_documento, elementosDe(m_renglones), zonas, m_edicionesSinNucleo.json(),
-                       lectura);
-        // The lines are now the reading the view named, with its edits in it, or else the
-        // core's newest one: the core says which.
-        m_lectura = n.lecturaEntregada(*m_documento);
+        actualizacion = enPaso ? n.editarEnPaso(*m_documento, elementosDe(m_renglones),
+                                                m_edicionesSinNucleo.json(), m_versionSinNucleo)
+                               : n.editar(*m_documento, elementosDe(m_renglones), zonas,
+                                          m_edicionesSinNucleo.json(), m_versionSinNucleo);
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.
@@ -229,7 +222,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
         setAviso(std::nullopt);
     m_edicionSinNucleo = false;
     m_edicionesSinNucleo = {};
-    m_lecturaSinNucleo.reset();
+    m_versionSinNucleo.reset();
     if (!actualizacion)
         return true;
 

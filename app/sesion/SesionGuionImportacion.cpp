@@ -567,7 +567,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
     // The import replaced whatever the text view had left for the core to take.
     m_edicionSinNucleo = false;
     m_edicionesSinNucleo = {};
-    m_lecturaSinNucleo.reset();
+    m_versionSinNucleo.reset();
     m_reintentoEdicion->stop();
     if (actualizacion) {
         m_cola.encolar(*actualizacion);

@@ -21,7 +21,7 @@ import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from './diferencia.js'
 import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
-import { Espejo, edicionesEntre } from './ediciones.js'
+import { Espejo } from './ediciones.js'
 import { idNuevo } from './ids.js'
 import { Trozos } from './trozos.js'
 import { iguales } from './json.js'
@@ -50,9 +50,9 @@ const LARGO_REGISTRO = 256
 // earlier layout.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
-// The text view's hand-back: an own change, undone as the local ones are, which the readings the
-// view holds show already. It is told by its transaction's origin because yjs runs the observers
-// that note what changed only once the transaction has ended, past any flag set around it.
+// The text view's hand-back: an own change, undone as the local ones are. It is told by its
+// transaction's origin because yjs runs the observers that note what changed only once the
+// transaction has ended, past any flag set around it.
 const ORIGEN_VISTA = { origen: 'vista' }
 // What the core sets right after an undo, a redo or a merge: sent like an edit, never undone.
 const ORIGEN_AJUSTE = { origen: 'ajuste' }
@@ -130,6 +130,10 @@ export class Documento {
     // Every update counts, whatever its origin: the list last given to `editar` describes the
     // document only while this count stays where that call left it.
     this.cuentaCambios = 0
+    // Every transaction that changes the script's text or its lines' keys, whatever its origin:
+    // an edit names the version it was made on (see `version` in nucleo.js). The catalogue's
+    // changes do not count: no edit of a view is made on them.
+    this.version = 0
     this.dadas = null
     this.cuentaDadas = -1
     // Every update the document took or made, oldest first (folded into one state now and
@@ -146,25 +150,6 @@ export class Documento {
     // this writer's undos and redos took away with their records, and what the last undo or redo
     // did: its transaction, its stack item and where the caret goes.
     this.borradoAjeno = Y.createDeleteSet()
-    // The readings the text view may hold, newest first: the one it last handed back or was
-    // handed, and those it was handed before, while the document changed since by other means
-    // than the view (a merge, an undo, the core's own set-right, another kind of edit). Each keeps
-    // where what others deleted and inserted since begins in `ajenoAcordado`, which tells every
-    // writer's clock then too (see `lecturasAcordadas`, `vistoPorLaVista`). A hand-back that does
-    // not fit the document as it is is written against the one it fits. The view may hold any of
-    // them until it hands back (a writer back from a long stretch offline merges many updates
-    // while its edit waits), so all are kept until then; the newest keeps its lines, each older
-    // one only the lines it differs in from the one after it (`parche`): what changed meanwhile,
-    // not a copy of the script each.
-    this.acuerdos = []
-    // What the document's changes other than the view's deleted and inserted since the oldest of
-    // `acuerdos`: one entry per transaction.
-    this.ajenoAcordado = []
-    // Readings are numbered from 1 (see `marcarAcuerdo`); the one the view's last hand-back named,
-    // and where the hand-back under way was written (see `escribirVista`).
-    this.ultimaLectura = 0
-    this.lecturaNombrada = null
-    this.escritaEn = null
     // The markers this writer's edits, undos and redos took away, by "client:clock", in the order
     // they went (see `apartarHuerfano`): text reaches one only from a writer who had not seen the
     // step, and a writer can come back from any stretch offline, so each is looked after while the
@@ -197,6 +182,7 @@ export class Documento {
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.guion.observeDeep((eventos, tr) => {
+      this.version++
       this.textoSucio = true
       this.json = null
       const rangos = rangosDeTransaccion(tr)
@@ -226,7 +212,6 @@ export class Documento {
       }
       // The markers a transaction takes away are looked at once something else changes there.
       if (this.quitadosPorPaso.size > 0) this.anotarTocados(rangosDeTransaccion(tr), tr.deleteSet)
-      if (this.acuerdos.length > 0 && tr.origin !== ORIGEN_VISTA) this.anotarAjeno(tr)
     })
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
@@ -327,27 +312,10 @@ export class Documento {
   }
 
   // The line records the caller gave to the last `editar`, which the document then held exactly;
-  // the caller may send only what differs from them next time. The reading the view holds is then
-  // the one its edits were written in: the document's as it is now, or, when the document had
-  // left it, that reading with the edits in it; no other reading is named again.
+  // the caller may send only what differs from them next time.
   recordarDadas(registros) {
     this.dadas = registros instanceof Trozos ? registros : Trozos.de(registros)
     this.cuentaDadas = this.cuentaCambios
-    const escrita = this.escritaEn
-    this.escritaEn = null
-    if (escrita === null) {
-      this.acuerdos = []
-      this.marcarAcuerdo()
-      return
-    }
-    this.lecturaNombrada = escrita.acuerdo.numero
-    // Readings handed out after that one showed the document before these edits went in.
-    if (escrita.atrasada) {
-      this.acuerdos = [escrita.acuerdo]
-      return
-    }
-    this.acuerdos = []
-    this.marcarAcuerdo(escrita.acuerdo.numero)
   }
 
   // Those records while nothing else changed the document since, otherwise null.
@@ -1118,177 +1086,6 @@ export class Documento {
   recordarEntrega() {
     this.entregadas = this.jsonLineas
     this.catalogoEntregado = this.jsonCatalogo
-    this.marcarAcuerdo()
-  }
-
-  // ---- what the text view has seen
-
-  // Notes the reading the text view holds now (it was handed it, or handed it back), under a
-  // number of its own (`numero`, or a new one) that the view names its edits by. The reading the
-  // view last named is kept past the bound: the view's lines are still that one.
-  marcarAcuerdo(numero = null) {
-    const ultimo = this.acuerdos[0]
-    if (ultimo !== undefined && ultimo.cuenta === this.cuentaCambios) return
-    this.refrescar()
-    if (ultimo === undefined) this.ajenoAcordado = []
-    const acuerdo = { filas: this.filas, lista: this.lista, desde: this.ajenoAcordado.length, parche: null }
-    acuerdo.cuenta = this.cuentaCambios
-    acuerdo.numero = numero ?? ++this.ultimaLectura
-    // Whether another kind of change since touched the text (not only lines' keys).
-    acuerdo.textoAjeno = false
-    if (ultimo !== undefined) {
-      ultimo.parche = parcheEntre(ultimo, acuerdo)
-      ultimo.filas = null
-      ultimo.lista = null
-    }
-    this.acuerdos.unshift(acuerdo)
-  }
-
-  // The number of the reading last handed out, for the caller to name when the view shows it.
-  lecturaEntregada() {
-    return this.acuerdos.length > 0 ? this.acuerdos[0].numero : 0
-  }
-
-  // The text view shows the reading `numero` now: none of its hand-backs can name an older one,
-  // so those go, and with them the record of what changed before that reading. A writer who only
-  // reads hands nothing back, and would otherwise keep every reading of every merge. A number not
-  // kept changes nothing.
-  mostrarLectura(numero) {
-    const k = this.acuerdos.findIndex((a) => a.numero === numero)
-    if (k < 0) return
-    this.acuerdos.length = k + 1
-    const desde = this.acuerdos[k].desde
-    if (desde === 0) return
-    this.ajenoAcordado = this.ajenoAcordado.slice(desde)
-    for (const acuerdo of this.acuerdos) acuerdo.desde -= desde
-  }
-
-  anotarAjeno(tr) {
-    if (tr.changed.has(this.guion)) for (const acuerdo of this.acuerdos) acuerdo.textoAjeno = true
-    const insertados = []
-    tr.afterState.forEach((despues, client) => {
-      const antes = tr.beforeState.get(client) ?? 0
-      if (despues > antes) insertados.push([client, antes, despues])
-    })
-    this.ajenoAcordado.push({ borrados: tr.deleteSet, insertados })
-  }
-
-  // The readings of `acuerdos` that the document has left since, newest first, each as the view
-  // would hold it: its lines (an older one's rebuilt from the newer one's and its `parche`), every
-  // writer's clock then, what others deleted since (writer → [desde, hasta) ranges) and inserted
-  // since ([writer, desde, hasta]). Made one at a time, as the caller asks for the next. Every
-  // change but the view's own is in `ajenoAcordado`, so a writer's clock at a reading is where the
-  // first change after it that wrote for that writer began, or its clock now (read before the
-  // hand-back writes anything) when none did.
-  *lecturasAcordadas() {
-    const ahora = new Map()
-    this.doc.store.clients.forEach((structs, client) => {
-      const final = structs[structs.length - 1]
-      ahora.set(client, final.id.clock + final.length)
-    })
-    let filas = null
-    let lista = null
-    for (const acuerdo of this.acuerdos) {
-      if (acuerdo.parche === null) {
-        filas = acuerdo.filas
-        lista = acuerdo.lista
-      } else {
-        const { desde, hasta } = acuerdo.parche
-        filas = Trozos.de(filas.plano().slice(0, desde).concat(acuerdo.parche.filas, filas.plano().slice(hasta)))
-        lista = Trozos.de(lista.plano().slice(0, desde).concat(acuerdo.parche.lista, lista.plano().slice(hasta)))
-      }
-      if (acuerdo.cuenta === this.cuentaCambios) continue
-      const borrados = new Map()
-      const ajenos = []
-      const antes = new Map()
-      for (let k = acuerdo.desde; k < this.ajenoAcordado.length; k++) {
-        const anotado = this.ajenoAcordado[k]
-        anotado.borrados.clients.forEach((rangos, client) => {
-          let suyos = borrados.get(client)
-          if (suyos === undefined) borrados.set(client, (suyos = []))
-          for (const b of rangos) suyos.push([b.clock, b.clock + b.len])
-        })
-        for (const x of anotado.insertados) {
-          ajenos.push(x)
-          if (!antes.has(x[0])) antes.set(x[0], x[1])
-        }
-      }
-      const estado = { get: (client) => (antes.has(client) ? antes.get(client) : ahora.get(client)) }
-      yield { acuerdo, filas, lista, estado, borrados, ajenos, comienzos: null }
-    }
-  }
-
-  // The stretches [desde, hasta) of `item` (offsets in it) that the text view holds: written
-  // before it last agreed with the document or by its own edits since, and not deleted but by
-  // others since.
-  vistoPorLaVista(acuerdo, item, propios) {
-    const { estado, borrados, ajenos } = acuerdo
-    const client = item.id.client
-    const inicio = item.id.clock
-    const fin = inicio + item.length
-    let escritos = [[inicio, Math.min(fin, estado.get(client) ?? 0)]]
-    if (propios.has(client) && fin > (estado.get(client) ?? 0)) {
-      escritos.push([Math.max(inicio, estado.get(client) ?? 0), fin])
-      for (const [c, d, h] of ajenos) if (c === client) escritos = restar(escritos, d, h)
-    }
-    escritos = escritos.filter(([d, h]) => h > d)
-    if (item.deleted) {
-      const suyos = borrados.get(client) ?? []
-      escritos = escritos.flatMap(([d, h]) => suyos.map(([bd, bh]) => [Math.max(d, bd), Math.min(h, bh)])).filter(([d, h]) => h > d)
-    }
-    return ordenarRangos(escritos).map(([d, h]) => [d - inicio, h - inicio])
-  }
-
-  // Where the text view's place `lugar` falls in the shared text as it is now (and the id of the
-  // view's character before it), and the stretches (place, length) that hold what the view sees
-  // of [lugar, lugar + quitados) and are still there.
-  lugarDeLaVista(acuerdo, lugar, quitados) {
-    const propios = this.numerosPropios()
-    let vista = 0
-    let real = 0
-    let indice = lugar === 0 ? 0 : null
-    // The view's character right before `lugar` (null at the text's start).
-    let antes = null
-    const borrar = []
-    const fin = lugar + quitados
-    for (let it = this.guion._start; it !== null && (indice === null || vista < fin); it = it.right) {
-      if (!it.countable) continue
-      const vivo = !it.deleted
-      let pasado = 0
-      for (const [d, h] of this.vistoPorLaVista(acuerdo, it, propios)) {
-        if (vivo) real += d - pasado
-        const largo = h - d
-        if (indice === null && lugar < vista + largo) {
-          indice = vivo ? real + (lugar - vista) : real
-          antes = Y.createID(it.id.client, it.id.clock + d + (lugar - vista) - 1)
-        }
-        const x0 = Math.max(lugar, vista)
-        const x1 = Math.min(fin, vista + largo)
-        if (vivo && x1 > x0) borrar.push([real + (x0 - vista), x1 - x0])
-        vista += largo
-        if (vivo) real += largo
-        pasado = h
-        if (indice === null && vista === lugar) {
-          indice = real
-          antes = Y.createID(it.id.client, it.id.clock + h - 1)
-        }
-      }
-      if (vivo) real += it.length - pasado
-    }
-    return { indice: indice ?? real, antes, borrar }
-  }
-
-  // Where line `i` of the reading the view agreed with began in the shared text as it was then.
-  comienzoAcordado(acuerdo, i) {
-    if (acuerdo.comienzos === null) {
-      acuerdo.comienzos = new Array(acuerdo.filas.length)
-      let lugar = 0
-      acuerdo.filas.plano().forEach((f, k) => {
-        acuerdo.comienzos[k] = lugar
-        lugar += f.largo
-      })
-    }
-    return acuerdo.comienzos[i]
   }
 
   // What changed since the content last handed to the host, for the host to apply to the copy it
@@ -1426,82 +1223,60 @@ export class Documento {
   }
 
   // Turns the lines into `registros` as the text view made them: by its edits when it gives them
-  // (`ediciones`, null when it does not know them) and they lead there; else by comparing lines,
-  // against the lines the view last agreed with when the document changed since (so nothing
-  // another writer wrote meanwhile is taken for something the view removed). `indices`: see
-  // `escribirEdiciones`.
-  // `lectura`: the number of the reading the view made its edits against (see `marcarAcuerdo`),
-  // null when the caller does not know it; while that reading is kept, the edits are placed in it
-  // alone (see `escribirEnLectura`).
-  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false, lectura = null) {
-    this.escritaEn = null
+  // (`ediciones`, null when it does not know them) and they lead there; else by comparing lines.
+  // Every caller hands edits made on the document as it stands (the host checks the version they
+  // name first), so nothing is guessed and nothing another writer wrote is taken for something the
+  // view removed. `indices`: see `escribirEdiciones`.
+  escribirVista(registros, zonas, ediciones, indices = null, mismosIds = false) {
     const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
-    const acuerdo = lectura === null ? undefined : this.acuerdos.find((a) => a.numero === lectura)
-    if (acuerdo === undefined || !this.escribirEnLectura(acuerdo, lineas, zonas, ediciones, indices, mismosIds)) {
-      this.escribirComoVista(lineas, zonas, ediciones, indices, mismosIds)
-    }
+    if (ediciones !== null && this.escribirEdiciones(lineas, ediciones, indices)) return
+    if (indices !== null && mismosIds) this.escribirEn(lineas.plano(), indices, zonas)
+    else this.escribirElementos(lineas.plano(), zonas)
   }
 
-  // Writes the view's lines `registros` as edits made in the reading `acuerdo` (that reading and
-  // the view's own hand-backs since): a deletion takes only the characters that reading showed at
-  // those places, an insertion goes beside the characters it showed around it, and nothing merged
-  // since, nor anything an undo or the core itself did since, is removed, moved or rewritten,
-  // whatever order the merge and the hand-back came in. While the document's text is still that
-  // reading's, the edits are written as they are (`escribirEdiciones`). Answers false, having
-  // changed nothing, when the reading holds a line without a marker, which its edits cannot name.
-  escribirEnLectura(acuerdo, registros, zonas, ediciones, indices, mismosIds) {
-    if (acuerdo.cuenta === this.cuentaCambios || !acuerdo.textoAjeno) {
-      if (ediciones === null || !this.escribirEdiciones(registros, ediciones, indices)) {
-        if (indices !== null && mismosIds) this.escribirEn(registros.plano(), indices, zonas)
-        else this.escribirElementos(registros.plano(), zonas)
+  // Lines a view made on a version of the document the document has left: a fault of the road
+  // that brought them, which a release build logs and survives. Nothing its writer did not see
+  // may go. The edits go as they were made when they still lead from the document as it stands to
+  // `registros` (what changed meanwhile lies in other lines); otherwise only the text the view put
+  // in goes: each of its lines compared by words with the document's line of the same id, every
+  // word of the document's kept and the view's new ones added, its new lines after the line they
+  // followed, and no line of the document's removed.
+  escribirFueraDeVersion(registros, ediciones) {
+    const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
+    // Only the lines the edits touched are compared: others may hold what the view never showed.
+    if (ediciones !== null && this.escribirEdiciones(lineas, ediciones, [])) return
+    this.refrescar()
+    const actuales = this.filas.plano().filter((f) => f.marcador !== null).map((f) => f.registro)
+    const deLaVista = new Map(lineas.plano().map((r) => [r.id, r]))
+    const tras = new Map()
+    let previo = null
+    for (const r of lineas.plano()) {
+      if (!actuales.some((a) => a.id === r.id)) {
+        if (!tras.has(previo)) tras.set(previo, [])
+        tras.get(previo).push(r)
+      } else {
+        previo = r.id
       }
-      this.escritaEn = { acuerdo, atrasada: false }
-      return true
     }
-    let lectura
-    for (const l of this.lecturasAcordadas()) {
-      if (l.acuerdo !== acuerdo) continue
-      lectura = l
-      break
-    }
-    if (lectura === undefined || !lectura.filas.plano().every((f) => f.marcador !== null)) return false
-    let marcas = ediciones === null ? null : this.escribirAtrasadas(lectura, registros, ediciones)
-    if (marcas === null) {
-      const textos = registros.plano().map(textoDelRegistro)
-      marcas = this.escribirAtrasadas(lectura, registros, edicionesEntre(lectura.lista.plano(), textos))
-    }
-    if (marcas === null) return false
-    // Text merged since into lines the view deleted whole, which the view never showed, keeps a
-    // line of its own, as it does when it comes after the deletion (see `apartarHuerfano`); the
-    // view does not show that line either, so its markers count as another's change.
-    const deMarcas = this.doc.clientID + CLIENTE_DE_MARCAS
-    const antes = Y.getState(this.doc.store, deMarcas)
-    for (const q of this.marcadoresQuitados(this.doc._transaction)) this.apartarHuerfano({ ...q, estado: lectura.estado })
-    const despues = Y.getState(this.doc.store, deMarcas)
-    if (despues > antes) this.ajenoAcordado.push({ borrados: Y.createDeleteSet(), insertados: [[deMarcas, antes, despues]] })
-    // The view now holds `registros`: its next edits are made in them.
-    const lineas = registros.plano()
-    acuerdo.lista = Trozos.de(lineas.map((r) => ({ id: r.id, texto: textoDelRegistro(r) })))
-    acuerdo.filas = Trozos.de(lineas.map((r, k) => ({ marcador: marcas[k], largo: 1 + textoDelRegistro(r).length })))
-    acuerdo.parche = null
-    this.escritaEn = { acuerdo, atrasada: true }
-    return true
-  }
-
-  escribirComoVista(registros, zonas, ediciones, indices, mismosIds) {
+    // What the edits typed into each line they name (the text before a break stays in that line).
+    let tecleados = null
     if (ediciones !== null) {
-      if (this.escribirEdiciones(registros, ediciones, indices)) return
-      for (const lectura of this.lecturasAcordadas()) if (this.escribirAtrasadas(lectura, registros, ediciones)) return
+      tecleados = new Map()
+      for (const e of ediciones) {
+        const parte = e.texto.split('\n')[0]
+        if (parte === '') continue
+        if (!tecleados.has(e.id)) tecleados.set(e.id, [])
+        tecleados.get(e.id).push(parte)
+      }
     }
-    // Without the edits: the lines are compared with the reading the view last held, which the
-    // document may have left since.
-    const ultimo = this.lecturasAcordadas().next().value
-    if (ultimo !== undefined && ultimo.acuerdo === this.acuerdos[0] && ultimo.filas.plano().every((f) => f.marcador !== null)) {
-      const textos = registros.plano().map(textoDelRegistro)
-      if (this.escribirAtrasadas(ultimo, registros, edicionesEntre(ultimo.lista.plano(), textos))) return
+    const unidas = [...(tras.get(null) ?? [])]
+    for (const actual of actuales) {
+      const suya = deLaVista.get(actual.id)
+      const suyos = tecleados === null ? null : tecleados.get(actual.id) ?? []
+      unidas.push(suya === undefined ? actual : conLoAgregado(actual, suya, suyos))
+      unidas.push(...(tras.get(actual.id) ?? []))
     }
-    if (indices !== null && mismosIds) this.escribirEn(registros.plano(), indices, zonas)
-    else this.escribirElementos(registros.plano(), zonas)
+    this.escribirElementos(unidas)
   }
 
   // Writes the view's edits into the shared text as they were made (see ediciones.js), then gives
@@ -1539,57 +1314,6 @@ export class Documento {
     return true
   }
 
-  // The view's edits when the document changed since the view last agreed with it (a merge came
-  // before the view handed back what it had): they are played on the lines the view agreed with,
-  // and each one is written where the characters it touched are now, its removal taking only what
-  // the view saw there, so nothing another writer wrote meanwhile is removed. Lines get the keys of
-  // `registros` by their markers. Answers each line's marker (by the lines of `registros`), or
-  // null, having changed nothing, when the edits do not lead from that reading to `registros`.
-  escribirAtrasadas(acuerdo, registros, ediciones) {
-    const posicionesAcordadas = new Map(acuerdo.lista.plano().map((r, i) => [r.id, i]))
-    const espejo = new Espejo(acuerdo.lista, acuerdo.filas, posicionesAcordadas, (i) => this.comienzoAcordado(acuerdo, i))
-    const pasos = []
-    for (const edicion of ediciones) {
-      const paso = espejo.jugar(edicion)
-      if (paso === null) return null
-      pasos.push(paso)
-    }
-    const n = registros.length
-    if (espejo.largo() !== n) return null
-    for (let k = 0; k < n; k++) {
-      if (!espejo.marca(k) || espejo.texto(k) !== textoDelRegistro(registros.en(k))) return null
-    }
-    const marcadores = new Map()
-    for (const paso of pasos) {
-      const { antes, borrar } = this.lugarDeLaVista(acuerdo, paso.lugar, paso.quitados)
-      for (let b = borrar.length - 1; b >= 0; b--) this.guion.delete(borrar[b][0], borrar[b][1])
-      // The new text goes right after the view's character before it, as `escribirPaso` writes.
-      const tr = this.doc._transaction
-      let izquierda = antes === null ? null : Y.getItemCleanEnd(tr, this.doc.store, antes)
-      paso.partes.forEach((parte, k) => {
-        if (k > 0) {
-          izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
-          marcadores.set(paso.nombresNuevos[k - 1], izquierda)
-        }
-        if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
-      })
-      if (this.guion._searchMarker !== null) this.guion._searchMarker.length = 0
-    }
-    this.refrescar()
-    const escritas = new Map()
-    const marcas = new Array(n)
-    for (let k = 0; k < n; k++) {
-      const nombre = espejo.nombre(k)
-      const antes = posicionesAcordadas.get(nombre)
-      const marcador = marcadores.get(nombre) ?? (antes !== undefined ? acuerdo.filas.en(antes).marcador : null)
-      marcas[k] = marcador
-      const i = marcador !== null && !marcador.deleted ? this.indice.get(marcador) : undefined
-      if (i !== undefined) this.ponerClaves(i, registros.en(k), escritas)
-    }
-    this.darFormatos(escritas)
-    return marcas
-  }
-
   // One edit of the view in the shared text: its characters removed, its text inserted with the
   // styles in force where it goes (the line's runs come after), a marker for each line break. The
   // lines read are those the edits before it left, so `linea` and `desde` name the place. New text
@@ -1601,8 +1325,21 @@ export class Documento {
     this.refrescar()
     const tr = this.doc._transaction
     const fila = this.filas.en(paso.linea)
-    if (paso.quitados > 0) this.borrarTras(tr, this.puntoEn(tr, fila, paso.desde), paso.quitados)
-    let izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
+    let izquierda
+    if (paso.lineasEnteras) {
+      // Lines taken whole, from a line's start to another line's start: their own markers go
+      // with their text, and the marker the deletion ends at stays and begins the line the view
+      // keeps there (its keys are the view's line's, put after). The text reads the same either
+      // way, but a marker kept among deleted lines would take in what another writer typed at
+      // the end of their text meanwhile, gluing it to the next line's first word; with the line's
+      // own marker gone, that text keeps a line of its own (see `apartarHuerfano`).
+      this.borrarDesde(tr, fila.marcador, paso.quitados)
+      izquierda = fila.marcador
+      while (izquierda !== null && (izquierda.deleted || !esMarcador(izquierda))) izquierda = izquierda.right
+    } else {
+      if (paso.quitados > 0) this.borrarTras(tr, this.puntoEn(tr, fila, paso.desde), paso.quitados)
+      izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
+    }
     paso.partes.forEach((parte, k) => {
       if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
       if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
@@ -1629,8 +1366,13 @@ export class Documento {
 
   // Deletes the `cuantos` characters and markers that follow `izquierda`.
   borrarTras(tr, izquierda, cuantos) {
+    this.borrarDesde(tr, izquierda.right, cuantos)
+  }
+
+  // Deletes `cuantos` characters and markers from `primero` on, `primero` among them.
+  borrarDesde(tr, primero, cuantos) {
     let resto = cuantos
-    for (let it = izquierda.right; resto > 0 && it !== null; it = it.right) {
+    for (let it = primero; resto > 0 && it !== null; it = it.right) {
       if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
       if (it.length > resto) Y.getItemCleanStart(tr, Y.createID(it.id.client, it.id.clock + resto))
       resto -= it.length
@@ -1849,33 +1591,63 @@ function registroDeMarcador(marcador) {
   return registro
 }
 
-// What the reading `viejo` differs in from the next newer one, `nuevo`: its lines `filas` and
-// `lista` stand where `nuevo` has its lines [desde, hasta). Lines with the same record, marker and
-// length are the same line to the view.
-function parcheEntre(viejo, nuevo) {
-  const vf = viejo.filas
-  const vl = viejo.lista
-  const nf = nuevo.filas
-  const nl = nuevo.lista
-  const igual = (i, j) => vl.en(i) === nl.en(j) && vf.en(i).marcador === nf.en(j).marcador && vf.en(i).largo === nf.en(j).largo
-  let desde = 0
-  let detras = 0
-  const comunes = Math.min(vf.length, nf.length)
-  if (vf.length === nf.length) {
-    // Pieces both share are skipped whole.
-    const dl = vl.diferencia(nl)
-    const df = vf.diferencia(nf)
-    desde = Math.min(dl === null ? comunes : dl[0], df === null ? comunes : df[0])
-    detras = comunes - Math.max(dl === null ? desde : dl[1], df === null ? desde : df[1])
+// The document's line `actual` with the texts the view typed into its line `suya` (`tecleados`;
+// null when the view's edits are not known: then its words the document lacks), and the view's
+// keys. Every character of `actual` stays, in its order; each typed text goes right after the
+// word the view showed before it, found among the document's words (the line's start when none
+// is left), as a word of its own. So a word others deleted meanwhile, which the view still showed,
+// stays gone, and a typed word is never glued to another (see `escribirFueraDeVersion`).
+function conLoAgregado(actual, suya, tecleados) {
+  const viejo = textoDelRegistro(actual)
+  const nuevo = textoDelRegistro(suya)
+  const partes = []
+  if (tecleados === null) {
+    const suyas = new Set(viejo.split(' '))
+    let desde = 0
+    for (const palabra of nuevo.split(' ')) {
+      if (palabra !== '' && !suyas.has(palabra)) partes.push({ desde, texto: palabra })
+      desde += palabra.length + 1
+    }
+  } else {
+    const usados = []
+    for (const t of tecleados) {
+      let desde = nuevo.indexOf(t)
+      while (desde >= 0 && usados.some(([d, h]) => desde < h && desde + t.length > d)) desde = nuevo.indexOf(t, desde + 1)
+      if (desde < 0) continue
+      usados.push([desde, desde + t.length])
+      partes.push({ desde, texto: t.trim() })
+    }
   }
-  while (desde < comunes - detras && igual(desde, desde)) desde++
-  while (detras < comunes - desde && igual(vf.length - 1 - detras, nf.length - 1 - detras)) detras++
-  const entre = (trozos) => {
-    const lineas = []
-    for (let i = desde; i < trozos.length - detras; i++) lineas.push(trozos.en(i))
-    return lineas
+  partes.sort((x, y) => x.desde - y.desde)
+  // The document's words with where each ends; the view's words before each typed text.
+  const palabras = []
+  for (const m of viejo.matchAll(/\S+/gu)) palabras.push({ palabra: m[0], fin: m.index + m[0].length })
+  const puestas = []
+  for (const parte of partes) {
+    if (parte.texto === '') continue
+    const antes = nuevo.slice(0, parte.desde).match(/\S+/gu) ?? []
+    let fin = 0
+    for (let k = antes.length - 1; k >= 0; k--) {
+      const vez = antes.slice(0, k).filter((p) => p === antes[k]).length
+      const suyas = palabras.filter((p) => p.palabra === antes[k])
+      if (vez < suyas.length) {
+        fin = suyas[vez].fin
+        break
+      }
+    }
+    puestas.push({ fin, texto: parte.texto })
   }
-  return { desde, hasta: nf.length - detras, filas: entre(vf), lista: entre(vl) }
+  // From the end, so the places found stay where they were; texts at one place keep their order.
+  let texto = viejo
+  const orden = puestas.map((p, k) => ({ ...p, k })).sort((x, y) => y.fin - x.fin || y.k - x.k)
+  for (const { fin, texto: puesto } of orden) {
+    const conEspacios = fin > 0 ? ` ${puesto}` : texto === '' ? puesto : `${puesto} `
+    texto = texto.slice(0, fin) + conEspacios + texto.slice(fin)
+  }
+  if (texto === viejo) return actual
+  const unida = { ...suya, texto }
+  delete unida.html
+  return unida
 }
 
 // Whether a writer's lowest clock of `menores` comes before its clock in `estado`: some of that
@@ -1895,32 +1667,6 @@ function primeroDesde(lista, n) {
     else alto = medio
   }
   return bajo
-}
-
-// `rangos` ([desde, hasta)) less [d, h).
-function restar(rangos, d, h) {
-  const resto = []
-  for (const [a, b] of rangos) {
-    if (h <= a || d >= b) {
-      resto.push([a, b])
-      continue
-    }
-    if (a < d) resto.push([a, d])
-    if (h < b) resto.push([h, b])
-  }
-  return resto
-}
-
-// Ranges in order, overlapping ones joined.
-function ordenarRangos(rangos) {
-  const orden = rangos.slice().sort((x, y) => x[0] - y[0])
-  const juntos = []
-  for (const r of orden) {
-    const ultimo = juntos[juntos.length - 1]
-    if (ultimo !== undefined && r[0] <= ultimo[1]) ultimo[1] = Math.max(ultimo[1], r[1])
-    else juntos.push([r[0], r[1]])
-  }
-  return juntos
 }
 
 // The first live character another writer put into the line of `quitado.marcador` (a marker one

@@ -248,17 +248,48 @@ export function contenidoCambios(handle) {
 // replaced. The line's change is then applied stretch by stretch; a line without one keeps the
 // plain difference. `ediciones` (optional): the edits the text view made, as a JSON list (see
 // ediciones.js): written as they were made, they take the place of comparing lines, which is
-// left for a list without them or one they do not lead to. `lectura` (optional): the number of
-// the reading the view showed when it began these edits (`lecturaEntregada` after the content it
-// shows was handed out), "" when the caller does not know it: the edits are then placed in what
-// that reading showed, never over text merged since that the view did not show.
-export function editar(handle, elementos, zonas, ediciones, lectura) {
+// left for a list without them or one they do not lead to. `version` (optional): the version of
+// the document (`version`) the edits were made on; any other throws FUERA_DE_VERSION and changes
+// nothing ("" or absent: the caller holds the document as it stands).
+export function editar(handle, elementos, zonas, ediciones, version) {
   const abierto = documento(handle)
+  comprobarVersion(abierto, version)
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const leida = lecturaValida(lectura)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, null, false, leida))
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas))
+  abierto.recordarDadas(lineas)
+  return actualizacion
+}
+
+export const FUERA_DE_VERSION = 'La edición se hizo sobre otra versión del guion'
+
+// The version of the document: a number that every change of its text or of its lines' keys, of
+// any origin, raises (the catalogue's changes leave it). An edit
+// names the one it was made on, and the core takes no other: a view that made it on a text the
+// document has left would place it by guesswork among what others wrote since.
+export function version(handle) {
+  return String(documento(handle).version)
+}
+
+function comprobarVersion(abierto, texto) {
+  if (texto === undefined || texto === null || texto === '') return
+  const numero = Number(texto)
+  if (!Number.isSafeInteger(numero) || numero < 0) throw new Error('La versión no es válida')
+  if (numero !== abierto.version) {
+    throw new Error(`${FUERA_DE_VERSION}: la ${numero}, y el guion va en la ${abierto.version}`)
+  }
+}
+
+// What a host that let a view fall behind does with its edits once it has logged the fault: they
+// go as they were made where they still fit the document as it stands, and otherwise only the text
+// they put in goes; nothing the writer did not see is removed (see
+// `Documento.escribirFueraDeVersion`).
+export function editarFueraDeVersion(handle, elementos, ediciones) {
+  const abierto = documento(handle)
+  const lineas = elementosValidos(elementos, idsDe(abierto))
+  const hechas = edicionesValidas(ediciones)
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirFueraDeVersion(lineas, hechas))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -270,8 +301,10 @@ export const SIN_LISTA_DADA = 'No hay lista de líneas vigente: envía la lista 
 // then crosses the boundary and is compared one line at a time instead of whole. When the
 // document changed since that list (a merge, an undo, another kind of edit) it throws
 // SIN_LISTA_DADA and changes nothing: the caller then sends the whole list to `editar`.
-export function editarCambios(handle, cambios, zonas, ediciones, lectura) {
+// `version` as for `editar`.
+export function editarCambios(handle, cambios, zonas, ediciones, version) {
   const abierto = documento(handle)
+  comprobarVersion(abierto, version)
   const dadas = abierto.dadasVigentes()
   if (dadas === null) throw new Error(SIN_LISTA_DADA)
   const lista = leerJson(cambios, 'Los cambios de líneas')
@@ -303,46 +336,18 @@ export function editarCambios(handle, cambios, zonas, ediciones, lectura) {
   }
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const leida = lecturaValida(lectura)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds, leida))
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, mismosIds))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
 
-// The number of the reading a hand-back names (decimal text), or null when it names none.
-function lecturaValida(texto) {
-  if (texto === undefined || texto === null || texto === '') return null
-  const numero = Number(texto)
-  if (!Number.isSafeInteger(numero) || numero < 1) throw new Error('La lectura no es válida')
-  return numero
-}
-
-// The number of the reading of the document last handed out (by `contenido`, `aplicar` or either
-// `…Cambios`, or the lines an `editar` that named none left), for the caller to name in the
-// hand-backs of a view that shows it.
-export function lecturaEntregada(handle) {
-  return String(documento(handle).lecturaEntregada())
-}
-
-// The text view shows the reading `lectura` (a number `lecturaEntregada` gave) now: its
-// hand-backs name no older one, so the core lets those go. An unknown number changes nothing.
-export function lecturaMostrada(handle, lectura) {
-  const numero = lecturaValida(lectura)
-  if (numero !== null) documento(handle).mostrarLectura(numero)
-  return ''
-}
-
-// How many readings of the document the core keeps, for the tests of their bound.
-export function lecturasGuardadas(handle) {
-  return String(documento(handle).acuerdos.length)
-}
-
 // `editarCambios` of a list whose number of lines changed at one place (lines typed, joined,
-// pasted or deleted there), naming the reading as `editar` does: `tramo` is a JSON array
+// pasted or deleted there), naming the version as `editar` does: `tramo` is a JSON array
 // [desde, hasta, [element records]], the lines [desde, hasta) of the list given last replaced by
 // those records, the rest as they were. Only those lines are read and compared.
-export function editarTramo(handle, tramo, zonas, ediciones, lectura) {
+export function editarTramo(handle, tramo, zonas, ediciones, version) {
   const abierto = documento(handle)
+  comprobarVersion(abierto, version)
   const dadas = abierto.dadasVigentes()
   if (dadas === null) throw new Error(SIN_LISTA_DADA)
   const valor = leerJson(tramo, 'El tramo de líneas')
@@ -375,8 +380,7 @@ export function editarTramo(handle, tramo, zonas, ediciones, lectura) {
   for (let i = desde; i < desde + nuevos.length; i++) indices.push(i)
   const porLinea = zonasValidas(zonas)
   const hechas = edicionesValidas(ediciones)
-  const leida = lecturaValida(lectura)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, false, leida))
+  const actualizacion = abierto.cambiarPropio(() => abierto.escribirVista(lineas, porLinea, hechas, indices, false))
   abierto.recordarDadas(lineas)
   return actualizacion
 }
@@ -414,9 +418,10 @@ function rangosValidos(zona) {
 }
 
 // `editar` whose change joins the newest own step, so one `deshacer` takes back both.
-// `ediciones` (optional) as for `editar`.
-export function editarEnPaso(handle, elementos, ediciones) {
+// `ediciones` and `version` (optional) as for `editar`.
+export function editarEnPaso(handle, elementos, ediciones, version) {
   const abierto = documento(handle)
+  comprobarVersion(abierto, version)
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const hechas = edicionesValidas(ediciones)
   const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirVista(lineas, null, hechas))
@@ -461,8 +466,9 @@ export function olvidarHistorial(handle) {
 
 // `ediciones` (optional): the edits that lead from the document's lines to `elementos`, as for
 // `editar`; without them, or when they do not lead there, lines are compared.
-export function reemplazar(handle, elementos, catalogo, ediciones) {
+export function reemplazar(handle, elementos, catalogo, ediciones, version) {
   const abierto = documento(handle)
+  comprobarVersion(abierto, version)
   const lineas = elementosValidos(elementos)
   const items = catalogo === '' ? null : catalogoValido(catalogo)
   const hechas = edicionesValidas(ediciones)

@@ -356,6 +356,9 @@ QString zonasJson(const ZonasEditadas &zonas)
 // What the core answers when the document changed since the list it was last given.
 const QString sinListaDada
     = QStringLiteral("Error: No hay lista de líneas vigente: envía la lista entera");
+// How the core starts refusing edits that name a version of the document other than its own.
+const QString mensajeFueraDeVersion
+    = QStringLiteral("Error: La edición se hizo sobre otra versión del guion");
 
 } // namespace
 
@@ -378,15 +381,56 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
                                                   const ZonasEditadas &zonas,
                                                   const QByteArray &ediciones,
-                                                  std::optional<qint64> lectura)
+                                                  std::optional<qint64> version)
+{
+    try {
+        return editarEnVersion(documento, elementos, zonas, ediciones, version);
+    } catch (const ErrorJS &error) {
+        if (!error.mensaje().startsWith(mensajeFueraDeVersion))
+            throw;
+        return fueraDeVersion(documento, "editar", error, comoTexto(elementos), ediciones, version);
+    }
+}
+
+std::optional<QString> NucleoColaboracion::fueraDeVersion(int documento, const char *nombre,
+                                                          const ErrorJS &error,
+                                                          const QByteArray &elementos,
+                                                          const QByteArray &ediciones,
+                                                          std::optional<qint64> version)
+{
+    // The road that handed these edits let its view fall behind the document: a fault to be
+    // seen, never a case to guess through.
+    const QString motivo = QStringLiteral("%1 (%2, versión %3)")
+                               .arg(error.mensaje(), QString::fromLatin1(nombre))
+                               .arg(version.value_or(-1));
+    if (qEnvironmentVariable("DRAVELIN_VERSION_ESTRICTA") == u"1")
+        qFatal("%s", qPrintable(motivo));
+    qCWarning(registroNucleo) << motivo;
+    d->dadas.remove(documento);
+    QList<Argumento> argumentos {std::int64_t(documento), elementos};
+    if (!ediciones.isEmpty())
+        argumentos.append(ediciones);
+    return textoOpcional("editarFueraDeVersion", argumentos);
+}
+
+qint64 NucleoColaboracion::version(int documento)
+{
+    return llamar("version", {std::int64_t(documento)}).toLongLong();
+}
+
+std::optional<QString> NucleoColaboracion::editarEnVersion(int documento,
+                                                           const QByteArray &elementos,
+                                                           const ZonasEditadas &zonas,
+                                                           const QByteArray &ediciones,
+                                                           std::optional<qint64> version)
 {
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
-    if (!zonas.isEmpty() || !ediciones.isEmpty() || lectura)
+    if (!zonas.isEmpty() || !ediciones.isEmpty() || version)
         argumentos.append(zonas.isEmpty() ? QString() : zonasJson(zonas));
-    if (!ediciones.isEmpty() || lectura)
+    if (!ediciones.isEmpty() || version)
         argumentos.append(ediciones);
-    if (lectura)
-        argumentos.append(QString::number(*lectura));
+    if (version)
+        argumentos.append(QString::number(*version));
 
     // Only where the text differs from the list given last are its records split and compared.
     const auto anterior = d->dadas.find(documento);
@@ -464,25 +508,25 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     return actualizacion;
 }
 
-qint64 NucleoColaboracion::lecturaEntregada(int documento)
-{
-    return llamar("lecturaEntregada", {std::int64_t(documento)}).toLongLong();
-}
-
-void NucleoColaboracion::lecturaMostrada(int documento, qint64 lectura)
-{
-    llamar("lecturaMostrada", {std::int64_t(documento), QString::number(lectura)});
-}
-
 std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos,
-                                                        const QByteArray &ediciones)
+                                                        const QByteArray &ediciones,
+                                                        std::optional<qint64> version)
 {
     const QByteArray texto = comoTexto(elementos);
     d->dadas.remove(documento);
     QList<Argumento> argumentos {std::int64_t(documento), texto};
-    if (!ediciones.isEmpty())
+    if (!ediciones.isEmpty() || version)
         argumentos.append(ediciones);
-    std::optional<QString> actualizacion = textoOpcional("editarEnPaso", argumentos);
+    if (version)
+        argumentos.append(QString::number(*version));
+    std::optional<QString> actualizacion;
+    try {
+        actualizacion = textoOpcional("editarEnPaso", argumentos);
+    } catch (const ErrorJS &error) {
+        if (!error.mensaje().startsWith(mensajeFueraDeVersion))
+            throw;
+        actualizacion = fueraDeVersion(documento, "editarEnPaso", error, texto, ediciones, version);
+    }
     if (std::optional<ListaRegistros> lista = ListaRegistros::de(texto))
         d->dadas.insert(documento, std::move(*lista));
     return actualizacion;

@@ -91,21 +91,21 @@ public:
     // As above; `ediciones` are the text view's edits that lead to `elementos`, as JSON (see
     // `EdicionesTexto::json`), "" when it does not know them: the core applies them as they are
     // and compares lines only where they do not lead there.
-    // `lectura`: the reading (`lecturaEntregada`) the view showed when it began these edits; the
-    // core then places them in what that reading showed, never over text merged since.
+    // `version`: the version of the document (`version`) the edits were made on, when the caller
+    // knows it. The core takes no other. One that differs is a fault of the road that let the
+    // view fall behind: a test program stops at it (`DRAVELIN_VERSION_ESTRICTA=1`, which every
+    // test program sets); otherwise it is logged and the edits go as safely as the core can,
+    // never removing text the writer did not see (`editarFueraDeVersion` in the core).
     std::optional<QString> editar(int documento, const QByteArray &elementos,
                                   const ZonasEditadas &zonas, const QByteArray &ediciones,
-                                  std::optional<qint64> lectura = std::nullopt);
-    // The number of the reading of `documento` last handed out (by `contenido`, `aplicar`, or
-    // the lines an `editar` without a reading left): what a view that shows it names.
-    qint64 lecturaEntregada(int documento);
-    // The view shows the reading `lectura` now: none of its hand-backs names an older one, and
-    // the core lets those go (a number it does not keep changes nothing).
-    void lecturaMostrada(int documento, qint64 lectura);
+                                  std::optional<qint64> version = std::nullopt);
+    // The version of `documento`: every change of it, of any origin, raises it.
+    qint64 version(int documento);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
-    // a step of its own when the history has none. `ediciones` as for `editar`.
+    // a step of its own when the history has none. `ediciones` and `version` as for `editar`.
     std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos,
-                                        const QByteArray &ediciones = {});
+                                        const QByteArray &ediciones = {},
+                                        std::optional<qint64> version = std::nullopt);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
     // Where the caret goes after the last `deshacer` or `rehacer`, as the core says it: JSON
@@ -193,10 +193,8 @@ private:
     friend class tst_NucleoColaboracion;
     // The turn's tests read what the record of steps cost a document (`cuentasMigracion`).
     friend class tst_MigracionNucleo;
-    // The core's and the two editors' tests read how many readings it keeps
-    // (`lecturasGuardadas`).
+    // The core's tests hand it edits of another version directly, past the host's check.
     friend class tst_ColaboracionJs;
-    friend class tst_DosVistasConcurrentes;
 
     // One argument of a call: JavaScript null, a boolean, a number or a string (a QByteArray is a
     // string already in UTF-8: large JSON texts skip a round trip through QString).
@@ -208,6 +206,15 @@ private:
     QString texto(const char *nombre, const QList<Argumento> &argumentos);
     QByteArray leerContenido(int documento, const char *entera, const QList<Argumento> &argumentos);
     std::optional<QString> textoOpcional(const char *nombre, const QList<Argumento> &argumentos);
+    std::optional<QString> editarEnVersion(int documento, const QByteArray &elementos,
+                                           const ZonasEditadas &zonas, const QByteArray &ediciones,
+                                           std::optional<qint64> version);
+    // What follows the core's refusal (`error`) of the edits of `nombre` as made on another
+    // version than `version`: a test program stops; otherwise the fault is logged and the lines
+    // go as the core places them safely.
+    std::optional<QString> fueraDeVersion(int documento, const char *nombre, const ErrorJS &error,
+                                          const QByteArray &elementos, const QByteArray &ediciones,
+                                          std::optional<qint64> version);
 
     struct Privado;
     std::unique_ptr<Privado> d;

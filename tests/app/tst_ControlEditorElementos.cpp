@@ -340,19 +340,17 @@ private Q_SLOTS:
         QCOMPARE(pasaje->value("escenaId"), QJsonValue(renglones.at(escena).id));
     }
 
-    // The session's line changed and the text view has not caught up with it yet (its update
-    // waits for the event loop): the selected text is not what the line holds at the selection's
-    // offset, and is found where it first occurs in the line.
-    void unPasajeQueLaVistaAunNoMuestra()
+    // A tool changes the session's line: the text view shows it in the same call, and a selection
+    // made right after it names the passage where it stands in the line as it is now.
+    void unPasajeTrasUnCambioDeOtraHerramienta()
     {
         Paginas p(E::abrir(m_entorno.crearGuion({"INT. CASA - DIA", "Ana mira la mesa."})));
         const QString ahora = QStringLiteral("La mesa: Ana mira la mesa.");
         p.sesion->editar(E::conTexto(p.sesion->renglones(), 1, ahora));
         QCOMPARE(p.sesion->renglones().at(1).texto(), ahora);
-        QCOMPARE(p.vista().documento()->findBlockByNumber(1).text(),
-                 QStringLiteral("Ana mira la mesa."));
-        // "mira", at 4 in the text shown; at 4 the line now holds "sa: ".
-        p.seleccionar(1, 4, 8);
+        QCOMPARE(p.vista().documento()->findBlockByNumber(1).text(), ahora);
+        // "mira", at 13 in the text shown.
+        p.seleccionar(1, 13, 17);
         const std::optional<QJsonObject> pasaje = p.control.pasajeDeSeleccion();
         QVERIFY(pasaje);
         const Renglon &linea = p.sesion->renglones().at(1);

@@ -598,7 +598,6 @@ QString actualizacionDeMovidos(quint64 cliente, quint64 reloj, const QString &cl
 // A yjs id: the writer (client number) and its clock.
 using IdYjs = std::array<quint64, 2>;
 
-
 // The update (format 1) a peer's yjs sends when it inserts a line into "guion" right between the
 // items `izquierda` and `derecha`: writer `cliente`, from its clock `reloj`, writes a marker (an
 // embedded map with "id" `id` and "tipo" "action") and `texto` after it, and deletes nothing.
@@ -692,11 +691,11 @@ ZonasEditadas zona(const char *id, qsizetype desde, qsizetype hasta, qsizetype q
 // ---- Two writers with their text views, for the stories their edits tell.
 
 // A hand-back as the app makes it: the view's lines, the stretches its edits wrote, the log of
-// those edits and, when known, the reading the view showed when it began them.
+// those edits and, when known, the version of the document the view made them on.
 std::optional<QString> editarConEdiciones(int documento, const LineasDeVista &vista,
-                                          std::optional<qint64> lectura = std::nullopt)
+                                          std::optional<qint64> version = std::nullopt)
 {
-    return nucleo().editar(documento, vista.registros(), vista.zonas(), vista.ediciones(), lectura);
+    return nucleo().editar(documento, vista.registros(), vista.zonas(), vista.ediciones(), version);
 }
 
 // Where the core says the caret goes after the document's last undo or redo: {"id", "desde"}, or
@@ -769,8 +768,8 @@ struct PasoDeVista
 
 // Two writers, A and B, each on its own document with its text view, and the updates each made
 // that the other has yet to merge. A view shows its document as it stands whenever it holds no
-// edits to hand back; with edits pending it keeps the lines it had, as a view does whose hand-back
-// failed and waits to be tried again while the other writer's updates come in.
+// edits to hand back; before the other writer's updates merge, the edits it holds are handed
+// back, as the session does, so every edit is made on the document as it stands.
 class DosConVista
 {
 public:
@@ -795,7 +794,7 @@ public:
         auto v = m_vistas.find(quien);
         if (v == m_vistas.end() || !v->pendiente()) {
             v = m_vistas.insert(quien, LineasDeVista(elementos(documento(quien))));
-            m_lecturas.insert(quien, nucleo().lecturaEntregada(documento(quien)));
+            m_versiones.insert(quien, nucleo().version(documento(quien)));
         }
         return *v;
     }
@@ -825,7 +824,7 @@ public:
         LineasDeVista &v = vista(quien);
         const int d = documento(quien);
         anotarPropia(quien,
-                     conRegistro ? editarConEdiciones(d, v, m_lecturas.value(quien))
+                     conRegistro ? editarConEdiciones(d, v, m_versiones.value(quien))
                                  : nucleo().editar(d, v.registros()));
         v.devuelta();
     }
@@ -833,7 +832,11 @@ public:
     void entregar(QChar quien)
     {
         const QChar otro = quien == u'A' ? u'B' : u'A';
-        for (const QString &u : m_porEntregar.take(quien)) {
+        const QStringList porEntregar = m_porEntregar.take(quien);
+        if (const auto v = m_vistas.constFind(otro);
+            !porEntregar.isEmpty() && v != m_vistas.cend() && v->pendiente())
+            devolver(otro, true);
+        for (const QString &u : porEntregar) {
             nucleo().aplicar(documento(otro), u);
             anotarPropia(otro, nucleo().propiasPendientes(documento(otro)));
         }
@@ -868,8 +871,8 @@ public:
 private:
     QHash<QChar, int> m_documentos;
     QHash<QChar, LineasDeVista> m_vistas;
-    // The reading each view showed when its pending edits began.
-    QHash<QChar, qint64> m_lecturas;
+    // The version of the document each view showed when its pending edits began.
+    QHash<QChar, qint64> m_versiones;
     QHash<QChar, QStringList> m_porEntregar;
 
     void anotarPropia(QChar quien, const std::optional<QString> &actualizacion)
@@ -937,10 +940,6 @@ struct EscritorAlAzar
     QStringList retenidas;
     int desconectadoPor = 0;
     QHash<qint64, PasoPropio> pasos;
-    // A view read before the last merges came in and not shown them yet, with its reading: the
-    // writer's next edit is made in it.
-    std::optional<LineasDeVista> vistaAtrasada;
-    qint64 lecturaAtrasada = 0;
 };
 
 // Where the words of `texto` start, its end last.
@@ -993,7 +992,7 @@ public:
         , ronda(ronda)
     {
         for (int i = 0; i < escritores; ++i)
-            lista.append({nucleo().abrir(estado, QStringList()), {}, {}, 0, {}, {}, 0});
+            lista.append({nucleo().abrir(estado, QStringList()), {}, {}, 0, {}});
     }
     ~HistoriaAlAzar()
     {
@@ -1015,12 +1014,6 @@ public:
         for (int j = 0; j < lista.size(); ++j) {
             if (lista.at(j).desconectadoPor > 0)
                 continue;
-            // Now and then the writer's view was read before these merges, and its next edit is
-            // made there, before the view shows them.
-            if (azar.bounded(4) == 0) {
-                lista[j].vistaAtrasada.emplace(elementos(lista.at(j).documento));
-                lista[j].lecturaAtrasada = nucleo().lecturaEntregada(lista.at(j).documento);
-            }
             entregar(j, azar.bounded(int(lista.at(j).bandeja.size()) + 1));
         }
     }
@@ -1346,9 +1339,13 @@ private:
             vista.editar({ids.at(k), desde, hasta - desde, {}});
         } else if (que < 12) {
             // A line deleted whole: from its start to the next line's start, or from the end of
-            // the line above when it is the last.
+            // the line above when it is the last. The core takes the line's own break, the one
+            // after the line above, and keeps the next line's: what another writer typed into the
+            // line at that moment keeps a line of its own, or meets the line above's last word
+            // when the break it would have followed went too.
             if (k + 1 < ids.size()) {
                 vista.editar({ids.at(k), 0, texto.at(k).size() + 1, {}});
+                detras.insert(ultimaPalabra(texto.at(k - 1)));
                 delante.insert(primeraPalabra(texto.at(k + 1)));
             } else {
                 vista.editar({ids.at(k - 1), texto.at(k - 1).size(), texto.at(k).size() + 1, {}});
@@ -1441,13 +1438,9 @@ private:
         QString movida;
         const int que = azar.bounded(20);
         if (que < 16) {
-            // The view the writer edits in, and the reading it names: the one it showed, which
-            // merges may have left since.
-            const bool atrasada = escritor.vistaAtrasada.has_value();
-            LineasDeVista vista = atrasada ? *std::exchange(escritor.vistaAtrasada, std::nullopt)
-                                           : LineasDeVista(elementos(d));
-            const qint64 lectura
-                = atrasada ? escritor.lecturaAtrasada : nucleo().lecturaEntregada(d);
+            // The view the writer edits in: the document as it stands, whose version it names.
+            LineasDeVista vista(elementos(d));
+            const qint64 version = nucleo().version(d);
             // The lines the writer was shown, which a caller that has only lines compares with.
             QList<Renglon> vistas;
             for (const QJsonValue &e : QJsonDocument::fromJson(vista.registros()).array())
@@ -1459,7 +1452,7 @@ private:
             // The edits handed over: the view's, or the lines compared.
             QByteArray dadas = vista.ediciones();
             if (conEdiciones) {
-                u = editarConEdiciones(d, vista, lectura);
+                u = editarConEdiciones(d, vista, version);
             } else {
                 // A caller that has only lines (a command, suggestion mode, an accepted
                 // proposal): as the session does, its lines are compared with those its writer
@@ -1470,18 +1463,17 @@ private:
                 dadas = EdicionesTexto::entre(vistas, nuevas).json();
                 u = nucleo().editar(d, vista.registros(),
                                     azar.bounded(2) ? vista.zonas() : ZonasEditadas(), dadas,
-                                    lectura);
+                                    version);
             }
-            anotar(QStringLiteral("%1 edita%2%3 %4 %5 sobre %6 → %7")
+            anotar(QStringLiteral("%1 edita%2 %3 %4 sobre %5 → %6")
                        .arg(i)
                        .arg(conEdiciones ? u"" : u" por líneas")
-                       .arg(atrasada ? u" atrasada" : u"")
                        .arg(QString::fromUtf8(dadas))
                        .arg(u ? qHash(*u) % 10000 : -1)
                        .arg(antes.join(u'|'), textos(d).join(u'|')));
-            // A view that showed the document as it stood: after the hand-back the document reads
+            // The view showed the document as it stood: after the hand-back the document reads
             // as the view does.
-            if (!atrasada && textos(d) != vista.textos())
+            if (textos(d) != vista.textos())
                 errores.append(QStringLiteral("la entrega del escritor %1 (%2) lee «%3» y no «%4»")
                                    .arg(i)
                                    .arg(QString::fromUtf8(dadas))
@@ -2397,6 +2389,37 @@ private Q_SLOTS:
              tres,
              {{u'A', "anotar", {{"a", 8, 9, ""}}}, betoB, entregaB, {u'A', "devolver"}, entregaA},
              betoAparte);
+        // The same lines taken whole from a line's start to the next line's start (or to the
+        // start of the line after two), whichever comes first: what B typed at the end of one of
+        // them keeps a line of its own, never glued to the next line's first word.
+        const PasoDeVista borraDesdeElInicio {u'A', "", {{"b", 0, 9, ""}}};
+        fila("A borra una línea de su inicio al de la siguiente mientras B escribe al final", tres,
+             {borraDesdeElInicio, betoB, entregaA, entregaB}, betoAparte);
+        fila("A borra una línea de su inicio al de la siguiente y B escribe antes de recibirlo",
+             tres, {borraDesdeElInicio, betoB, entregaB, entregaA}, betoAparte);
+        const PasoDeVista betoAlInicioB {u'B', "", {{"b", 0, 0, "BETO "}}};
+        const QList<QStringList> betoAlInicioAparte {{titulo, "a1 a2 a3", "BETO ", "c1 c2 c3"}};
+        fila("A borra una línea de su inicio al de la siguiente mientras B escribe al inicio", tres,
+             {borraDesdeElInicio, betoAlInicioB, entregaA, entregaB}, betoAlInicioAparte);
+        fila("A borra una línea de su inicio al de la siguiente y B escribe al inicio antes", tres,
+             {borraDesdeElInicio, betoAlInicioB, entregaB, entregaA}, betoAlInicioAparte);
+        const QStringList cuatro {t, "a=a1 a2 a3", "b=b1 b2 b3", "c=c1 c2 c3", "d=d1 d2"};
+        const PasoDeVista borraDosLineas {u'A', "", {{"b", 0, 18, ""}}};
+        for (const auto &[donde, deBeto, aparte] :
+             {std::tuple {"al final de la primera", PasoDeVista {u'B', "", {{"b", 8, 0, " BETO"}}},
+                          QStringList {titulo, "a1 a2 a3", " BETO", "d1 d2"}},
+              std::tuple {"al final de la segunda", PasoDeVista {u'B', "", {{"c", 8, 0, " BETO"}}},
+                          QStringList {titulo, "a1 a2 a3", " BETO", "d1 d2"}}}) {
+            for (const bool primeroA : {true, false}) {
+                fila(qPrintable(QStringLiteral("A borra dos líneas enteras y B escribe %1, %2")
+                                    .arg(QString::fromUtf8(donde),
+                                         primeroA ? u"A entrega primero" : u"B entrega primero")),
+                     cuatro,
+                     primeroA ? QList<PasoDeVista> {borraDosLineas, deBeto, entregaA, entregaB}
+                              : QList<PasoDeVista> {borraDosLineas, deBeto, entregaB, entregaA},
+                     {aparte});
+            }
+        }
         // B presses Enter at the end of the heading and types in the new line, A types at that
         // line's start, and B takes both steps back.
         fila("B deshace su línea tras el encabezado después de que A escribiera en ella",
@@ -2687,13 +2710,13 @@ private Q_SLOTS:
         }
     }
 
-    // A hand-back names the reading its view showed when the edits began, and the core places
-    // the edits in what that reading showed: A selects from before "beta" to after "Segunda "
-    // (across the break) and replaces it, while B types a word that A's view never shows, at the
-    // upper line's end, the lower line's start or inside the selection. Whether B's word is
-    // merged into A's document before A's hand-back, between its two halves or after it, and
-    // whether A hands its edits or (as a caller that does not know them) its lines alone, B's
-    // word stays once, A's replaced words go, and everybody reads alike.
+    // A selects from before "beta" to after "Segunda " (across the break) and replaces it, while
+    // B types a word at the upper line's end, the lower line's start or inside the selection.
+    // Whether B's word is merged into A's document between the two halves of A's typing (A
+    // hands back the first half first and its view then shows the merge, as the session does)
+    // or after A's hand-back, and whether A hands its edits or (as a caller that does not know
+    // them) its lines alone, each edit names the version it was made on: B's word stays once,
+    // A's replaced words go, and everybody reads alike.
     void unaEdicionVaEnLoQueSuVistaMostraba_data()
     {
         QTest::addColumn<Edicion>("deB");
@@ -2720,7 +2743,7 @@ private Q_SLOTS:
         };
         for (const auto &[nombreB, edicionB] : deB) {
             for (const auto &[nombreA, edicionesA, puestas] : deA) {
-                for (const char *cuando : {"antes", "durante", "después"}) {
+                for (const char *cuando : {"durante", "después"}) {
                     for (const bool conRegistro : {true, false}) {
                         for (const bool aMenor : {true, false}) {
                             QTest::addRow("%s, %s, B llega %s, %s, %s", nombreA, nombreB, cuando,
@@ -2754,11 +2777,12 @@ private Q_SLOTS:
             if (u)
                 lista.append(*u);
         };
-        // As the session hands back: the view's reading named, its edits or its lines alone.
-        const auto devolver = [conRegistro](int documento, LineasDeVista &vista, qint64 lectura) {
+        // As the session hands back: the version the view showed named, its edits or its lines
+        // alone.
+        const auto devolver = [conRegistro](int documento, LineasDeVista &vista, qint64 version) {
             const std::optional<QString> u
                 = nucleo().editar(documento, vista.registros(), {},
-                                  conRegistro ? vista.ediciones() : QByteArray(), lectura);
+                                  conRegistro ? vista.ediciones() : QByteArray(), version);
             vista.devuelta();
             return u;
         };
@@ -2773,15 +2797,11 @@ private Q_SLOTS:
         };
 
         LineasDeVista vistaB(elementos(b));
-        const qint64 lecturaB = nucleo().lecturaEntregada(b);
         vistaB.editar(deB);
-        anotar(deBParaA, devolver(b, vistaB, lecturaB));
+        anotar(deBParaA, devolver(b, vistaB, nucleo().version(b)));
         QVERIFY(!deBParaA.isEmpty());
 
         LineasDeVista vistaA(elementos(a));
-        const qint64 lecturaA = nucleo().lecturaEntregada(a);
-        if (cuando == u"antes")
-            fusionar(a, std::exchange(deBParaA, {}), deAParaB);
         // Between the halves the view hands back at the end of a word, as after a pause.
         qsizetype mitad = deA.size();
         if (cuando == u"durante") {
@@ -2790,11 +2810,31 @@ private Q_SLOTS:
                 ++mitad;
         }
         vistaA.editar(deA.mid(0, mitad));
-        anotar(deAParaB, devolver(a, vistaA, lecturaA));
+        anotar(deAParaB, devolver(a, vistaA, nucleo().version(a)));
         if (cuando == u"durante") {
             fusionar(a, std::exchange(deBParaA, {}), deAParaB);
-            vistaA.editar(deA.mid(mitad));
-            anotar(deAParaB, devolver(a, vistaA, lecturaA));
+            // The view shows the merge; the caret stays after what A typed, so the second half
+            // goes on there, past B's word when the merge put it before the caret (beside the
+            // replaced text, which B was typing into while A deleted it).
+            LineasDeVista mostrada(elementos(a));
+            QList<Edicion> segunda = deA.mid(mitad);
+            const QString &id = segunda.at(0).id;
+            const QString antes = vistaA.texto(id).left(segunda.at(0).desde);
+            const QString linea = mostrada.texto(id);
+            const qsizetype deBeto = linea.indexOf(deB.texto);
+            const qsizetype corrimiento = !linea.startsWith(antes) && deBeto >= 0
+                    && deBeto < segunda.at(0).desde + deB.texto.size()
+                ? deB.texto.size()
+                : 0;
+            QVERIFY2(linea.mid(0, segunda.at(0).desde + corrimiento).remove(deB.texto) == antes
+                         || corrimiento == 0,
+                     qPrintable(linea + u'|' + antes));
+            for (Edicion &e : segunda) {
+                if (e.id == id)
+                    e.desde += corrimiento;
+            }
+            mostrada.editar(segunda);
+            anotar(deAParaB, devolver(a, mostrada, nucleo().version(a)));
         }
         fusionar(a, std::exchange(deBParaA, {}), deAParaB);
         while (!deAParaB.isEmpty() || !deBParaA.isEmpty()) {
@@ -2823,169 +2863,85 @@ private Q_SLOTS:
         nucleo().cerrar(b);
     }
 
-    // A view that hands back more than once before it shows a merge names the reading it shows
-    // each time, as the editor does (the session reads the core's content after each of those
-    // hand-backs, and the view goes on showing its own lines): each hand-back is placed in those
-    // lines, its own earlier hand-backs among them, so the writer's words stand as typed.
-    void variasDevolucionesAntesDeMostrarUnaFusion_data()
+    // An edit names the version of the document it was made on, and the core takes no other:
+    // one made on a text the document has left (another writer's change merged since) is refused
+    // and changes nothing. What a host does with it once it has logged the fault
+    // (`editarFueraDeVersion`) removes nothing the writer did not see: edits that still fit the
+    // document go as they were made, and otherwise only the words they put in go, whole, and
+    // every word the document holds stays. B deletes a word; A's view, not showing it, deletes
+    // that word or the one before it and types "X " in its place or before the last word.
+    void unaEdicionDeOtraVersionNoSeToma_data()
     {
         QTest::addColumn<QString>("inicio");
-        QTest::addColumn<QList<Edicion>>("antes");
-        QTest::addColumn<QList<Edicion>>("despues");
-        QTest::addColumn<QString>("final");
         QTest::addColumn<Edicion>("deB");
-        QTest::addColumn<QString>("finalDeB");
-        QTest::addColumn<bool>("aMenor");
-        const QList<std::tuple<const char *, QString, QList<Edicion>, QList<Edicion>, QString>>
-            formas {
-                {"una letra antes y dos después",
-                 "uno dos",
-                 {{"l", 3, 0, "x"}},
-                 {{"l", 4, 0, "y"}, {"l", 5, 0, "z"}},
-                 "unoxyz dos"},
-                {"sólo después", "uno dos", {}, {{"l", 3, 0, "y"}, {"l", 4, 0, "z"}}, "unoyz dos"},
-                {"una letra, una palabra borrada y otra letra tras ella",
-                 "uno dos tres",
-                 {{"l", 3, 0, "X"}},
-                 {{"l", 5, 4, ""}, {"l", 6, 0, "Y"}},
-                 "unoX tYres"},
-                {"tres letras en tres devoluciones",
-                 "abc ef",
-                 {{"l", 3, 0, "d"}},
-                 {{"l", 4, 0, "d"}, {"l", 5, 0, "o"}, {"l", 9, 0, "s"}},
-                 "abcddo efs"},
-            };
-        const QList<std::tuple<const char *, Edicion, QString>> deB {
-            {"B en otra línea", {"o", 4, 0, " BETO"}, "otra BETO"},
-            {"B al principio de la misma", {"l", 0, 0, "BETO "}, {}},
-        };
-        for (const auto &[forma, inicio, antes, despues, final] : formas) {
-            for (const auto &[nombreB, edicionB, finalDeB] : deB) {
-                for (const bool aMenor : {true, false}) {
-                    QTest::addRow("%s, %s, %s", forma, nombreB, aMenor ? "A menor" : "B menor")
-                        << inicio << antes << despues
-                        << (finalDeB.isEmpty() ? QStringLiteral("BETO ") + final : final)
-                        << edicionB << (finalDeB.isEmpty() ? QStringLiteral("otra") : finalDeB)
-                        << aMenor;
-                }
-            }
-        }
+        QTest::addColumn<QList<Edicion>>("deA");
+        QTest::addColumn<QStringList>("quedan");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("los dos borran la misma palabra; A escribe antes de la última")
+            << "s7 s9 w13 w24" << Edicion {"l", 6, 4, ""}
+            << QList<Edicion> {{"l", 6, 4, ""}, {"l", 6, 0, "X "}}
+            << QStringList {"s7", "s9", "w24"} << "s7 s9 X w24";
+        QTest::newRow("A borra la de antes y escribe en su lugar")
+            << "s7 s9 w13 w24" << Edicion {"l", 6, 4, ""}
+            << QList<Edicion> {{"l", 3, 3, ""}, {"l", 3, 0, "X "}}
+            << QStringList {"s7", "s9", "w24"} << "s7 X s9 w24";
+        QTest::newRow("los dos borran la palabra del medio; A escribe en su lugar")
+            << "w22 ab cd" << Edicion {"l", 4, 3, ""}
+            << QList<Edicion> {{"l", 4, 3, ""}, {"l", 4, 0, "X "}} << QStringList {"w22", "cd"}
+            << "w22 X cd";
+        QTest::newRow("B borra otra línea: las ediciones de A caben")
+            << "w22 ab cd" << Edicion {"t", 0, 4, ""}
+            << QList<Edicion> {{"l", 4, 3, ""}, {"l", 4, 0, "X "}} << QStringList {"w22", "cd"}
+            << "w22 X cd";
     }
-
-    void variasDevolucionesAntesDeMostrarUnaFusion()
+    void unaEdicionDeOtraVersionNoSeToma()
     {
         QFETCH(QString, inicio);
-        QFETCH(QList<Edicion>, antes);
-        QFETCH(QList<Edicion>, despues);
-        QFETCH(QString, final);
         QFETCH(Edicion, deB);
-        QFETCH(QString, finalDeB);
-        QFETCH(bool, aMenor);
-        const QStringList lineas {"t=INT. CASA - NOCHE", "l=" + inicio, "o=otra"};
-        const auto par = dosEnOrden(nucleo().semilla(listaDePaso(lineas), "[]"), aMenor);
-        QVERIFY(par);
-        const auto [a, b] = *par;
-        QStringList deAParaB;
-        const auto anotar = [](QStringList &lista, const std::optional<QString> &u) {
-            if (u)
-                lista.append(*u);
-        };
-
+        QFETCH(QList<Edicion>, deA);
+        QFETCH(QStringList, quedan);
+        QFETCH(QString, final);
+        const QString estado
+            = nucleo().semilla(listaDePaso({"t=INT. CASA - NOCHE", "l=" + inicio}), "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        const auto cerrar = qScopeGuard([&] {
+            nucleo().cerrar(a);
+            nucleo().cerrar(b);
+        });
         LineasDeVista vistaA(elementos(a));
-        qint64 mostrada = nucleo().lecturaEntregada(a);
-        for (const Edicion &e : std::as_const(antes)) {
-            vistaA.editar(e);
-            anotar(deAParaB, editarConEdiciones(a, vistaA, mostrada));
-            vistaA.devuelta();
-            // The view still shows the session's lines: their reading is the one handed back.
-            mostrada = nucleo().lecturaEntregada(a);
-        }
-
+        const qint64 vista = nucleo().version(a);
         LineasDeVista vistaB(elementos(b));
         vistaB.editar(deB);
-        const std::optional<QString> palabraDeB
-            = editarConEdiciones(b, vistaB, nucleo().lecturaEntregada(b));
-        QVERIFY(palabraDeB);
-        // B's word merges, and the session reads the content; A's view does not show it yet.
-        nucleo().aplicar(a, *palabraDeB);
-        anotar(deAParaB, nucleo().propiasPendientes(a));
-        for (const Edicion &e : std::as_const(despues)) {
-            vistaA.editar(e);
-            anotar(deAParaB, editarConEdiciones(a, vistaA, mostrada));
-            vistaA.devuelta();
-            // Behind the document, the session reads the core's content after the hand-back.
-            nucleo().contenido(a);
-            anotar(deAParaB, nucleo().propiasPendientes(a));
-        }
-        for (const QString &u : std::as_const(deAParaB))
-            nucleo().aplicar(b, u);
-        if (const std::optional<QString> propia = nucleo().propiasPendientes(b))
-            nucleo().aplicar(a, *propia);
+        const std::optional<QString> deBeto = editarConEdiciones(b, vistaB, nucleo().version(b));
+        QVERIFY(deBeto);
+        nucleo().aplicar(a, *deBeto);
+        QVERIFY(nucleo().version(a) > vista);
+        const QStringList fusionados = textos(a);
 
-        const QStringList esperados {"INT. CASA - NOCHE", final, finalDeB};
-        QCOMPARE(textos(a), esperados);
-        QCOMPARE(textos(b), esperados);
-        for (const int d : {a, b}) {
-            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
-            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(a));
-            nucleo().cerrar(otra);
+        vistaA.editar(deA);
+        // Past the host's own check, which stops a test program at once.
+        const QList<NucleoColaboracion::Argumento> argumentos {std::int64_t(a), vistaA.registros(),
+                                                               QString(), vistaA.ediciones(),
+                                                               QString::number(vista)};
+        try {
+            nucleo().llamar("editar", argumentos);
+            QFAIL("el núcleo tomó una edición de otra versión");
+        } catch (const ErrorJS &error) {
+            QVERIFY2(error.mensaje().startsWith(
+                         QStringLiteral("Error: La edición se hizo sobre otra versión del guion")),
+                     qPrintable(error.mensaje()));
         }
-        nucleo().cerrar(a);
-        nucleo().cerrar(b);
-    }
+        QCOMPARE(textos(a), fusionados);
 
-    // A writer who only reads keeps only the readings its view can still name: each merge hands
-    // out a reading, the view shows it and says so, and the older ones go. Merges the view has
-    // not shown yet keep theirs, and a hand-back made in the reading it shows still goes where
-    // the view showed it.
-    void unLectorGuardaSoloLasLecturasQueSuVistaPuedeNombrar()
-    {
-        const QStringList lineas {"t=INT. CASA - NOCHE", "l=uno dos", "o=otra"};
-        const QString estado = nucleo().semilla(listaDePaso(lineas), "[]");
-        const int lector = nucleo().abrir(estado, QStringList());
-        const int escritor = nucleo().abrir(estado, QStringList());
-        const auto cerrar = qScopeGuard([&] {
-            nucleo().cerrar(lector);
-            nucleo().cerrar(escritor);
-        });
-        const auto guardadas = [](int documento) {
-            return nucleo().llamar("lecturasGuardadas", {std::int64_t(documento)}).toInt();
-        };
-        nucleo().contenido(lector);
-        LineasDeVista vistaB(elementos(escritor));
-        QString otra = QStringLiteral("otra");
-        const auto palabraDeB = [&](int k) {
-            const QString palabra = QStringLiteral(" p%1").arg(k);
-            vistaB.editar({"o", otra.size(), 0, palabra});
-            otra += palabra;
-            const std::optional<QString> u
-                = editarConEdiciones(escritor, vistaB, nucleo().lecturaEntregada(escritor));
-            vistaB.devuelta();
-            return u;
-        };
-        for (int k = 0; k < 300; ++k) {
-            const std::optional<QString> u = palabraDeB(k);
-            QVERIFY(u);
-            nucleo().aplicar(lector, *u);
-            nucleo().lecturaMostrada(lector, nucleo().lecturaEntregada(lector));
-            QCOMPARE(guardadas(lector), 1);
-        }
-
-        LineasDeVista vistaA(elementos(lector));
-        const qint64 mostrada = nucleo().lecturaEntregada(lector);
-        for (int k = 300; k < 302; ++k) {
-            const std::optional<QString> u = palabraDeB(k);
-            QVERIFY(u);
-            nucleo().aplicar(lector, *u);
-        }
-        QCOMPARE(guardadas(lector), 3);
-        vistaA.editar({"l", 3, 0, " tres"});
-        const std::optional<QString> deA = editarConEdiciones(lector, vistaA, mostrada);
-        QVERIFY(deA);
-        nucleo().aplicar(escritor, *deA);
-        const QStringList esperados {"INT. CASA - NOCHE", "uno tres dos", otra};
-        QCOMPARE(textos(lector), esperados);
-        QCOMPARE(textos(escritor), esperados);
+        nucleo().llamar("editarFueraDeVersion",
+                        {std::int64_t(a), vistaA.registros(), vistaA.ediciones()});
+        const QString linea = textos(a).value(1);
+        QCOMPARE(linea, final);
+        const QStringList palabras = linea.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &palabra : std::as_const(quedan))
+            QCOMPARE(palabras.count(palabra), 1);
+        QCOMPARE(palabras.count(QStringLiteral("X")), 1);
     }
 
     // After an undo or a redo the core says where its change is, and the editor puts the caret
