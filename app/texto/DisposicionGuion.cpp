@@ -364,6 +364,9 @@ void DisposicionGuion::draw(QPainter *pintor, const PaintContext &contexto)
     asegurar();
     const QRectF recorte = contexto.clip;
     const int anchoCursor = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    const QList<QPair<int, int>> huecos = huecosSeleccion_ && !contexto.selections.isEmpty()
+        ? huecosSeleccion_()
+        : QList<QPair<int, int>>();
     int numero = 0;
     pintor->save();
     for (QTextBlock bloque = document()->begin(); bloque.isValid();
@@ -378,15 +381,28 @@ void DisposicionGuion::draw(QPainter *pintor, const PaintContext &contexto)
         const int largo = bloque.length();
         QList<QTextLayout::FormatRange> selecciones;
         for (const Selection &seleccion : contexto.selections) {
-            const int desde = std::max(seleccion.cursor.selectionStart() - inicio, 0);
+            int desde = std::max(seleccion.cursor.selectionStart() - inicio, 0);
             const int hasta = std::min(seleccion.cursor.selectionEnd() - inicio, largo);
             if (hasta <= desde)
                 continue;
-            QTextLayout::FormatRange tramo;
-            tramo.start = desde;
-            tramo.length = hasta - desde;
-            tramo.format = seleccion.format;
-            selecciones.append(tramo);
+            const auto tramo = [&](int d, int h) {
+                if (h <= d)
+                    return;
+                QTextLayout::FormatRange f;
+                f.start = d;
+                f.length = h - d;
+                f.format = seleccion.format;
+                selecciones.append(f);
+            };
+            for (const auto &[hd, hh] : huecos) {
+                const int d = hd - inicio;
+                const int h = hh - inicio;
+                if (h <= desde || d >= hasta)
+                    continue;
+                tramo(desde, d);
+                desde = std::max(desde, h);
+            }
+            tramo(desde, hasta);
         }
         pintor->setPen(contexto.palette.color(QPalette::Text));
         QTextLayout *disposicion = bloque.layout();

@@ -66,6 +66,10 @@ public:
     static QPair<qreal, qreal> franjaColumna(const QString &columna);
 
     void ponerDecorador(Decorador decorador);
+    // Stretches inside the selection that are not selected (another writer's text merged into it
+    // after it was made), as [desde, hasta) of the document: drawn unselected.
+    using HuecosSeleccion = std::function<QList<QPair<int, int>>()>;
+    void ponerHuecosSeleccion(HuecosSeleccion huecos) { huecosSeleccion_ = std::move(huecos); }
     Ajuste ajuste(const QTextBlock &bloque) const;
     void ponerAjuste(const QTextBlock &bloque, const Ajuste &ajuste);
     // Many adjustments in one pass (pagination's). A paragraph is laid out again only where its
@@ -125,6 +129,7 @@ private:
     // Fonts are resolved for this 1-pixel image of 72 dpi, so one unit is one point.
     QImage dispositivo_;
     Decorador decorador_;
+    HuecosSeleccion huecosSeleccion_;
     mutable std::vector<Caja> cajas_;
     mutable int primeraSucia_ = 0;
     // Display formats reach the document as a change of their own; these flags keep that change

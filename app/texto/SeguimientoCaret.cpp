@@ -140,11 +140,6 @@ std::optional<QList<Cambio>> diferencias(QStringView a, QStringView b)
     return cambios;
 }
 
-bool finDeParrafo(QStringView texto, qsizetype i)
-{
-    return i == texto.size() || texto.at(i) == QChar::ParagraphSeparator;
-}
-
 } // namespace
 
 qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype desplazamiento,
@@ -194,20 +189,7 @@ qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype despla
                 ++derecha;
             if (c >= desde - izquierda && c <= desde + derecha) {
                 const qsizetype inicio = hacia + (c - desde);
-                switch (extremo) {
-                case Extremo::FinSeleccion:
-                    return inicio;
-                case Extremo::InicioSeleccion:
-                    return inicio + agregados;
-                case Extremo::Caret:
-                    if (finDeParrafo(antes, c)) {
-                        const qsizetype salto
-                            = despues.mid(inicio, agregados).indexOf(QChar::ParagraphSeparator);
-                        if (salto >= 0)
-                            return inicio + salto;
-                    }
-                    return inicio + agregados;
-                }
+                return extremo == Extremo::InicioSeleccion ? inicio + agregados : inicio;
             }
             if (c < desde)
                 return c + (hacia - desde);
@@ -224,6 +206,19 @@ qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype despla
         finAnterior = desde + cambio.quitados;
     }
     return c + (m - n);
+}
+
+QList<QPair<qsizetype, qsizetype>> insertados(QStringView antes, QStringView despues)
+{
+    QList<QPair<qsizetype, qsizetype>> tramos;
+    const std::optional<QList<Cambio>> cambios = diferencias(antes, despues);
+    if (!cambios)
+        return tramos;
+    for (const Cambio &cambio : *cambios) {
+        if (cambio.quitados == 0 && cambio.agregados > 0)
+            tramos.append({cambio.despues, cambio.agregados});
+    }
+    return tramos;
 }
 
 std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &despues, Lugar lugar,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -20,9 +21,8 @@ struct Parrafo
     QString id;
 };
 
-// Which end is followed. Text inserted right at a caret goes before it, so the caret stays after
-// what somebody else just wrote there; but at the end of its paragraph only the part up to the
-// first paragraph break does, so new lines opened there come after the caret's own line, and
+// Which end is followed. Text somebody else inserts right at a caret goes after it, so a word
+// being typed there is never parted: the next key goes on with it, before the other's text; and
 // `seguir` keeps a caret on its line while that line is there with its text up to the caret. A
 // selection keeps to its own text: what is inserted right at its start goes before it, what is
 // inserted right at its end goes after it.
@@ -51,5 +51,10 @@ std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &d
 // the texts differ too much to compare in a short time.
 qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype desplazamiento,
                         Extremo extremo);
+
+// The stretches of `despues` that were put into `antes` with nothing of it taken out around them
+// (offset in `despues` and length), the texts compared character by character; nothing when
+// they differ too much to compare in a short time.
+QList<QPair<qsizetype, qsizetype>> insertados(QStringView antes, QStringView despues);
 
 } // namespace SeguimientoCaret

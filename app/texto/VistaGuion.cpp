@@ -64,6 +64,12 @@ VistaGuion::VistaGuion(QWidget *padre)
     m_documento->setDocumentLayout(m_disposicion);
     m_disposicion->ponerDecorador(
         [this](const QTextBlock &bloque) { return parrafoMostrado(bloque); });
+    m_disposicion->ponerHuecosSeleccion([this] {
+        QList<QPair<int, int>> huecos;
+        for (const QTextCursor &hueco : huecosVigentes())
+            huecos.append({hueco.selectionStart(), hueco.selectionEnd()});
+        return huecos;
+    });
 
     setScene(new QGraphicsScene(this));
     m_texto = new TextoGuion(*this);
@@ -532,8 +538,94 @@ void VistaGuion::textoCambiado()
     seguirCursor();
 }
 
+QList<VistaGuion::RenglonCopiado> VistaGuion::copiados(const QList<QPair<int, int>> &piezas) const
+{
+    QList<RenglonCopiado> lineas;
+    int finAnterior = -1;
+    for (const auto &[inicio, fin] : piezas) {
+        QList<RenglonCopiado> deLaPieza = copiados(inicio, fin);
+        if (!lineas.isEmpty() && !deLaPieza.isEmpty()
+            && m_documento->findBlock(finAnterior) == m_documento->findBlock(inicio)) {
+            lineas.last().tramos
+                = Renglon::fusionar(lineas.last().tramos + deLaPieza.takeFirst().tramos);
+        }
+        lineas.append(deLaPieza);
+        finAnterior = fin;
+    }
+    return lineas;
+}
+
+QList<QTextCursor> VistaGuion::huecosVigentes() const
+{
+    const QTextCursor actual = cursor();
+    if (m_huecosSeleccion.isEmpty() || !actual.hasSelection()
+        || actual.anchor() != m_seleccionConHuecos.anchor()
+        || actual.position() != m_seleccionConHuecos.position())
+        return {};
+    QList<QTextCursor> huecos;
+    for (const QTextCursor &hueco : m_huecosSeleccion) {
+        if (hueco.hasSelection())
+            huecos.append(hueco);
+    }
+    std::sort(huecos.begin(), huecos.end(), [](const QTextCursor &a, const QTextCursor &b) {
+        return a.selectionStart() < b.selectionStart();
+    });
+    return huecos;
+}
+
+QList<QPair<int, int>> VistaGuion::piezasSeleccion() const
+{
+    const QTextCursor actual = cursor();
+    if (!actual.hasSelection())
+        return {};
+    QList<QPair<int, int>> piezas;
+    int desde = actual.selectionStart();
+    for (const QTextCursor &hueco : huecosVigentes()) {
+        if (hueco.selectionStart() > desde)
+            piezas.append({desde, hueco.selectionStart()});
+        desde = std::max(desde, hueco.selectionEnd());
+    }
+    if (actual.selectionEnd() > desde)
+        piezas.append({desde, actual.selectionEnd()});
+    return piezas;
+}
+
+bool VistaGuion::soloLoSeleccionado()
+{
+    const QList<QPair<int, int>> piezas = piezasSeleccion();
+    if (piezas.size() <= 1)
+        return true;
+    // The later pieces go first, from the last, so the earlier ones stay where they are; each is
+    // an edit of its own, the other writer's text between them untouched.
+    const bool haciaAtras = cursor().position() < cursor().anchor();
+    m_huecosSeleccion.clear();
+    for (qsizetype k = piezas.size() - 1; k >= 1; --k) {
+        const auto &[desde, hasta] = piezas.at(k);
+        if (!permitirCambio(desde, hasta - desde, QString()))
+            return false;
+        QTextCursor pieza(m_documento);
+        pieza.setPosition(desde);
+        pieza.setPosition(hasta, QTextCursor::KeepAnchor);
+        pieza.removeSelectedText();
+    }
+    QTextCursor primera(m_documento);
+    primera.setPosition(haciaAtras ? piezas.first().second : piezas.first().first);
+    primera.setPosition(haciaAtras ? piezas.first().first : piezas.first().second,
+                        QTextCursor::KeepAnchor);
+    ponerCursor(primera);
+    textoCambiado();
+    return true;
+}
+
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
 {
+    // The selection, when that is what changes, loses first what others put into it.
+    if (rango.anchor() == cursor().anchor() && rango.position() == cursor().position()
+        && rango.hasSelection()) {
+        if (!soloLoSeleccionado())
+            return false;
+        rango = cursor();
+    }
     const int inicio = rango.selectionStart();
     // The gate also moves pagination's splits along with an accepted change.
     if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
@@ -565,12 +657,17 @@ void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
 
 std::unique_ptr<QMimeData> VistaGuion::datosCopiados(int inicio, int fin) const
 {
+    return datosCopiados(QList<QPair<int, int>> {{inicio, fin}});
+}
+
+std::unique_ptr<QMimeData> VistaGuion::datosCopiados(const QList<QPair<int, int>> &piezas) const
+{
     // Plain text for other programs; the lines with their types and runs for this view, which a
     // paste could not tell from the plain text alone (a name in capitals is a cue only after a
     // blank line).
     QStringList textos;
     QJsonArray renglones;
-    for (const RenglonCopiado &renglon : copiados(inicio, fin)) {
+    for (const RenglonCopiado &renglon : copiados(piezas)) {
         QString texto;
         for (const Tramo &tramo : renglon.tramos)
             texto += tramo.texto;
@@ -587,11 +684,10 @@ std::unique_ptr<QMimeData> VistaGuion::datosCopiados(int inicio, int fin) const
 
 void VistaGuion::copiar(QClipboard::Mode modo)
 {
-    const QTextCursor seleccion = cursor();
-    if (!seleccion.hasSelection())
+    const QList<QPair<int, int>> piezas = piezasSeleccion();
+    if (piezas.isEmpty())
         return;
-    QApplication::clipboard()->setMimeData(
-        datosCopiados(seleccion.selectionStart(), seleccion.selectionEnd()).release(), modo);
+    QApplication::clipboard()->setMimeData(datosCopiados(piezas).release(), modo);
 }
 
 void VistaGuion::cortar()
@@ -600,6 +696,8 @@ void VistaGuion::cortar()
         return;
     const Orden orden(*this);
     copiar();
+    if (!soloLoSeleccionado())
+        return;
     // Whole words leave as they do when dragged away: no double blank stays behind.
     QTextCursor salida = cursor();
     const auto [desde, hasta]

@@ -176,8 +176,8 @@ public:
     // Keeps the caret's line in view, scrolling no more than needed, now and after every
     // repagination until the user scrolls by hand: an edit, undo or redo moves text under the
     // view, and the sheets it moves settle only once pagination has run. Every edit made
-    // through the view arms it; `caretTras` puts the caret at a line (the place an undo or redo
-    // changed) the next time the text is shown afresh, and arms it too.
+    // through the view arms it; `caretTras` puts the caret at a place of a line (where an undo or
+    // redo changed the text, which the view already shows) and arms it too.
     void seguirCursor();
     void caretTras(const QString &id, int desplazamiento);
 
@@ -722,8 +722,12 @@ private:
     void llevarTramos(int desde, int hasta, const QString &antes, const QString &ahora);
     // The selection's lines as the clipboard's records carry them (VistaGuionPegado.cpp).
     QList<RenglonCopiado> copiados(int inicio, int fin) const;
+    // The same of pieces of the text, in order, as one copy: pieces inside one paragraph join.
+    QList<RenglonCopiado> copiados(const QList<QPair<int, int>> &piezas) const;
     // What a copy of [inicio, fin) puts on the clipboard: the plain text and the lines.
     std::unique_ptr<QMimeData> datosCopiados(int inicio, int fin) const;
+    // The same of pieces of the text, in order, as one copy: pieces inside one paragraph join.
+    std::unique_ptr<QMimeData> datosCopiados(const QList<QPair<int, int>> &piezas) const;
     // Commands running (`Orden`), and whether the outermost one was told.
     int m_ordenes = 0;
     bool m_ordenAnunciada = false;
@@ -739,8 +743,15 @@ private:
         QByteArray marca;
         // A drop in this view took it.
         bool soltado = false;
+        // Another writer's text merged into the selection before the drag: it stays.
+        QList<QTextCursor> huecos;
     };
     std::optional<Arrastre> m_arrastre;
+    // The dragged text's pieces, [desde, hasta) in order, around the holes it keeps.
+    QList<QPair<int, int>> piezasDe(const Arrastre &arrastre) const;
+    // Takes the dragged pieces out, leaving the holes, when it has any; false when it has none
+    // (the dragged text leaves whole) or the gate refused a piece.
+    bool quitarPiezas(const Arrastre &arrastre);
     quint64 m_arrastresHechos = 0;
     // Runs the drag (`QDrag::exec`); a test puts the platform's drag loop here.
     std::function<Qt::DropAction(QDrag &)> m_ejecutarArrastre;
@@ -800,9 +811,21 @@ private:
     qreal m_zoom = 1;
     std::optional<QString> m_atenuarEnfoque;
     std::optional<Rango> m_resaltadoEnfoque;
+    // Another writer's text merged into the selection after it was made: not part of it. They
+    // hold while the selection is the one they were found in (`m_seleccionConHuecos`, which
+    // follows the text as the view's cursor does).
+    QList<QTextCursor> m_huecosSeleccion;
+    QTextCursor m_seleccionConHuecos;
+    QList<QTextCursor> huecosVigentes() const;
+    // The selection's pieces, [desde, hasta) in order: the whole selection, or what is left of it
+    // around other writers' text merged into it; nothing without a selection.
+    QList<QPair<int, int>> piezasSeleccion() const;
+    // Before a change takes the selection: every piece but the first goes, and the selection is
+    // that first piece, so the change takes only what its writer selected. False when a piece
+    // could not go (the gate refused it).
+    bool soloLoSeleccionado();
     QPointer<Lienzo> m_lienzo;
     bool m_siguiendoCursor = false;
-    std::optional<QPair<QString, int>> m_caretTrasMostrar;
     void asegurarCursorVisible();
     QList<Rango> m_omitidas;
     QSet<int> m_ocultos;

@@ -78,15 +78,14 @@ void VistaGuion::arrastrarSeleccion()
     const QTextCursor seleccion = cursor();
     if (!seleccion.hasSelection() || m_arrastre)
         return;
-    std::unique_ptr<QMimeData> datos
-        = datosCopiados(seleccion.selectionStart(), seleccion.selectionEnd());
+    std::unique_ptr<QMimeData> datos = datosCopiados(piezasSeleccion());
     const QByteArray marca
         = QByteArray::number(quintptr(this)) + ':' + QByteArray::number(++m_arrastresHechos);
     datos->setData(tipoMimeArrastre, marca);
     m_arrastre = Arrastre {
         seleccion,
         PalabrasEnteras::son(*m_documento, seleccion.selectionStart(), seleccion.selectionEnd()),
-        marca, false};
+        marca, false, huecosVigentes()};
 
     // The drag belongs to the viewport, which outlives anything a drop does to the text.
     QPointer<VistaGuion> yo(this);
@@ -105,12 +104,50 @@ void VistaGuion::arrastrarSeleccion()
         || !terminado.origen.hasSelection())
         return;
     const Orden orden(*this);
+    if (quitarPiezas(terminado))
+        return;
     QTextCursor salida = terminado.origen;
     const auto [desde, hasta]
         = PalabrasEnteras::salida(*m_documento, salida.selectionStart(), salida.selectionEnd());
     salida.setPosition(desde);
     salida.setPosition(hasta, QTextCursor::KeepAnchor);
     reemplazar(salida, QString());
+}
+
+QList<QPair<int, int>> VistaGuion::piezasDe(const Arrastre &arrastre) const
+{
+    QList<QPair<int, int>> piezas;
+    int desde = arrastre.origen.selectionStart();
+    const int fin = arrastre.origen.selectionEnd();
+    for (const QTextCursor &hueco : arrastre.huecos) {
+        if (!hueco.hasSelection() || hueco.selectionStart() < desde || hueco.selectionEnd() > fin)
+            continue;
+        if (hueco.selectionStart() > desde)
+            piezas.append({desde, hueco.selectionStart()});
+        desde = hueco.selectionEnd();
+    }
+    if (fin > desde)
+        piezas.append({desde, fin});
+    return piezas;
+}
+
+bool VistaGuion::quitarPiezas(const Arrastre &arrastre)
+{
+    const QList<QPair<int, int>> piezas = piezasDe(arrastre);
+    if (piezas.size() <= 1)
+        return false;
+    // From the last, so the earlier pieces stay where they are.
+    for (qsizetype k = piezas.size() - 1; k >= 0; --k) {
+        const auto &[desde, hasta] = piezas.at(k);
+        if (!permitirCambio(desde, hasta - desde, QString()))
+            return true;
+        QTextCursor pieza(m_documento);
+        pieza.setPosition(desde);
+        pieza.setPosition(hasta, QTextCursor::KeepAnchor);
+        pieza.removeSelectedText();
+    }
+    textoCambiado();
+    return true;
 }
 
 bool VistaGuion::arrastrePropio(const QMimeData &datos) const
@@ -154,10 +191,15 @@ void VistaGuion::moverTexto(const Arrastre &arrastre, int destino, bool copiar)
         return;
 
     const Orden orden(*this);
-    QList<RenglonCopiado> lineas = copiados(inicio, fin);
+    QList<RenglonCopiado> lineas = copiados(piezasDe(arrastre));
     // The place it goes to follows the text that leaves before it.
     QTextCursor llegada(m_documento);
     llegada.setPosition(destino);
+    if (!copiar && quitarPiezas(arrastre)) {
+        ponerCursor(llegada);
+        pegarRenglones(lineas);
+        return;
+    }
     if (!copiar) {
         QTextCursor salida(m_documento);
         salida.setPosition(desde);

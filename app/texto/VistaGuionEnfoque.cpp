@@ -131,8 +131,14 @@ void VistaGuion::seguirCursor()
 
 void VistaGuion::caretTras(const QString &id, int desplazamiento)
 {
-    m_caretTrasMostrar = {id, desplazamiento};
     m_siguiendoCursor = true;
+    const QTextBlock bloque = bloqueDe(id);
+    if (!bloque.isValid())
+        return;
+    QTextCursor caret(m_documento);
+    caret.setPosition(bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1));
+    ponerCursor(caret);
+    asegurarCursorVisible();
 }
 
 void VistaGuion::asegurarCursorVisible()

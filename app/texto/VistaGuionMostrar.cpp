@@ -579,9 +579,12 @@ int entreLetras(const QTextDocument &documento, int posicion, bool haciaAtras)
 
 void VistaGuion::mostrar(const QList<Renglon> &renglones)
 {
-    // 1. The caret and the selection, followed through the changes below (`Seguimiento`).
+    // 1. The caret and the selection, followed through the changes below (`Seguimiento`), and
+    // the text the selection holds, against which what others put into it is told.
     const QTextCursor anterior = cursor();
     Seguimiento caret {anterior.anchor(), anterior.position()};
+    const QString seleccionAntes = anterior.hasSelection() ? anterior.selectedText() : QString();
+    QList<QTextCursor> huecos = anterior.hasSelection() ? huecosVigentes() : QList<QTextCursor>();
 
     // 2-3. The lines as the view shows them, written apart: those that differ from the lines the
     // text is known to show, one paragraph each, or all of them. Only what differs changes then.
@@ -629,16 +632,10 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     }
     refrescar(cambiados);
 
-    // 5. The caret and the selection stay on their characters, unless an undo or redo asked for
-    // its place; their ends fall between whole letters, a selection taking in a letter it cut.
+    // 5. The caret and the selection stay on their characters; their ends fall between whole
+    // letters, a selection taking in a letter it cut.
     const int ultima = m_documento->characterCount() - 1;
     QTextCursor nuevo = cursor();
-    if (const auto tras = std::exchange(m_caretTrasMostrar, std::nullopt)) {
-        if (const QTextBlock bloque = bloqueDe(tras->first); bloque.isValid()) {
-            caret.posicion = bloque.position() + std::clamp(tras->second, 0, bloque.length() - 1);
-            caret.ancla = caret.posicion;
-        }
-    }
     caret.ancla = std::clamp(caret.ancla, 0, ultima);
     caret.posicion = std::clamp(caret.posicion, 0, ultima);
     const int primera = std::min(caret.ancla, caret.posicion);
@@ -650,6 +647,26 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         nuevo.setPosition(caret.ancla);
         nuevo.setPosition(caret.posicion, QTextCursor::KeepAnchor);
         m_texto->setTextCursor(nuevo);
+    }
+    // What another writer put inside the selection is not selected: the writer selected the text
+    // that was there.
+    m_huecosSeleccion.clear();
+    if (seleccion) {
+        const QTextCursor ahora = cursor();
+        const int inicio = ahora.selectionStart();
+        for (const auto &[desde, largo] :
+             SeguimientoCaret::insertados(seleccionAntes, ahora.selectedText())) {
+            QTextCursor hueco(m_documento);
+            hueco.setPosition(inicio + int(desde));
+            hueco.setPosition(inicio + int(desde + largo), QTextCursor::KeepAnchor);
+            huecos.append(hueco);
+        }
+        for (const QTextCursor &hueco : std::as_const(huecos)) {
+            if (hueco.hasSelection() && hueco.selectionStart() >= inicio
+                && hueco.selectionEnd() <= ahora.selectionEnd())
+                m_huecosSeleccion.append(hueco);
+        }
+        m_seleccionConHuecos = ahora;
     }
     seleccionCambiada(true);
     asegurarCursorVisible();

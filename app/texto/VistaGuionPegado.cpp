@@ -372,6 +372,9 @@ void VistaGuion::pegar(QClipboard::Mode modo)
     if (texto.isEmpty())
         return;
     const Orden orden(*this);
+    // The paste takes only what its writer selected, not what others put into it since.
+    if (!soloLoSeleccionado())
+        return;
     const std::optional<QList<RenglonCopiado>> renglones = renglonesCopiados(*datos);
     if (!renglones) {
         pegarEnVista(*this, texto);
@@ -518,7 +521,10 @@ void VistaGuion::pegarRenglones(const QList<RenglonCopiado> &renglones)
         return;
     }
 
-    // The text before the selection in its line and after it in its own.
+    // The text before the selection in its line and after it in its own; the selection without
+    // what others put into it.
+    if (!soloLoSeleccionado())
+        return;
     const QTextCursor rango = cursor();
     const int inicio = rango.selectionStart();
     const int fin = rango.selectionEnd();

@@ -218,6 +218,13 @@ void VistaGuion::insertarSaltoDePagina()
 bool VistaGuion::editar(QTextCursor rango, const QString &texto,
                         const std::function<void(QTextCursor &)> &ajustar)
 {
+    // The selection, when that is what changes, loses first what others put into it.
+    if (rango.hasSelection() && rango.anchor() == cursor().anchor()
+        && rango.position() == cursor().position()) {
+        if (!soloLoSeleccionado())
+            return false;
+        rango = cursor();
+    }
     const int inicio = rango.selectionStart();
     if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
         return false;

@@ -125,8 +125,9 @@ private Q_SLOTS:
     }
 
     // Both writers put the caret at one place of a paragraph and take turns, one word each; each
-    // word reaches the other before they type again. Both end with the words in the order typed:
-    // the other writer's word, arriving right at the caret, goes before it.
+    // word reaches the other before they type again. The other writer's word, arriving right at
+    // a caret, goes after it, so each writer's words stay together in the order typed, and no
+    // word is ever put inside one being typed.
     void turnosEnUnParrafo_data()
     {
         QTest::addColumn<QString>("linea");
@@ -136,15 +137,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("al final") << "Fin:" << -1 << " Rojo%1."
                                   << " Verde%1."
-                                  << "Fin: Rojo1. Verde1. Rojo2. Verde2. Rojo3. Verde3. Rojo4. "
-                                     "Verde4.";
+                                  << "Fin: Verde1. Verde2. Verde3. Verde4. Rojo1. Rojo2. Rojo3. "
+                                     "Rojo4.";
         QTest::newRow("en medio") << "Antes. Después." << 6 << " Rojo%1."
                                   << " Verde%1."
-                                  << "Antes. Rojo1. Verde1. Rojo2. Verde2. Rojo3. Verde3. Rojo4. "
-                                     "Verde4. Después.";
+                                  << "Antes. Verde1. Verde2. Verde3. Verde4. Rojo1. Rojo2. Rojo3. "
+                                     "Rojo4. Después.";
         QTest::newRow("al inicio") << "fin." << 0 << "Rojo%1 "
                                    << "Verde%1 "
-                                   << "Rojo1 Verde1 Rojo2 Verde2 Rojo3 Verde3 Rojo4 Verde4 fin.";
+                                   << "Verde1 Verde2 Verde3 Verde4 Rojo1 Rojo2 Rojo3 Rojo4 fin.";
     }
     void turnosEnUnParrafo()
     {
@@ -614,9 +615,9 @@ private Q_SLOTS:
     }
 
     // Keys typed in an editor window while another writer's change comes in: the session takes
-    // the window's text, merges the change and asks for the update pass that shows it, and the
-    // keys already queued behind that change reach the window before the pass. They stay, in
-    // their place, and reach the other writer too.
+    // the window's text, merges the change and shows it in the same call, and the keys already
+    // queued behind that change reach the window after it. They stay, in their place (before
+    // the other's word that came right at the caret), and reach the other writer too.
     void teclasMientrasEntraOtroCambio_data()
     {
         QTest::addColumn<int>("parrafoAna");
@@ -625,7 +626,7 @@ private Q_SLOTS:
         QTest::newRow("en párrafos distintos")
             << 1 << 2 << QStringList {"INT. CASA - DIA", "Uno. Seis.", "Dos. Cinco."};
         QTest::newRow("en el mismo párrafo")
-            << 1 << 1 << QStringList {"INT. CASA - DIA", "Uno. Cinco. Seis.", "Dos."};
+            << 1 << 1 << QStringList {"INT. CASA - DIA", "Uno. Seis. Cinco.", "Dos."};
     }
     void teclasMientrasEntraOtroCambio()
     {

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -670,10 +671,249 @@ private Q_SLOTS:
         sesion->cerrar();
     }
 
-    // A writer who only reads while the other types: each word merges into her session and her
-    // editor shows it, and the core keeps no more readings of her document than her view can
-    // still name, however many words come.
-    void quienSoloLeeGuardaPocasLecturas()
+    // Another writer's word merged into the session is in the editor's view when the merge
+    // returns, before the event loop runs anything: a word Ana was typing when it came is handed
+    // in first, and what she types next goes on with it, wherever the other word landed (at her
+    // very caret too: text put in exactly there goes after it).
+    void unaFusionLlegaALaVistaEnLaMismaLlamada_data()
+    {
+        QTest::addColumn<quint32>("semilla");
+        QTest::addColumn<QString>("deBeto");
+        QTest::addColumn<QStringList>("esperadas");
+        for (const quint32 semilla : {1u, 2u, 3u, 4u}) {
+            QTest::addRow("en el mismo sitio, semilla %u", semilla)
+                << semilla << QStringLiteral("@1:-1")
+                << QStringList {"alfa beta nueva beto", "alfa beta beto nueva"};
+            QTest::addRow("al inicio de la línea, semilla %u", semilla)
+                << semilla << QStringLiteral("@1:0") << QStringList {"Beto alfa beta nueva"};
+            QTest::addRow("en la línea de abajo, semilla %u", semilla)
+                << semilla << QStringLiteral("@2:-1") << QStringList {"alfa beta nueva"};
+        }
+    }
+    void unaFusionLlegaALaVistaEnLaMismaLlamada()
+    {
+        QFETCH(quint32, semilla);
+        QFETCH(QString, deBeto);
+        QFETCH(QStringList, esperadas);
+        Azar::sembrar({semilla});
+        const QStringList inicio {"INT. CASA - DIA", "alfa beta", "gama delta"};
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        const bool alInicio = deBeto.endsWith(QLatin1String(":0"));
+        beto.hacer({deBeto, alInicio ? QStringLiteral("beto ") : QStringLiteral(" beto")});
+        QList<ActualizacionRemota> cambios;
+        for (const QString &actualizacion : beto.entregar())
+            cambios.append(remota(actualizacion));
+        QVERIFY(!cambios.isEmpty());
+
+        vista.setFocus();
+        vista.ponerCursor(cursorEn(vista, 1, -1));
+        escribirEn(vista.viewport(), QStringLiteral(" nu"));
+        QVERIFY(vista.editado);
+        sesion->aplicar(cambios);
+        // No event has run since the merge: the view already holds the session's lines, with
+        // what Ana typed in them.
+        QVERIFY(!vista.editado);
+        QCOMPARE(parrafos(vista), EntornoSesion::textos(sesion->renglones()));
+        QCOMPARE(textosDe(*sesion->documento()), EntornoSesion::textos(sesion->renglones()));
+
+        escribirEn(vista.viewport(), QStringLiteral("eva"));
+        editor.coordinador().vaciar();
+        const QStringList final = EntornoSesion::textos(sesion->renglones());
+        QVERIFY2(esperadas.contains(final.at(1)), qPrintable(final.join(u" | ")));
+        QCOMPARE(parrafos(vista), final);
+        QCOMPARE(textosDe(*sesion->documento()), final);
+        beto.recibir(nucleo().estado(*sesion->documento()));
+        QCOMPARE(parrafos(*beto.vista), final);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
+    }
+
+    // Ana replaces a selection across a line break while Beto's word comes in at any moment:
+    // before she selects, between the selection and her first key, between any two of her keys,
+    // after her last key and before her hand-back, or after it. Ana selects three words forward
+    // from before "beta" (Shift+Ctrl+Right) and types over them, pastes two lines over them, or
+    // deletes them and types; or selects from the start of a line to the start of the next and
+    // deletes it. Beto types at the upper line's end, the lower line's start or inside what Ana
+    // selects. Beto's word is removed only when it was inside Ana's selection when she made it,
+    // and is never put inside one of her words; her words stay whole; the view, the session, the
+    // other writer and the script opened afresh read alike.
+    void laPalabraDelOtroNoSePierdeNiParteLaSuya_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("deBeto");
+        QTest::addColumn<quint32>("semilla");
+        const QStringList formas {"escribe", "pega", "suprime", "borra la línea"};
+        for (const QString &forma : formas) {
+            const QStringList lugares = forma == u"borra la línea"
+                ? QStringList {"al final de la línea que se borra", "al inicio de la que sigue"}
+                : QStringList {"al final de arriba", "al inicio de abajo",
+                               "dentro de la selección"};
+            for (const QString &lugar : lugares) {
+                for (const quint32 semilla : {1u, 2u}) {
+                    QTest::addRow("%s, Beto %s, semilla %u", qPrintable(forma), qPrintable(lugar),
+                                  semilla)
+                        << forma << lugar << semilla;
+                }
+            }
+        }
+    }
+    void laPalabraDelOtroNoSePierdeNiParteLaSuya()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, deBeto);
+        QFETCH(quint32, semilla);
+        const bool borraLinea = forma == u"borra la línea";
+        const QStringList inicio = borraLinea
+            ? QStringList {"INT. CASA - DIA", "a1 a2 a3", "b1 b2 b3", "c1 c2 c3"}
+            : QStringList {"INT. CASA - DIA", "Primera alfa beta", "Segunda gama delta epsilon"};
+        // Beto's step in his view: where, and what.
+        QString pasoBeto;
+        QString palabraBeto;
+        if (borraLinea) {
+            pasoBeto
+                = deBeto.startsWith(u"al final") ? QStringLiteral("@2:-1") : QStringLiteral("@3:0");
+            palabraBeto = deBeto.startsWith(u"al final") ? QStringLiteral(" BETO")
+                                                         : QStringLiteral("BETO ");
+        } else if (deBeto == u"al final de arriba") {
+            pasoBeto = QStringLiteral("@1:-1");
+            palabraBeto = QStringLiteral(" beto");
+        } else if (deBeto == u"al inicio de abajo") {
+            pasoBeto = QStringLiteral("@2:0");
+            palabraBeto = QStringLiteral("beto ");
+        } else {
+            pasoBeto = QStringLiteral("@2:7");
+            palabraBeto = QStringLiteral(" beto");
+        }
+        // Ana's keys after her selection.
+        QStringList teclas;
+        QStringList suyas;
+        if (forma == u"escribe") {
+            for (const QChar c : QStringLiteral("nueva ana "))
+                teclas.append(QString(c));
+            suyas = {"nueva", "ana"};
+        } else if (forma == u"pega") {
+            teclas = {"<Ctrl+V>"};
+            suyas = {"pegado", "uno", "dos"};
+        } else if (forma == u"suprime") {
+            teclas = {"<Delete>"};
+            for (const QChar c : QStringLiteral("otra "))
+                teclas.append(QString(c));
+            suyas = {"otra"};
+        } else {
+            teclas = {"<Delete>"};
+        }
+        const QString palabra = palabraBeto.trimmed();
+        // Beto's word arrives before step `cuando` of Ana's: 0 her selection, 1 her first key, ...,
+        // teclas.size() + 1 her hand-back, teclas.size() + 2 never before it.
+        int corridas = 0;
+        for (int cuando = 0; cuando <= teclas.size() + 2; ++cuando) {
+            Azar::sembrar({semilla + 100 * quint32(cuando)});
+            std::unique_ptr<SesionGuion> sesion
+                = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+            ControlEditor control;
+            EditorTexto editor(*sesion, control);
+            editor.resize(900, 700);
+            editor.show();
+            VistaGuion &vista = editor.vista();
+            QTRY_COMPARE(parrafos(vista), inicio);
+            OtraVentana otra(*sesion);
+            Escritor &beto = otra.beto;
+            QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+            beto.hacer({pasoBeto, palabraBeto});
+            QList<ActualizacionRemota> cambios;
+            for (const QString &u : beto.entregar())
+                cambios.append(remota(u));
+            QVERIFY(!cambios.isEmpty());
+            QApplication::clipboard()->setText(QStringLiteral("pegado uno\npegado dos "));
+
+            bool llego = false;
+            bool dentroDeLaSeleccion = false;
+            const auto llegar = [&] {
+                if (llego)
+                    return;
+                llego = true;
+                sesion->aplicar(cambios);
+            };
+            vista.setFocus();
+            if (cuando == 0)
+                llegar();
+            // The selection.
+            if (borraLinea) {
+                vista.ponerCursor(cursorEn(vista, 2, 0));
+                QTest::keyClick(vista.viewport(), Qt::Key_Down, Qt::ShiftModifier);
+            } else {
+                const qsizetype beta = parrafos(vista).at(1).indexOf(QStringLiteral("beta"));
+                vista.ponerCursor(cursorEn(vista, 1, int(beta)));
+                for (int k = 0; k < 3; ++k)
+                    QTest::keyClick(vista.viewport(), Qt::Key_Right,
+                                    Qt::ShiftModifier | Qt::ControlModifier);
+            }
+            dentroDeLaSeleccion
+                = vista.cursor().selectedText().contains(palabra, Qt::CaseInsensitive);
+            for (int k = 0; k < teclas.size(); ++k) {
+                if (cuando == k + 1)
+                    llegar();
+                const QString &t = teclas.at(k);
+                if (t == u"<Ctrl+V>")
+                    QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+                else if (t == u"<Delete>")
+                    QTest::keyClick(vista.viewport(), Qt::Key_Delete);
+                else
+                    escribirEn(vista.viewport(), t);
+            }
+            if (cuando == teclas.size() + 1)
+                llegar();
+            editor.coordinador().vaciar();
+            llegar();
+            // Beto's view takes Ana's updates.
+            beto.recibir(nucleo().estado(*sesion->documento()));
+
+            const QStringList final = EntornoSesion::textos(sesion->renglones());
+            const QString todo = final.join(u'|');
+            const QString donde = QStringLiteral("cuando %1: %2").arg(cuando).arg(todo);
+            QCOMPARE(parrafos(vista), final);
+            QCOMPARE(textosDe(*sesion->documento()), final);
+            QCOMPARE(parrafos(*beto.vista), final);
+            const int abierto
+                = nucleo().abrir(nucleo().estado(*sesion->documento()), QStringList());
+            QCOMPARE(textosDe(abierto), final);
+            nucleo().cerrar(abierto);
+            const QStringList tokens
+                = todo.split(QRegularExpression(QStringLiteral("[ |]")), Qt::SkipEmptyParts);
+            // Ana's words stand whole, once each, and Beto's is never inside one.
+            for (const QString &suya : std::as_const(suyas)) {
+                QVERIFY2(todo.count(suya) == (suya == u"pegado" ? 2 : 1), qPrintable(donde));
+                QVERIFY2(tokens.contains(suya, Qt::CaseInsensitive)
+                             || todo.contains(palabra + suya, Qt::CaseInsensitive)
+                             || todo.contains(suya + palabra, Qt::CaseInsensitive),
+                         qPrintable(donde));
+            }
+            // Beto's word stays once, unless Ana selected it.
+            const qsizetype vecesBeto = todo.count(palabra, Qt::CaseInsensitive);
+            if (!dentroDeLaSeleccion)
+                QVERIFY2(vecesBeto == 1, qPrintable(donde));
+            else
+                QVERIFY2(vecesBeto <= 1, qPrintable(donde));
+            QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+            sesion->cerrar();
+            ++corridas;
+        }
+        QCOMPARE(corridas, int(teclas.size()) + 3);
+    }
+
+    // A writer who only reads while the other types: each word merges into her session and is
+    // in her editor's view as soon as her session holds it, with no update pass in between.
+    void quienSoloLeeVeCadaPalabraAlFusionarla()
     {
         const QStringList inicio {"INT. CASA - DIA", "uno dos tres", "cuatro cinco"};
         DosEditores dos(m_entorno.crearGuion(inicio));
@@ -682,13 +922,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
         QTRY_COMPARE(parrafos(ana->vista()), inicio);
         QTRY_COMPARE(parrafos(beto->vista()), inicio);
-        const std::optional<int> documento = dos.sesionAna->documento();
-        QVERIFY(documento);
-        const auto guardadas = [&documento] {
-            return NucleoColaboracion::compartidoOError()
-                .llamar("lecturasGuardadas", {std::int64_t(*documento)})
-                .toInt();
-        };
+        bool alDia = true;
+        const QMetaObject::Connection oyente = connect(
+            dos.sesionAna.get(), &SesionGuion::versionRemotaCambiada, this, [&] {
+                alDia = alDia
+                    && parrafos(ana->vista()) == EntornoSesion::textos(dos.sesionAna->renglones());
+            });
+        const auto dejarDeOir = qScopeGuard([&] { disconnect(oyente); });
         QString linea = inicio.at(2);
         for (int k = 0; k < 40; ++k) {
             const QString palabra = QStringLiteral(" b%1").arg(k);
@@ -697,8 +937,10 @@ private Q_SLOTS:
             escribirEn(beto->vista().viewport(), palabra);
             beto->coordinador().vaciar();
             linea += palabra;
-            QTRY_COMPARE_WITH_TIMEOUT(parrafos(ana->vista()).value(2), linea, 10000);
-            QVERIFY2(guardadas() <= 2, qPrintable(QString::number(guardadas())));
+            QTRY_COMPARE_WITH_TIMEOUT(EntornoSesion::textos(dos.sesionAna->renglones()).value(2),
+                                      linea, 10000);
+            QCOMPARE(parrafos(ana->vista()).value(2), linea);
+            QVERIFY(alDia);
         }
         dos.sesionAna->cerrar();
         dos.sesionBeto->cerrar();
