@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -90,9 +91,14 @@ VistaGuion::VistaGuion(QWidget *padre)
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     // Scrolling by hand lets the caret go out of view; the next edit brings it back.
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this] { m_siguiendoCursor = false; });
-    connect(this, &VistaGuion::paginado, this, [this] { asegurarCursorVisible(); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        m_siguiendoCursor = false;
+        m_anclaVista.reset();
+    });
+    connect(this, &VistaGuion::paginado, this, [this] {
+        volverAlAncla();
+        asegurarCursorVisible();
+    });
     m_desplazamiento->setDuration(250);
     connect(m_desplazamiento, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &valor) { verticalScrollBar()->setValue(valor.toInt()); });
@@ -141,6 +147,7 @@ void VistaGuion::ponerEditable(bool editable)
 void VistaGuion::ponerZoom(qreal zoom)
 {
     m_zoom = std::clamp(zoom, 0.15, 2.5);
+    m_anclaVista.reset();
     const qreal aumento = m_zoom * 96.0 / 72.0;
     setTransform(QTransform::fromScale(aumento, aumento));
     if (m_lienzo)
@@ -482,6 +489,7 @@ void VistaGuion::irAHoja(int hoja)
 void VistaGuion::desplazarHasta(qreal arribaEscena)
 {
     m_siguiendoCursor = false;
+    m_anclaVista.reset();
     const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
     QScrollBar *barra = verticalScrollBar();
     const int actual = barra->value();
@@ -523,8 +531,24 @@ void VistaGuion::marcasCambiadas()
     textoCambiado();
 }
 
+bool VistaGuion::viewportEvent(QEvent *evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::MouseButtonPress || tipo == QEvent::Wheel || tipo == QEvent::KeyPress)
+        m_anclaVista.reset();
+    return QGraphicsView::viewportEvent(evento);
+}
+
+void VistaGuion::keyPressEvent(QKeyEvent *evento)
+{
+    m_anclaVista.reset();
+    QGraphicsView::keyPressEvent(evento);
+}
+
 void VistaGuion::textoCambiado()
 {
+    // The writer's own edit: the view follows the caret from here on.
+    m_anclaVista.reset();
     actualizarOmitidas();
     editado = true;
     Q_EMIT textoModificado();

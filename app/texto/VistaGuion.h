@@ -649,6 +649,10 @@ public:
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
     void focusInEvent(QFocusEvent *evento) override;
+    // Any key, click or wheel of the writer's lets the view go where the writer takes it: the
+    // text kept at the top for others' changes is let go.
+    bool viewportEvent(QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
     void changeEvent(QEvent *evento) override;
 
@@ -826,6 +830,17 @@ private:
     bool soloLoSeleccionado();
     QPointer<Lienzo> m_lienzo;
     bool m_siguiendoCursor = false;
+    // The text at the view's top when lines were last shown, and how far below the top its line
+    // starts: another writer's change keeps it there, above it or not, through every
+    // repagination that follows, until the user scrolls or edits.
+    struct AnclaVista
+    {
+        QTextCursor lugar;
+        qreal distancia = 0;
+    };
+    std::optional<AnclaVista> m_anclaVista;
+    std::optional<AnclaVista> anclaActual() const;
+    void volverAlAncla();
     void asegurarCursorVisible();
     QList<Rango> m_omitidas;
     QSet<int> m_ocultos;

@@ -126,12 +126,14 @@ void VistaGuion::mostrarCursor()
 void VistaGuion::seguirCursor()
 {
     m_siguiendoCursor = true;
+    m_anclaVista.reset();
     asegurarCursorVisible();
 }
 
 void VistaGuion::caretTras(const QString &id, int desplazamiento)
 {
     m_siguiendoCursor = true;
+    m_anclaVista.reset();
     const QTextBlock bloque = bloqueDe(id);
     if (!bloque.isValid())
         return;
@@ -139,6 +141,37 @@ void VistaGuion::caretTras(const QString &id, int desplazamiento)
     caret.setPosition(bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1));
     ponerCursor(caret);
     asegurarCursorVisible();
+}
+
+std::optional<VistaGuion::AnclaVista> VistaGuion::anclaActual() const
+{
+    const qreal arriba = mapToScene(viewport()->rect().topLeft()).y() - origenTexto().y();
+    const int posicion = m_disposicion->hitTest(
+        QPointF(EstiloGuion::anchoColumna / 2, std::max<qreal>(0, arriba)), Qt::FuzzyHit);
+    if (posicion < 0)
+        return std::nullopt;
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(posicion);
+    if (!marco)
+        return std::nullopt;
+    QTextCursor lugar(m_documento);
+    lugar.setPosition(posicion);
+    return AnclaVista {lugar, marco->top() - arriba};
+}
+
+void VistaGuion::volverAlAncla()
+{
+    if (!m_anclaVista)
+        return;
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(m_anclaVista->lugar.position());
+    if (!marco)
+        return;
+    const qreal arriba = mapToScene(viewport()->rect().topLeft()).y() - origenTexto().y();
+    const qreal mover = marco->top() - m_anclaVista->distancia - arriba;
+    if (std::abs(mover) < 0.01)
+        return;
+    m_desplazamiento->stop();
+    QScrollBar *barra = verticalScrollBar();
+    barra->setValue(barra->value() + qRound(mover * transform().m22()));
 }
 
 void VistaGuion::asegurarCursorVisible()

@@ -584,6 +584,9 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     const QTextCursor anterior = cursor();
     Seguimiento caret {anterior.anchor(), anterior.position()};
     const QString seleccionAntes = anterior.hasSelection() ? anterior.selectedText() : QString();
+    // What the view shows at its top stays there: nothing scrolls for another writer's change.
+    if (!m_anclaVista)
+        m_anclaVista = anclaActual();
     QList<QTextCursor> huecos = anterior.hasSelection() ? huecosVigentes() : QList<QTextCursor>();
 
     // 2-3. The lines as the view shows them, written apart: those that differ from the lines the
@@ -669,6 +672,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         m_seleccionConHuecos = ahora;
     }
     seleccionCambiada(true);
+    volverAlAncla();
     asegurarCursorVisible();
     m_zonasEditadas.clear();
     m_ediciones = QList<EdicionRenglon>();

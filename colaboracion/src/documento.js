@@ -1096,33 +1096,13 @@ export class Documento {
   // instead of as the whole script that the engine would build, convert and collect each time.
   entregarCambios() {
     this.refrescar()
-    const ahora = this.jsonLineas
-    const antes = this.entregadas
-    let partes
-    if (antes === null) {
-      partes = ['0 -1 1', ...ahora.plano(), this.jsonCatalogo]
-    } else {
-      let desde = 0
-      let detras = 0
-      if (antes.length === ahora.length) {
-        // The same number of lines: only the pieces that differ are looked at.
-        const cambio = antes.diferencia(ahora)
-        desde = cambio === null ? antes.length : cambio[0]
-        detras = cambio === null ? 0 : antes.length - cambio[1]
-      } else {
-        const comunes = Math.min(antes.length, ahora.length)
-        while (desde < comunes && antes.en(desde) === ahora.en(desde)) desde++
-        while (detras < comunes - desde && antes.en(antes.length - 1 - detras) === ahora.en(ahora.length - 1 - detras)) {
-          detras++
-        }
-      }
-      const catalogo = this.jsonCatalogo !== this.catalogoEntregado
-      partes = [`${desde} ${antes.length - detras} ${catalogo ? 1 : 0}`]
-      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora.en(i))
-      if (catalogo) partes.push(this.jsonCatalogo)
-    }
+    const ahora = { lineas: this.jsonLineas, catalogo: this.jsonCatalogo }
+    const partes =
+      this.entregadas === null
+        ? ['0 -1 1', ...ahora.lineas.plano(), ahora.catalogo].join('\n')
+        : cambiosEntre({ lineas: this.entregadas, catalogo: this.catalogoEntregado }, ahora)
     this.recordarEntrega()
-    return partes.join('\n')
+    return partes
   }
 
   // ---- writing (inside a transaction)
@@ -1589,6 +1569,31 @@ function registroDeMarcador(marcador) {
   })
   if (typeof registro.tipo !== 'string') registro.tipo = 'action'
   return registro
+}
+
+// The lines' JSON texts and the catalogue's that changed from `antes` to `ahora` (each
+// `{lineas: Trozos, catalogo}`), in `Documento.entregarCambios`'s form: "desde hasta catalogo",
+// then the records that replace [desde, hasta), then the catalogue's text when it changed.
+export function cambiosEntre(antes, ahora) {
+  const a = antes.lineas
+  const b = ahora.lineas
+  let desde = 0
+  let detras = 0
+  if (a.length === b.length) {
+    // The same number of lines: only the pieces that differ are looked at.
+    const cambio = a.diferencia(b)
+    desde = cambio === null ? a.length : cambio[0]
+    detras = cambio === null ? 0 : a.length - cambio[1]
+  } else {
+    const comunes = Math.min(a.length, b.length)
+    while (desde < comunes && a.en(desde) === b.en(desde)) desde++
+    while (detras < comunes - desde && a.en(a.length - 1 - detras) === b.en(b.length - 1 - detras)) detras++
+  }
+  const catalogo = ahora.catalogo !== antes.catalogo
+  const partes = [`${desde} ${a.length - detras} ${catalogo ? 1 : 0}`]
+  for (let i = desde; i < b.length - detras; i++) partes.push(b.en(i))
+  if (catalogo) partes.push(ahora.catalogo)
+  return partes.join('\n')
 }
 
 // The document's line `actual` with the texts the view typed into its line `suya` (`tecleados`;

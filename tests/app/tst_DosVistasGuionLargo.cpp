@@ -1,8 +1,10 @@
 // Two writers on a script of real length, each in a script text view on the stand-in service,
 // taking turns of typing, Enter, joins and pastes: a suite of its own, so that its long run goes
 // beside the other suites.
+#include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorTexto.h"
+#include "texto/DisposicionGuion.h"
 
 #include "DosEditores.h"
 #include "DosEscritores.h"
@@ -16,9 +18,12 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace DosEscritores;
 
@@ -35,6 +40,113 @@ private Q_SLOTS:
         QVERIFY2(m_entorno.iniciar("tst_DosVistasGuionLargo").isEmpty(), "entorno");
     }
     void init() { m_entorno.reiniciar(); }
+
+    // Beto reads at the end of a long script with long speeches, his caret in the last lines,
+    // while Ana types far above or in his very paragraph: after each of her words merges and his
+    // view repaginates, his first visible line is where it was on screen and his caret on the
+    // same character. Nothing scrolls for a change below the view's top.
+    void unaFusionNoMueveLaVistaNiElCaretDelOtro_data()
+    {
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<bool>("arriba");
+        for (const int lineas : {2000, 20000}) {
+            QTest::addRow("%d líneas, muy arriba", lineas) << lineas << true;
+            QTest::addRow("%d líneas, en el mismo párrafo", lineas) << lineas << false;
+        }
+    }
+    void unaFusionNoMueveLaVistaNiElCaretDelOtro()
+    {
+        QFETCH(int, lineas);
+        QFETCH(bool, arriba);
+        QStringList textos;
+        QJsonArray contenido;
+        const QStringList tipos {"scene_heading", "character", "dialogue", "action"};
+        for (int i = 0; i < lineas; ++i) {
+            const QString tipo = tipos.at(i % 4);
+            QString texto = tipo == u"scene_heading"
+                ? QStringLiteral("INT. CASA %1 - DIA").arg(i / 4)
+                : tipo == u"character" ? QStringLiteral("ANA")
+                                       : QStringLiteral("l%1 ana cruza la sala").arg(i);
+            if (tipo == u"dialogue")
+                texto += QStringLiteral(" y dice algo largo que ocupa varias lineas de la hoja")
+                             .repeated(3);
+            textos.append(texto);
+            contenido.append(QJsonObject {
+                {"id", QStringLiteral("e%1").arg(i)}, {"tipo", tipo}, {"texto", texto}});
+        }
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Largo"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE_WITH_TIMEOUT(parrafos(vista).size(), textos.size(), 30000);
+        QSignalSpy paginado(&vista, &VistaGuion::paginado);
+        vista.programarPaginacion();
+        QTRY_VERIFY_WITH_TIMEOUT(!paginado.isEmpty(), 30000);
+
+        // Beto's caret in a speech near the end, and his view on it.
+        const int suyo = lineas - 2;
+        vista.ponerCursor(cursorEn(vista, suyo, 10));
+        vista.verticalScrollBar()->setValue(vista.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        // The first line on screen: its paragraph and how far from the view's top it is drawn.
+        const auto primeraVisible = [&vista] {
+            const qreal y = vista.mapToScene(vista.viewport()->rect().topLeft()).y()
+                - vista.origenTexto().y();
+            const int posicion
+                = vista.disposicion()->hitTest(QPointF(10, std::max<qreal>(0, y)), Qt::FuzzyHit);
+            const QTextBlock bloque = vista.documento()->findBlock(posicion);
+            return std::pair(bloque.blockNumber(), vista.disposicion()->arriba(bloque) - y);
+        };
+        const auto antes = primeraVisible();
+        QVERIFY(antes.first > lineas / 2);
+        const QString caretAntes = parrafos(vista).at(suyo).left(10);
+
+        OtraVentana otra(*sesion);
+        Escritor &ana = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        const int donde = arriba ? 6 : suyo;
+        for (int k = 0; k < 5; ++k) {
+            // Far above, enough words for a line more of the page, so what follows moves down.
+            const QString palabras = arriba
+                ? QStringLiteral("p%1 uno dos tres cuatro cinco seis siete ocho nueve diez once ")
+                      .arg(k)
+                : QStringLiteral("p%1 ").arg(k);
+            ana.hacer({QStringLiteral("@%1:0").arg(donde), palabras});
+            QList<ActualizacionRemota> cambios;
+            for (const QString &u : ana.entregar())
+                cambios.append(remota(u));
+            QVERIFY(!cambios.isEmpty());
+            paginado.clear();
+            sesion->aplicar(cambios);
+            QVERIFY2(parrafos(vista).at(donde).startsWith(QStringLiteral("p%1 ").arg(k),
+                                                          Qt::CaseInsensitive),
+                     qPrintable(parrafos(vista).at(donde)));
+            QTRY_VERIFY_WITH_TIMEOUT(!paginado.isEmpty(), 30000);
+            QCoreApplication::processEvents();
+            const auto ahora = primeraVisible();
+            QCOMPARE(ahora.first, antes.first);
+            QVERIFY2(std::abs(ahora.second - antes.second) < 0.5,
+                     qPrintable(QStringLiteral("%1 → %2").arg(antes.second).arg(ahora.second)));
+            QCOMPARE(vista.cursor().blockNumber(), suyo);
+            const QTextBlock bloque = vista.cursor().block();
+            QVERIFY(bloque.text()
+                        .left(vista.cursor().position() - bloque.position())
+                        .endsWith(caretAntes));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 30000);
+        sesion->cerrar();
+    }
 
     // Ana and Beto take turns on a 20,000-line script, each in an editor on the stand-in service:
     // a few steps at a time (words typed, Enter, Backspace joining two lines, two lines pasted)
