@@ -120,11 +120,14 @@ private:
             m_orden.erase(lugar);
             Turno &turno = m_turnos[ruta];
             turno.enCurso = true;
-            const EscrituraEnOrden::Escritura escribir = std::exchange(turno.pendiente, {});
+            EscrituraEnOrden::Escritura escribir = std::exchange(turno.pendiente, {});
             const std::vector<Promesa> promesas = std::exchange(turno.promesas, {});
 
             cerrojo.unlock();
             const Resultado resultado = escribir();
+            // What the write captured goes here, before its waiters are let go: once they are,
+            // their thread may free or change what those values point into.
+            escribir = nullptr;
             // The futures hold the outcome before anyone waiting on the file is let go.
             for (const Promesa &promesa : promesas) {
                 promesa->addResult(resultado);

@@ -6,13 +6,16 @@
 #include <functional>
 #include <optional>
 
-// Writes of whole files that leave the main thread. A write is a function that writes one file
-// (through `GuardadoSeguro`, so the file is whole or untouched) and answers the failure's
-// description, nothing when the file was written; it runs on one worker thread of the process.
-// Whoever writes a long file while the user works (the offline copy once a second, a local
-// script's automatic save) takes what the file needs on the main thread, cheaply (implicitly
-// shared texts and lists), and leaves the encoding, the write, the sync and the rename to the
-// worker.
+// Writes of whole files in order, on one worker thread of the process or on the caller's. A
+// write is a function that writes one file (through `GuardadoSeguro`, so the file is whole or
+// untouched) and answers the failure's description, nothing when the file was written. The
+// offline copy, written once a second while the user works, takes what the file needs on the
+// main thread, cheaply (implicitly shared texts and lists), and queues the encoding, the write,
+// the sync and the rename for the worker. A local script's file, its automatic save included, is
+// written at once on the main thread (`escribirYa`), behind any write of it still queued.
+//
+// The worker lets go of what a queued write captured as soon as the write has ended, before it
+// lets anyone waiting for it go.
 //
 // The writes of one file, named by its path, run one at a time and in the order they were
 // queued. A write queued while an earlier one of the same file still waits for its turn takes

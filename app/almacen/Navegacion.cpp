@@ -3,6 +3,8 @@
 #include "almacen/Biblioteca.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
 
 Navegacion::Navegacion(QObject *parent)
@@ -33,6 +35,7 @@ void Navegacion::setGuion(std::optional<QString> guion)
     Q_EMIT guionCambiado();
     if (eraWeb)
         Q_EMIT webCambiado();
+    Q_EMIT abriendoCambiado();
 }
 
 void Navegacion::setWeb(bool web)
@@ -57,6 +60,7 @@ void Navegacion::setImportarAlAbrir(std::optional<Importacion> importacion)
         return;
     m_importarAlAbrir = std::move(importacion);
     Q_EMIT importarAlAbrirCambiado();
+    Q_EMIT abriendoCambiado();
 }
 
 bool Navegacion::dejarGuion() const
@@ -67,4 +71,33 @@ bool Navegacion::dejarGuion() const
 void Navegacion::setAlDejar(std::function<bool()> alDejar)
 {
     m_alDejar = std::move(alDejar);
+}
+
+bool Navegacion::abriendo() const
+{
+    return m_aperturas > 0 || (m_importarAlAbrir && m_importarAlAbrir->guion == m_guion);
+}
+
+QCoro::Task<> Navegacion::trasLasAperturas()
+{
+    const QPointer<Navegacion> yo(this);
+    // A future of the signal rather than the signal itself: it is emitted several times in a
+    // row, and only the first of them may wake this.
+    while (yo && yo->abriendo())
+        co_await QtFuture::connect(yo.data(), &Navegacion::abriendoCambiado);
+}
+
+Navegacion::Apertura::Apertura(Navegacion &navegacion)
+    : m_navegacion(&navegacion)
+{
+    ++navegacion.m_aperturas;
+    Q_EMIT navegacion.abriendoCambiado();
+}
+
+Navegacion::Apertura::~Apertura()
+{
+    if (!m_navegacion)
+        return;
+    --m_navegacion->m_aperturas;
+    Q_EMIT m_navegacion->abriendoCambiado();
 }

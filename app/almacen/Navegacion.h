@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -23,7 +25,24 @@ public:
     {
         QString formato;
         QUrl url;
+        // The script it is for: only that script's window takes it, whatever is chosen by then.
+        QString guion;
         bool operator==(const Importacion &) const = default;
+    };
+
+    // Stands while a script is on its way to being chosen: from the first look at a file until
+    // its script is chosen. One that is chosen with an import stays on its way until its window
+    // has ended the import (`abriendo`).
+    class Apertura
+    {
+    public:
+        explicit Apertura(Navegacion &navegacion);
+        ~Apertura();
+        Apertura(const Apertura &) = delete;
+        Apertura &operator=(const Apertura &) = delete;
+
+    private:
+        QPointer<Navegacion> m_navegacion;
     };
 
     explicit Navegacion(QObject *parent = nullptr);
@@ -48,11 +67,20 @@ public:
     bool dejarGuion() const;
     void setAlDejar(std::function<bool()> alDejar);
 
+    // Whether a script asked for is still on its way (an `Apertura` stands, or the chosen script
+    // has an import its window has not ended). Something else asked for meanwhile waits for it,
+    // so that each keeps what was meant for it: a file opens into its own script whatever else
+    // is asked for as it opens. `abriendoCambiado` tells when this may have changed.
+    bool abriendo() const;
+    // Until nothing is on its way.
+    QCoro::Task<> trasLasAperturas();
+
 Q_SIGNALS:
     void guionCambiado();
     void webCambiado();
     void accionWebPendienteCambiada();
     void importarAlAbrirCambiado();
+    void abriendoCambiado();
 
 private:
     std::optional<QString> m_guion;
@@ -60,4 +88,5 @@ private:
     std::optional<QString> m_accionWebPendiente;
     std::optional<Importacion> m_importarAlAbrir;
     std::function<bool()> m_alDejar;
+    int m_aperturas = 0;
 };

@@ -65,18 +65,26 @@ bool esDeLaVentana(const QWidget *activa, const QWidget *ventana)
     return false;
 }
 
-// The pending import a new local script opens with, taken from the navigation: a file read on
+// The pending import a new local script opens with, if it is for this script: a file read on
 // this machine. Any other waits until its script is open (`importarPendiente`).
 std::optional<Navegacion::Importacion> importacionInicial(const SesionGuion &sesion)
 {
-    Navegacion &navegacion = Navegacion::shared();
-    std::optional<Navegacion::Importacion> pendiente = navegacion.importarAlAbrir();
-    if (!pendiente || navegacion.guion() != sesion.codigo() || !sesion.esLocal()
+    const std::optional<Navegacion::Importacion> &pendiente
+        = Navegacion::shared().importarAlAbrir();
+    if (!pendiente || pendiente->guion != sesion.codigo() || !sesion.esLocal()
         || (pendiente->formato != u"fountain" && pendiente->formato != u"fdx"))
         return std::nullopt;
-    // Cleared first, so the import runs once.
-    navegacion.setImportarAlAbrir(std::nullopt);
     return pendiente;
+}
+
+// The import this window took has ended: the script is no longer on its way. The import stays
+// in the navigation until then (this window opens once, so it runs once), and whatever else was
+// asked for as the script opened waits for it (`Navegacion::abriendo`).
+void importacionTerminada(const Navegacion::Importacion &tomada)
+{
+    Navegacion &navegacion = Navegacion::shared();
+    if (navegacion.importarAlAbrir() == tomada)
+        navegacion.setImportarAlAbrir(std::nullopt);
 }
 
 QWidget *pantallaCargando()
@@ -137,7 +145,7 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     , m_estados(new QStackedLayout(this))
     , m_cargando(pantallaCargando())
     , m_mensajeError(new QLabel)
-    , m_teclasAlAbrir(std::make_unique<TeclasRetenidas>(*this))
+    , m_teclasAlAbrir(std::make_unique<TeclasRetenidas>(*this, TeclasRetenidas::Lugar::debajo))
 {
     // The user's writing in this window's script is tracked from before the script opens.
     EscrituraGuion::seguir(*m_sesion);
@@ -280,6 +288,9 @@ QCoro::Task<> EditorNativo::abrir()
     // A new local script made for a Fountain or Final Draft file opens with the file's content.
     if (const std::optional<Navegacion::Importacion> inicial = importacionInicial(*m_sesion)) {
         co_await m_sesion->abrirImportando(inicial->formato, inicial->url.toLocalFile());
+        // A window closed before the import ended leaves it for the script's next one.
+        if (yo)
+            importacionTerminada(*inicial);
         co_return;
     }
     // 1. It never fails: it ends ready or with the message to show.
@@ -292,21 +303,19 @@ QCoro::Task<> EditorNativo::abrir()
 
 QCoro::Task<> EditorNativo::importarPendiente()
 {
-    Navegacion &navegacion = Navegacion::shared();
-    const std::optional<Navegacion::Importacion> pendiente = navegacion.importarAlAbrir();
-    if (!pendiente)
-        co_return;
+    const std::optional<Navegacion::Importacion> pendiente = Navegacion::shared().importarAlAbrir();
     // A pending import for another script waits for that script's window.
-    if (navegacion.guion() != m_sesion->codigo())
+    if (!pendiente || pendiente->guion != m_sesion->codigo())
         co_return;
-    // Cleared before the first wait, so the import runs once. Neither import throws: the
-    // session reports its problems itself.
-    navegacion.setImportarAlAbrir(std::nullopt);
+    // Neither import throws: the session reports its problems itself.
+    QPointer<EditorNativo> yo(this);
     const QString ruta = pendiente->url.toLocalFile();
     if (pendiente->formato == u"pdf")
         co_await m_sesion->importarPdf(ruta);
     else
         co_await m_sesion->importar(pendiente->formato, ruta);
+    if (yo)
+        importacionTerminada(*pendiente);
 }
 
 QCoro::Task<> EditorNativo::tareaCodigo()

@@ -108,7 +108,8 @@ private:
     QPointer<EditorPortada> m_editorPortada;
     EditorTexto *m_editor = nullptr;
     QPointer<QWidget> m_alerta;
-    // The keys typed while the script opens, for its pages.
+    // The keys typed while the script opens, for its pages; beneath any held for something asked
+    // for meanwhile.
     std::unique_ptr<TeclasRetenidas> m_teclasAlAbrir;
     bool m_abierto = false;
     bool m_cerrado = false;

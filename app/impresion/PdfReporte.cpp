@@ -185,7 +185,10 @@ private:
 
     // A word is never printed in two pieces ("AMANECE" over "R" reads as two words): one wider
     // than the box is cut short where it fills a line and ends in an ellipsis, as a label cut
-    // short on screen reads, and the text goes on after it.
+    // short on screen reads, and the text goes on after it. A stretch between two places a line
+    // may break holds more than one word when a mark that may not begin a line follows a blank
+    // ("AYUNTAMIENTO / CALLE" breaks only after "/ "): each of its words is measured on its own,
+    // so the mark stays beside the word cut short, and the layout moves it to the next line.
     QString palabrasQueCaben(const QString &texto, const QFont &fuente) const
     {
         const QFontMetricsF medidas(resuelta(fuente));
@@ -196,18 +199,28 @@ private:
         qsizetype desde = 0;
         for (qsizetype hasta = cortes.toNextBoundary(); hasta != -1;
              hasta = cortes.toNextBoundary()) {
-            const QString tramo = texto.mid(desde, hasta - desde);
+            resultado += palabrasDelTramo(QStringView(texto).sliced(desde, hasta - desde), medidas);
             desde = hasta;
-            qsizetype letras = tramo.size();
-            while (letras > 0 && tramo.at(letras - 1).isSpace())
-                --letras;
-            const QString palabra = tramo.first(letras);
-            if (medidas.horizontalAdvance(palabra) <= m_ancho) {
-                resultado += tramo;
-                continue;
-            }
-            resultado += medidas.elidedText(palabra, Qt::ElideRight, m_ancho);
-            resultado += tramo.sliced(letras);
+        }
+        return resultado;
+    }
+
+    // The words of a stretch that cannot break, each whole or cut short to the box, and the
+    // blanks between them as they are.
+    QString palabrasDelTramo(QStringView tramo, const QFontMetricsF &medidas) const
+    {
+        QString resultado;
+        for (qsizetype inicio = 0; inicio < tramo.size();) {
+            qsizetype fin = inicio;
+            const bool blanco = tramo.at(inicio).isSpace();
+            while (fin < tramo.size() && tramo.at(fin).isSpace() == blanco)
+                ++fin;
+            const QString pieza = tramo.sliced(inicio, fin - inicio).toString();
+            inicio = fin;
+            if (blanco || medidas.horizontalAdvance(pieza) <= m_ancho)
+                resultado += pieza;
+            else
+                resultado += medidas.elidedText(pieza, Qt::ElideRight, m_ancho);
         }
         return resultado;
     }

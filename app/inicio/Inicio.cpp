@@ -362,13 +362,23 @@ QCoro::Task<> Inicio::recargarEnBucle()
 
 QCoro::Task<> Inicio::nuevoGuion()
 {
-    // Opening the new script replaces the home: nothing of it is touched after that.
+    // Where the script goes is read now: the home may be gone before it is made (a file that was
+    // opening as the script was asked for takes its place first), and nothing of it is touched
+    // after the first wait.
+    const bool enLaNube = nuevoEnLaNube(m_seccion);
+    const QString carpeta = m_seccion == SeccionInicio::macGuiones ? m_carpetaMac : QString();
+    // What the user types from now on is for the new script, not for the home or for what takes
+    // its place meanwhile: it goes to the window once the script has taken the home's place.
+    const QPointer<QWidget> ventana = window();
+    TeclasRetenidas teclas(*ventana);
+    // A script still on its way opens first, with what was meant for it, and is then left as
+    // any other.
+    Navegacion &navegacion = Navegacion::shared();
+    co_await navegacion.trasLasAperturas();
+    if (!navegacion.dejarGuion())
+        co_return;
     Biblioteca &biblioteca = Biblioteca::shared();
-    if (nuevoEnLaNube(m_seccion)) {
-        // What the user types while the service makes the script is for the script, not for
-        // the home it replaces: it goes to the window once the script takes the home's place.
-        const QPointer<QWidget> ventana = window();
-        TeclasRetenidas teclas(*ventana);
+    if (enLaNube) {
         Cuenta &cuenta = Cuenta::shared();
         QString codigo;
         try {
@@ -386,18 +396,18 @@ QCoro::Task<> Inicio::nuevoGuion()
             biblioteca.setError(Biblioteca::descripcion(fallo));
             co_return;
         }
-        Navegacion::shared().setGuion(codigo);
+        navegacion.setGuion(codigo);
         if (ventana)
             teclas.entregar(*ventana);
-        co_await biblioteca.cargar();
-        co_return;
-    }
-    const QString carpeta = m_seccion == SeccionInicio::macGuiones ? m_carpetaMac : QString();
-    try {
-        Navegacion::shared().setGuion(GuardadoLocal::nuevo(carpeta));
-        AvisoSinCuenta::avisar();
-    } catch (const std::exception &fallo) {
-        biblioteca.setError(Biblioteca::descripcion(fallo));
+    } else {
+        try {
+            navegacion.setGuion(GuardadoLocal::nuevo(carpeta));
+            if (ventana)
+                teclas.entregar(*ventana);
+            AvisoSinCuenta::avisar();
+        } catch (const std::exception &fallo) {
+            biblioteca.setError(Biblioteca::descripcion(fallo));
+        }
     }
     co_await biblioteca.cargar();
 }

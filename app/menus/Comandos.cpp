@@ -200,6 +200,8 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
     const QString titulo = QFileInfo(ruta).completeBaseName();
     Navegacion &navegacion = Navegacion::shared();
     const bool local = nuevosEnEsteEquipo();
+    // A new script asked for while the file is looked at and its script made waits for it.
+    std::optional<Navegacion::Apertura> apertura(std::in_place, navegacion);
 
     // A ".guion" is the script itself: it opens where it lies, nothing is copied or imported.
     if (formato == u"guion" && (local || guionEnSuLugar)) {
@@ -209,6 +211,7 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
             co_return;
         }
         navegacion.setGuion(u"archivo:"_s + QFileInfo(ruta).absoluteFilePath());
+        apertura.reset();
         abrirVentana(u"principal"_s);
         co_return;
     }
@@ -251,8 +254,12 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
 
     // The import is in place before the script is chosen: the editor that opens for the new
     // code looks for it as soon as its session is open.
-    navegacion.setImportarAlAbrir(Navegacion::Importacion {formato, QUrl::fromLocalFile(ruta)});
+    // Named for the new code, so that no other script's window takes it: the script stays on its
+    // way until its window has ended the import.
+    navegacion.setImportarAlAbrir(
+        Navegacion::Importacion {formato, QUrl::fromLocalFile(ruta), codigo});
     navegacion.setGuion(codigo);
+    apertura.reset();
     abrirVentana(u"principal"_s);
     co_await Biblioteca::shared().cargar();
 }

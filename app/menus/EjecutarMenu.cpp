@@ -95,16 +95,20 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
 
 QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
 {
-    // Asked before the script is made: one made for a script that then refused to go would be
-    // left behind, empty, in the library.
-    if (!Navegacion::shared().dejarGuion())
-        co_return std::nullopt;
-    // What the user types while the script is made is for the script, not for the one it
-    // replaces: it goes to the window once the new script has taken its place.
+    // What the user types from now on is for the new script, not for the one it replaces: it
+    // goes to the window once the new script has taken its place.
     const QPointer<QWidget> ventana = QApplication::activeWindow();
     std::optional<TeclasRetenidas> teclas;
     if (ventana)
         teclas.emplace(*ventana);
+    // A script still on its way (a file opening as the window came up) is opened first, with
+    // what was meant for it, and then left as any other.
+    Navegacion &navegacion = Navegacion::shared();
+    co_await navegacion.trasLasAperturas();
+    // Asked before the script is made: one made for a script that then refused to go would be
+    // left behind, empty, in the library.
+    if (!navegacion.dejarGuion())
+        co_return std::nullopt;
     QString codigo;
     std::optional<QString> fallo;
     try {
@@ -126,7 +130,7 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
         alertarEjecucion(*fallo);
         co_return std::nullopt;
     }
-    Navegacion::shared().setGuion(codigo);
+    navegacion.setGuion(codigo);
     if (teclas && ventana)
         teclas->entregar(*ventana);
     if (abrirVentana)

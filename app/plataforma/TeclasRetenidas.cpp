@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
-// A key that types: the window's commands (Ctrl, Alt or Meta with a key) go on as ever, and so
-// does Escape, which closes what is open rather than typing.
-bool escribe(const QKeyEvent &tecla)
+// Those that stand, from the bottom up: the last one for a window takes its keys.
+std::vector<const TeclasRetenidas *> &enPie()
 {
-    const Qt::KeyboardModifiers mandos = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return !(tecla.modifiers() & mandos) && !tecla.text().isEmpty()
-        && tecla.key() != Qt::Key_Escape;
+    static std::vector<const TeclasRetenidas *> todas;
+    return todas;
 }
 
 QWidget *conTeclado(QWidget &ventana)
@@ -22,9 +22,17 @@ QWidget *conTeclado(QWidget &ventana)
 
 } // namespace
 
-TeclasRetenidas::TeclasRetenidas(QWidget &zona)
+TeclasRetenidas::TeclasRetenidas(QWidget &zona, Lugar lugar)
     : m_zona(&zona)
+    , m_lugar(lugar)
 {
+    // One beneath goes above the others beneath, as a newer one, and below every other.
+    std::vector<const TeclasRetenidas *> &todas = enPie();
+    const auto donde = lugar == Lugar::debajo
+        ? std::find_if(todas.begin(), todas.end(),
+                       [](const TeclasRetenidas *otra) { return otra->m_lugar == Lugar::encima; })
+        : todas.end();
+    todas.insert(donde, this);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -49,6 +57,8 @@ void TeclasRetenidas::dejarDeRetener()
 {
     if (!std::exchange(m_reteniendo, false))
         return;
+    std::vector<const TeclasRetenidas *> &todas = enPie();
+    todas.erase(std::remove(todas.begin(), todas.end(), this), todas.end());
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
@@ -66,17 +76,28 @@ QWidget *TeclasRetenidas::receptor(QObject *destino)
     return nullptr;
 }
 
+const TeclasRetenidas *TeclasRetenidas::quienRetiene(const QWidget *ventana)
+{
+    const std::vector<const TeclasRetenidas *> &todas = enPie();
+    const auto arriba = std::find_if(todas.rbegin(), todas.rend(), [ventana](const auto *otra) {
+        return otra->m_zona && otra->m_zona->window() == ventana;
+    });
+    return arriba == todas.rend() ? nullptr : *arriba;
+}
+
 bool TeclasRetenidas::eventFilter(QObject *destino, QEvent *evento)
 {
     if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease)
         return false;
     const auto *tecla = static_cast<const QKeyEvent *>(evento);
-    // A menu or a dialog that is up takes its own keys.
-    if (!m_zona || !escribe(*tecla) || QApplication::activePopupWidget()
+    // Escape closes what is open rather than typing; a menu or a dialog that is up takes its
+    // own keys.
+    if (!m_zona || tecla->key() == Qt::Key_Escape || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return false;
     const QWidget *receptor = TeclasRetenidas::receptor(destino);
-    if (!receptor || receptor->window() != m_zona->window())
+    if (!receptor || receptor->window() != m_zona->window()
+        || quienRetiene(receptor->window()) != this)
         return false;
     m_teclas.emplace_back(tecla->clone());
     return true;

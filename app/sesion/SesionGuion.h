@@ -776,15 +776,9 @@ private:
     // written.
     QCoro::Task<> guardarArchivo(SiFalla siFalla);
     // A local script changed in a way its file does not hold yet.
-    void marcarCambiosLocales()
-    {
-        m_cambiosLocales = true;
-        ++m_versionCambiosLocales;
-    }
-    // The outcome of the file's write number `numero` (`m_archivosPedidos`), which held the
-    // changes up to `version` (`m_versionCambiosLocales`). False when it failed.
-    bool anotarArchivo(quint64 numero, quint64 version, const std::optional<QString> &fallo,
-                       SiFalla siFalla);
+    void marcarCambiosLocales() { m_cambiosLocales = true; }
+    // The outcome of a write of the file, which held every change: false when it failed.
+    bool anotarArchivo(const std::optional<QString> &fallo, SiFalla siFalla);
     // Until the local file's queued writes have ended; nothing for a cloud script.
     void esperarArchivo() const;
     // Merges what the service holds beyond the base after a save came back `atrasado`; false
@@ -968,14 +962,10 @@ private:
     // The poll loop running now; cancelling it marks its ticket.
     std::shared_ptr<FichaSondeo> m_sondeo;
     bool m_cambiosLocales = false;
-    // Counts the changes of a local script, so that a write tells whether it held the last one.
-    quint64 m_versionCambiosLocales = 0;
-    // The writes of the offline copy and of the local file asked for, and the newest of each
-    // whose outcome `falloArchivo` tells.
+    // The writes of the offline copy asked for, and the newest whose outcome `falloArchivo`
+    // tells.
     quint64 m_copiasPedidas = 0;
     quint64 m_copiaAnotada = 0;
-    quint64 m_archivosPedidos = 0;
-    quint64 m_archivoAnotado = 0;
     std::optional<QString> m_falloArchivo;
     LogoReportes m_logoReportes;
     Disponibilidad m_disponibilidad;

@@ -205,28 +205,21 @@ bool SesionGuion::escribirArchivo(SiFalla siFalla)
 {
     if (!esLocal() || !m_cambiosLocales)
         return true;
-    const quint64 version = m_versionCambiosLocales;
-    const quint64 numero = ++m_archivosPedidos;
     std::optional<QString> fallo;
     try {
         const QByteArray bytes = exportar(QStringLiteral("guion"), true);
         const QString ruta = rutaLocal();
+        // At once, on this thread: nothing changes the script before the file holds all of it.
         fallo = EscrituraEnOrden::escribirYa(
             ruta, [&ruta, &bytes] { return Archivos::guardarAtomico(ruta, bytes); });
     } catch (const Error &error) {
         fallo = error.descripcion();
     }
-    return anotarArchivo(numero, version, fallo, siFalla);
+    return anotarArchivo(fallo, siFalla);
 }
 
-bool SesionGuion::anotarArchivo(quint64 numero, quint64 version,
-                                const std::optional<QString> &fallo, SiFalla siFalla)
+bool SesionGuion::anotarArchivo(const std::optional<QString> &fallo, SiFalla siFalla)
 {
-    // A write's outcome may come back after that of a later one (written at once meanwhile):
-    // only the newest says what the disk holds.
-    if (numero <= m_archivoAnotado)
-        return !m_falloArchivo;
-    m_archivoAnotado = numero;
     if (fallo) {
         const QString aviso = avisoArchivo(*fallo);
         asignar(m_falloArchivo, std::optional(aviso), &SesionGuion::falloArchivoCambiado);
@@ -234,11 +227,8 @@ bool SesionGuion::anotarArchivo(quint64 numero, quint64 version,
             setAviso(aviso);
         return false;
     }
-    // Changes made while the file was being written are not in it yet.
-    if (version == m_versionCambiosLocales) {
-        m_cambiosLocales = false;
-        setSinEnviar(false);
-    }
+    m_cambiosLocales = false;
+    setSinEnviar(false);
     asignar(m_falloArchivo, std::optional<QString>(), &SesionGuion::falloArchivoCambiado);
     return true;
 }

@@ -327,11 +327,15 @@ function mismoValor(a, b) {
 }
 
 // How many steps apart the replicas kept whole lie along a chain (see `Registro.tomar`): the
-// replica of any step is built again by replaying fewer steps than this.
+// replica of a step after one still kept is built again by replaying fewer steps than this.
 const PASOS_ENTRE_INSTANTANEAS = 32
 // How many replicas stay built between looks at the record: the newest step's, and a few that the
 // checks of other entries and the steps left off ask for.
 const REPLICAS_VIVAS = 4
+// How many whole states of steps stay kept, the most recently used: each is a whole script, so a
+// long chain must not keep one for every span of it. A replica of a step whose state went is
+// built again from the nearest one kept before it, or from none.
+const INSTANTANEAS_GUARDADAS = 4
 
 // What a writer knows of the record of steps, kept while the document is open, so that a flood
 // of entries or a long chain of steps costs it in proportion to what arrives and what is valid:
@@ -345,8 +349,9 @@ class Registro {
     // What was judged and built does not depend on the yjs document, only on the entries.
     // id → {entrada, valido}: the verdict on the value last judged.
     this.juicios = new Map()
-    // Built replicas in order of use ({id, copia}, 0 for none of the steps), and the whole state
-    // of every `PASOS_ENTRE_INSTANTANEAS`-th step of a chain: id → update.
+    // Built replicas in order of use ({id, copia}, 0 for none of the steps), and the whole states
+    // of the `PASOS_ENTRE_INSTANTANEAS`-th steps of a chain last used, in order of use: id →
+    // update.
     this.vivas = []
     this.instantaneas = new Map()
     // What the first steps left off read like alone (see `mapaDelPaso`, `lugaresDelPaso`).
@@ -491,7 +496,7 @@ class Registro {
     for (let paso = id; copia === null; ) {
       const i = this.vivas.findIndex((viva) => viva.id === paso)
       if (i >= 0) copia = this.vivas.splice(i, 1)[0].copia
-      else if (this.instantaneas.has(paso)) copia = replicaDesde(this.instantaneas.get(paso))
+      else if (this.instantaneas.has(paso)) copia = replicaDesde(this.usarEntera(paso))
       else if (paso === 0) copia = new Documento(docDeReplica())
       else {
         porRepetir.push(paso)
@@ -527,8 +532,24 @@ class Registro {
   }
 
   guardarEntera(id, copia, profundidad) {
-    if (profundidad % PASOS_ENTRE_INSTANTANEAS !== 0 || this.instantaneas.has(id)) return
+    if (profundidad % PASOS_ENTRE_INSTANTANEAS !== 0) return
+    if (this.instantaneas.has(id)) {
+      this.usarEntera(id)
+      return
+    }
     this.instantaneas.set(id, Y.encodeStateAsUpdate(copia.doc))
+    // A Map keeps the order of insertion: the first key is the one used longest ago.
+    if (this.instantaneas.size > INSTANTANEAS_GUARDADAS) {
+      this.instantaneas.delete(this.instantaneas.keys().next().value)
+    }
+  }
+
+  // The whole state kept for the step `id`, now the one used last.
+  usarEntera(id) {
+    const estado = this.instantaneas.get(id)
+    this.instantaneas.delete(id)
+    this.instantaneas.set(id, estado)
+    return estado
   }
 
   profundidadDe(id) {
@@ -1570,9 +1591,10 @@ export function turnarTrasFusionar(abierto) {
 }
 
 // What looking at the record of steps cost the document since it opened: the keys read, the
-// steps' changes applied on replicas, and the steps found. The tests bound these costs with them.
+// steps' changes applied on replicas, the steps found, and the whole states of steps it holds
+// now. The tests bound these costs with them.
 export function cuentasDeMigracion(abierto) {
   const registro = vueltas.get(abierto)?.registro
-  if (registro === undefined) return { entradasLeidas: 0, cambiosAplicados: 0, pasos: 0 }
-  return { ...registro.cuentas, pasos: registro.profundidades.size }
+  if (registro === undefined) return { entradasLeidas: 0, cambiosAplicados: 0, pasos: 0, instantaneas: 0 }
+  return { ...registro.cuentas, pasos: registro.profundidades.size, instantaneas: registro.instantaneas.size }
 }

@@ -14,8 +14,11 @@
 // file's. So an import of the script as exported, plus a line, is that one line typed in.
 namespace LineasImportadas {
 
-// The lines of `antes` and `despues` that both keep, by text, as pairs of indices in order: those
-// equal at both ends, then the longest run in order of the lines between.
+// The lines of `antes` and `despues` that both keep, by text, as pairs of indices in order, as a
+// patience diff finds them: those equal at both ends; between them, the texts found once on each
+// side, in the longest run in order of both; and within each gap between those, the same again,
+// down to gaps small enough to take the longest run in order of all their lines. Where two equal
+// texts could take a pair, it goes to the one whose neighbours are equal too.
 QList<std::pair<qsizetype, qsizetype>> iguales(const QList<Renglon> &antes,
                                                const QList<Renglon> &despues);
 
@@ -23,8 +26,9 @@ QList<std::pair<qsizetype, qsizetype>> iguales(const QList<Renglon> &antes,
 // writer saw when the import began) into a script that holds `actuales` now. A file's line whose
 // text a line of `vistas` had is that line: as it stands now if another writer changed its text
 // since, else the file's with the line's id and its notes and proposals (gone if another writer
-// deleted it since). The file's other lines are new. Lines another writer added since follow the
-// line they follow now.
+// deleted it since). The file's other lines are new, under their own ids unless a line kept or
+// an earlier line of the file has it. Lines another writer added since follow the line they
+// follow now.
 QList<Renglon> sobre(const QList<Renglon> &vistas, const QList<Renglon> &delArchivo,
                      const QList<Renglon> &actuales);
 

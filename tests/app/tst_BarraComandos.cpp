@@ -421,18 +421,36 @@ private Q_SLOTS:
 
     // Signed in, with new scripts going to the service: what the user types right after Ctrl+N,
     // where the desktop sends it (to the active window), all goes into the new script, from the
-    // first key on: the keys typed while the service makes the script, those typed while it
-    // opens and those typed once its pages have the keyboard, in that order. The home or the
-    // script Ctrl+N was pressed in takes none of them.
+    // first key on, in the order it was typed: the keys typed while the service makes the script,
+    // those typed while it opens and those typed once its pages have the keyboard, arrows, Home
+    // and End and their Ctrl forms among them. The home or the script Ctrl+N was pressed in takes
+    // none of them.
     void conSesionLoQueSeEscribeTrasCtrlNVaAlGuionNuevo_data()
     {
         QTest::addColumn<bool>("desdeOtroGuion");
-        QTest::newRow("desde el inicio") << false;
-        QTest::newRow("desde otro guion") << true;
+        // The keys of each stretch: letters, and keys without text in angle brackets.
+        QTest::addColumn<QString>("alHacerse");
+        QTest::addColumn<QString>("alAbrirse");
+        QTest::addColumn<QString>("abierto");
+        QTest::addColumn<QString>("escrito");
+        QTest::newRow("desde el inicio")
+            << false << u"Mar"_s << u"ta ab"_s << u"re"_s << u"Marta abre"_s;
+        QTest::newRow("desde otro guion")
+            << true << u"Mar"_s << u"ta ab"_s << u"re"_s << u"Marta abre"_s;
+        QTest::newRow("una flecha entre letras")
+            << false << u"Mar<Left>X"_s << QString() << QString() << u"MaXr"_s;
+        QTest::newRow("Ctrl+Home y Ctrl+End, desde otro guion")
+            << true << u"Mar<C-Home>X<C-End>ta"_s << QString() << QString() << u"XMarta"_s;
+        QTest::newRow("flechas, Inicio y Fin en cada tramo")
+            << false << u"Mar<Left>"_s << u"X<End>ta<Home>"_s << u"Y<C-End>!"_s << u"YMaXrta!"_s;
     }
     void conSesionLoQueSeEscribeTrasCtrlNVaAlGuionNuevo()
     {
         QFETCH(bool, desdeOtroGuion);
+        QFETCH(QString, alHacerse);
+        QFETCH(QString, alAbrirse);
+        QFETCH(QString, abierto);
+        QFETCH(QString, escrito);
         QSettings().setValue(u"modoGuardado"_s, u"web"_s);
         AjustesInicio::ponerSeccion(SeccionInicio::todos);
         VentanaPrincipal &ventana = lanzar();
@@ -450,19 +468,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!Biblioteca::shared().cargando(), 10000);
 
         // The keys as the desktop sends them: to the window that has the keyboard.
-        const auto escribir = [&ventana](const QString &texto) {
-            for (const QChar letra : texto) {
+        const auto escribir = [&ventana](const QString &teclas) {
+            static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> sinTexto {
+                {u"Left"_s, {Qt::Key_Left, {}}},
+                {u"Home"_s, {Qt::Key_Home, {}}},
+                {u"End"_s, {Qt::Key_End, {}}},
+                {u"C-Home"_s, {Qt::Key_Home, Qt::ControlModifier}},
+                {u"C-End"_s, {Qt::Key_End, Qt::ControlModifier}}};
+            for (qsizetype i = 0; i < teclas.size(); ++i) {
                 QWindow *activa = QGuiApplication::focusWindow();
-                QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+                QWindow *destino = activa ? activa : ventana.windowHandle();
+                if (teclas.at(i) == u'<') {
+                    const qsizetype fin = teclas.indexOf(u'>', i);
+                    const auto [tecla, mandos] = sinTexto.value(teclas.mid(i + 1, fin - i - 1));
+                    QTest::keyClick(destino, tecla, mandos);
+                    i = fin;
+                    continue;
+                }
+                QTest::keyClick(destino, char(teclas.at(i).unicode()));
             }
         };
         QTest::keyClick(ventana.windowHandle(), Qt::Key_N, Qt::ControlModifier);
-        escribir(u"Mar"_s);
+        escribir(alHacerse);
         QTRY_VERIFY_WITH_TIMEOUT(
             Navegacion::shared().guion() && Navegacion::shared().guion() != otro, 10000);
         const QString codigo = *Navegacion::shared().guion();
         QVERIFY2(!codigo.startsWith(u"archivo:"_s), qPrintable(codigo));
-        escribir(u"ta ab"_s);
+        escribir(alAbrirse);
         VistaGuion *vista = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -471,9 +503,8 @@ private Q_SLOTS:
                 return vista && vista->hasFocus();
             },
             15000));
-        escribir(u"re"_s);
+        escribir(abierto);
 
-        const QString escrito = u"Marta abre"_s;
         QCOMPARE(vista->documento()->firstBlock().text(), escrito);
         EditorNativo *editor = editorDe(ventana);
         QVERIFY(editor);

@@ -338,8 +338,9 @@ private Q_SLOTS:
         QVERIFY(escrito.open(QIODevice::WriteOnly));
         escrito.write("INT. PATIO - DIA\n\nLuis corre.\n");
         escrito.close();
-        const Navegacion::Importacion pendiente {formato, QUrl::fromLocalFile(archivo)};
-        Navegacion::shared().setGuion(paraOtro ? QStringLiteral("archivo:/otro.guion") : codigo);
+        const QString guion = paraOtro ? QStringLiteral("archivo:/otro.guion") : codigo;
+        const Navegacion::Importacion pendiente {formato, QUrl::fromLocalFile(archivo), guion};
+        Navegacion::shared().setGuion(guion);
         Navegacion::shared().setImportarAlAbrir(pendiente);
 
         EditorNativo editor(codigo);
@@ -353,7 +354,7 @@ private Q_SLOTS:
             QTest::qWait(50);
             QCOMPARE(Navegacion::shared().importarAlAbrir(), std::optional(pendiente));
         } else {
-            QVERIFY(!Navegacion::shared().importarAlAbrir());
+            QTRY_VERIFY(!Navegacion::shared().importarAlAbrir());
         }
         QTRY_COMPARE_WITH_TIMEOUT(recibidas, alertas, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor.sesion().renglones()), textos, 10000);

@@ -12,8 +12,11 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -206,7 +209,8 @@ private Q_SLOTS:
     }
 
     // A write at once waits for the queued ones of its file, so an earlier state never lands on
-    // top of it.
+    // top of it. It is asked for while the queued one is held: a thread opens the gate only once
+    // the call is under way, and the write at once looks for itself whether the queued one ended.
     void unaEscrituraInmediataVaDetrasDeLasEncoladas()
     {
         QTemporaryDir dir;
@@ -220,10 +224,61 @@ private Q_SLOTS:
                   return escribir();
               });
         QVERIFY(!encolada.isFinished());
-        compuerta.abrir();
-        QCOMPARE(EscrituraEnOrden::escribirYa(ruta, escrituraDe(carpeta, 2)), std::nullopt);
-        QVERIFY(encolada.isFinished());
+        std::thread abridor([&compuerta] { compuerta.abrir(); });
+        std::optional<bool> encoladaTerminada;
+        const std::optional<QString> fallo
+            = EscrituraEnOrden::escribirYa(ruta, [&, escribir = escrituraDe(carpeta, 2)] {
+                  encoladaTerminada = encolada.isFinished();
+                  return escribir();
+              });
+        abridor.join();
+        QCOMPARE(fallo, std::nullopt);
+        QCOMPARE(encoladaTerminada, std::optional(true));
         QCOMPARE(numeroDe(*CopiaLocal::leer(codigo, carpeta)), 2);
+    }
+
+    // What a queued write holds (the state it writes, and whatever else it captured) goes as soon
+    // as it has written, on the writer's thread, before anyone waiting for the write is let go:
+    // a waiter may then free or change what those values point into.
+    void loQueGuardaUnaEscrituraSeVaAntesDeSoltarASusEsperas()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString carpeta = dir.path();
+        const QString ruta = carpeta + u'/' + CopiaLocal::nombreArchivo(codigo);
+        std::mutex mutex;
+        QFuture<std::optional<QString>> futuro;
+        std::optional<bool> terminadaAlIrse;
+        Compuerta ida;
+        // Held by the write alone: it goes when the writer lets go of what the write captured.
+        struct Testigo
+        {
+            std::function<void()> alIrse;
+            ~Testigo() { alIrse(); }
+        };
+        auto testigo = std::make_shared<Testigo>();
+        testigo->alIrse = [&] {
+            {
+                const std::lock_guard cerrojo(mutex);
+                terminadaAlIrse = futuro.isFinished();
+            }
+            ida.abrir();
+        };
+        Compuerta puesta;
+        {
+            const std::lock_guard cerrojo(mutex);
+            futuro = EscrituraEnOrden::encolar(
+                ruta, [&puesta, testigo = std::move(testigo), escribir = escrituraDe(carpeta, 1)] {
+                    puesta.esperar();
+                    return escribir();
+                });
+        }
+        puesta.abrir();
+        QCOMPARE(futuro.result(), std::nullopt);
+        ida.esperar();
+        const std::lock_guard cerrojo(mutex);
+        QCOMPARE(terminadaAlIrse, std::optional(false));
+        QCOMPARE(numeroDe(*CopiaLocal::leer(codigo, carpeta)), 1);
     }
 
     // On a full disk the write on the writer's thread fails with the reason, the copy before it

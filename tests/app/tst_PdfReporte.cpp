@@ -427,6 +427,58 @@ private Q_SLOTS:
         }
     }
 
+    // In a narrow cell a word too wide for it is cut short with an ellipsis, and every word
+    // around it is printed whole, the marks that may not begin a line ("/", "!", ";", ")")
+    // among them: "EXT. AYUNTAMIENTO / CALLE" never reads as one place.
+    void unaCeldaEstrechaImprimeLoQueSigueAUnaPalabraCortada_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("una barra") << u"EXT. AYUNTAMIENTO / CALLE - NOCHE"_s;
+        QTest::newRow("dos barras") << u"INT. AYUNTAMIENTO / CALLE / AYUNTAMIENTO"_s;
+        QTest::newRow("un cierre de exclamación") << u"AYUNTAMIENTO ! CALLE"_s;
+        QTest::newRow("un punto y coma") << u"AYUNTAMIENTO ; CALLE"_s;
+        QTest::newRow("un paréntesis que cierra") << u"(DESDE AYUNTAMIENTO ) CALLE"_s;
+    }
+    void unaCeldaEstrechaImprimeLoQueSigueAUnaPalabraCortada()
+    {
+        QFETCH(QString, texto);
+        // A cell 60 pt wide beside a wide one: 540 pt of table in all.
+        Tabla tabla;
+        tabla.columnas
+            = {Columna {u"Lugar"_s, 60, Qt::AlignLeft}, Columna {u"Escenas"_s, 480, Qt::AlignLeft}};
+        tabla.filas = {Fila {{texto, u"2"_s}}};
+        Documento documento;
+        documento.bloques = {tabla};
+        const PdfPrueba pdf(crear(documento));
+        QCOMPARE(pdf.paginas(), 1);
+
+        const qreal derecha = pdf.cajaDe(0, u"Escenas"_s).left();
+        QVERIFY(derecha > 36);
+        QStringList impresas;
+        for (const PdfPrueba::Palabra &palabra : pdf.palabras(0)) {
+            if (palabra.caja.left() >= 36 && palabra.caja.left() < derecha
+                && palabra.caja.top() > 54 && palabra.caja.top() < 792 - 34
+                && palabra.texto != u"Lugar") {
+                impresas.append(palabra.texto);
+                QVERIFY(palabra.caja.right() <= derecha);
+            }
+        }
+        const QStringList palabras = texto.split(u' ');
+        QCOMPARE(impresas.size(), palabras.size());
+        int cortadas = 0;
+        for (qsizetype i = 0; i < palabras.size(); ++i) {
+            const QString &impresa = impresas.at(i);
+            if (impresa == palabras.at(i))
+                continue;
+            // The start of the word and an ellipsis.
+            QVERIFY2(impresa.endsWith(QChar(0x2026)), qPrintable(impresas.join(u' ')));
+            QVERIFY2(impresa.size() > 1 && palabras.at(i).startsWith(impresa.chopped(1)),
+                     qPrintable(impresas.join(u' ')));
+            ++cortadas;
+        }
+        QVERIFY(cortadas > 0);
+    }
+
     // Drawn in a box, a text shows the lines that fit it: when some are left out, the last line
     // drawn ends with an ellipsis, however long the text is.
     void unaCajaMuestraLasLineasQueCaben_data()

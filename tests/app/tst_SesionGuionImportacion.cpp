@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPdfWriter>
@@ -85,6 +86,44 @@ QByteArray pdf(const Pagina &pagina)
     pagina(pintor);
     pintor.end();
     return bytes;
+}
+
+// A script of `lineas` lines in scenes of ten, as long scripts are: headings of a few places
+// that come back, cues of two people, short answers said many times, and a line of its own here
+// and there. Each line's text and type.
+QList<std::pair<QString, QString>> guionDeRepetidas(int lineas)
+{
+    const QStringList lugares {QStringLiteral("INT. COCINA - DÍA"),
+                               QStringLiteral("EXT. CALLE - NOCHE"),
+                               QStringLiteral("INT. FARO - NOCHE")};
+    QList<std::pair<QString, QString>> guion;
+    for (int escena = 0; guion.size() < lineas; ++escena) {
+        const QList<std::pair<QString, QString>> deLaEscena {
+            {lugares.at(escena % lugares.size()), QStringLiteral("scene_heading")},
+            {QStringLiteral("Ana cruza la sala %1.").arg(escena), QStringLiteral("action")},
+            {QStringLiteral("ANA"), QStringLiteral("character")},
+            {QStringLiteral("Sí."), QStringLiteral("dialogue")},
+            {QStringLiteral("BETO"), QStringLiteral("character")},
+            {QStringLiteral("¿Vienes mañana a las %1?").arg(escena), QStringLiteral("dialogue")},
+            {QStringLiteral("ANA"), QStringLiteral("character")},
+            {QStringLiteral("No."), QStringLiteral("dialogue")},
+            {QStringLiteral("Se miran."), QStringLiteral("action")},
+            {QStringLiteral("Sale."), QStringLiteral("action")}};
+        for (const auto &linea : deLaEscena) {
+            if (guion.size() < lineas)
+                guion.append(linea);
+        }
+    }
+    return guion;
+}
+
+// The same lines as a Fountain file: a cue and its speech in one block.
+QByteArray fountainDe(const QList<std::pair<QString, QString>> &guion)
+{
+    QString texto;
+    for (const auto &[linea, tipo] : guion)
+        texto += linea + (tipo == u"character" ? QStringLiteral("\n") : QStringLiteral("\n\n"));
+    return texto.toUtf8();
 }
 
 } // namespace
@@ -341,6 +380,143 @@ private Q_SLOTS:
         n.cerrar(beto);
         QVERIFY(m_alertas.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        sesion->cerrar();
+    }
+
+    // An import into a long open script of its own text with one line changed near each end:
+    // every other line is the same line still, under its id, with the notes and proposals people
+    // left on it, the cues and answers said many times as much as the lines said once; and a word
+    // another writer typed meanwhile into one of those repeated lines stays, in both copies.
+    void unGuionLargoConservaSusLineasRepetidas_data()
+    {
+        QTest::addColumn<int>("lineas");
+        QTest::newRow("1.500 renglones") << 1500;
+        QTest::newRow("4.400 renglones") << 4400;
+        QTest::newRow("20.000 renglones") << 20000;
+    }
+    void unGuionLargoConservaSusLineasRepetidas()
+    {
+        QFETCH(int, lineas);
+        const QList<std::pair<QString, QString>> guion = guionDeRepetidas(lineas);
+        // A note on every third cue of Ana's, a proposal on every fifth "Sí.".
+        QJsonArray contenido;
+        QHash<QString, QJsonValue> notas;
+        QHash<QString, QJsonValue> propuestas;
+        int cues = 0;
+        int sies = 0;
+        for (qsizetype i = 0; i < guion.size(); ++i) {
+            const QString id = QStringLiteral("e%1").arg(i, 8, 10, QChar(u'0'));
+            QJsonObject registro {
+                {"id", id}, {"tipo", guion.at(i).second}, {"texto", guion.at(i).first}};
+            if (guion.at(i).first == u"ANA" && cues++ % 3 == 0) {
+                const QJsonArray nota {QJsonObject {{"id", QStringLiteral("n%1").arg(i)},
+                                                    {"texto", QStringLiteral("¿Ya?")}}};
+                registro.insert("notas", nota);
+                notas.insert(id, nota);
+            }
+            if (guion.at(i).first == u"Sí." && sies++ % 5 == 0) {
+                const QJsonObject propuesta {{"id", QStringLiteral("p%1").arg(i)},
+                                             {"autorId", m_entorno.beto.id},
+                                             {"autorNombre", "Beto"},
+                                             {"texto", "Claro."}};
+                registro.insert("propuesta", propuesta);
+                propuestas.insert(id, propuesta);
+            }
+            contenido.append(registro);
+        }
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Larga"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        auto sesion = abrir(codigo);
+        const QList<Renglon> antes = sesion->renglones();
+        QCOMPARE(antes.size(), qsizetype(lineas));
+
+        // Beto, on a copy of his own, types a word after a "Sí." in the middle of the script.
+        qsizetype deBeto = lineas / 2;
+        while (guion.at(deBeto).first != u"Sí.")
+            ++deBeto;
+        NucleoColaboracion &n = *NucleoColaboracion::compartido();
+        const int beto = n.abrir(n.estado(*sesion->documento()), QStringList());
+        n.contenido(beto);
+        QJsonArray suyo = contenido;
+        QJsonObject linea = suyo.at(deBeto).toObject();
+        linea.insert("texto", QStringLiteral("Sí. BETO"));
+        suyo.replace(deBeto, linea);
+        const std::optional<QString> deEl
+            = n.editar(beto, QJsonDocument(suyo).toJson(QJsonDocument::Compact), {},
+                       QStringLiteral(R"([["%1",3,0," BETO"]])").arg(antes.at(deBeto).id).toUtf8());
+        QVERIFY(deEl);
+
+        // The file: the script as Fountain, an action near each end written anew.
+        QList<std::pair<QString, QString>> delArchivo = guion;
+        const QList<qsizetype> cambiadas {1, lineas - 9};
+        for (const qsizetype i : cambiadas) {
+            QCOMPARE(delArchivo.at(i).second, QStringLiteral("action"));
+            delArchivo[i].first += QStringLiteral(" Despacio.");
+        }
+        const QString ruta = escribir("larga.fountain", fountainDe(delArchivo));
+        // The file is read on a pool thread; Beto's word arrives meanwhile. The pool's one
+        // thread is held until then, so the read cannot end first on a busy machine.
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        const int hilos = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        QSemaphore suelta;
+        pool.start([&suelta] { suelta.acquire(); });
+        const auto soltar = qScopeGuard([&] {
+            suelta.release();
+            pool.waitForDone();
+            pool.setMaxThreadCount(hilos);
+        });
+        QCoro::Task<> importacion = sesion->importar("fountain", ruta);
+        sesion->aplicar({ActualizacionRemota {
+            .id = 0, .autorId = m_entorno.beto.id, .rol = "editor", .actualizacion = deEl}});
+        QCOMPARE(sesion->renglones().at(deBeto).texto(), QStringLiteral("Sí. BETO"));
+        suelta.release();
+        Tareas::esperar(std::move(importacion));
+
+        QStringList esperados;
+        for (const auto &[texto, tipo] : delArchivo)
+            esperados.append(texto);
+        esperados[deBeto] = QStringLiteral("Sí. BETO");
+        const QList<Renglon> despues = sesion->renglones();
+        QCOMPARE(E::textos(despues), esperados);
+        QSet<QString> ids;
+        int conservadas = 0;
+        for (qsizetype i = 0; i < antes.size(); ++i) {
+            ids.insert(antes.at(i).id);
+            QCOMPARE(despues.at(i).tipo, guion.at(i).second);
+            if (cambiadas.contains(i))
+                continue;
+            QCOMPARE(despues.at(i).id, antes.at(i).id);
+            const QJsonValue ninguna(QJsonValue::Undefined);
+            QCOMPARE(despues.at(i).resto.value("notas"), notas.value(antes.at(i).id, ninguna));
+            QCOMPARE(despues.at(i).resto.value("propuesta"),
+                     propuestas.value(antes.at(i).id, ninguna));
+            ++conservadas;
+        }
+        QCOMPARE(conservadas, lineas - 2);
+        for (const qsizetype i : cambiadas)
+            QVERIFY(!ids.contains(despues.at(i).id));
+
+        // Beto's copy, given Ana's, reads the same.
+        n.aplicar(beto,
+                  ActualizacionRemota {.id = 0,
+                                       .autorId = m_entorno.ana.id,
+                                       .rol = "editor",
+                                       .actualizacion = n.estado(*sesion->documento())});
+        QStringList deBetoAlFinal;
+        for (const QJsonValue &e :
+             QJsonDocument::fromJson(n.contenido(beto)).object().value("elementos").toArray())
+            deBetoAlFinal.append(e.toObject().value("texto").toString());
+        QCOMPARE(deBetoAlFinal, esperados);
+        n.cerrar(beto);
+        QVERIFY(m_alertas.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 30000);
         sesion->cerrar();
     }
 

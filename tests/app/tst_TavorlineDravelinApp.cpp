@@ -46,6 +46,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +120,27 @@ QList<QWidget *> ventanasVisibles(const QString &nombre)
     }
     return encontradas;
 }
+
+// Runs `accion` when it gets the event posted for it.
+class AlRecibir : public QObject
+{
+public:
+    explicit AlRecibir(std::function<void()> accion)
+        : m_accion(std::move(accion))
+    { }
+
+protected:
+    bool event(QEvent *evento) override
+    {
+        if (evento->type() != QEvent::User)
+            return QObject::event(evento);
+        m_accion();
+        return true;
+    }
+
+private:
+    std::function<void()> m_accion;
+};
 
 } // namespace
 
@@ -344,6 +366,102 @@ private Q_SLOTS:
         QVERIFY(!avisoSinCuenta());
         QCOMPARE(m_hojas, 0);
         QVERIFY(!Cuenta::shared().esperandoNavegador());
+    }
+
+    // Launched with a script file and no account, the user presses Ctrl+N as the window comes
+    // up and types at once: the file opens into its own script, and the new script, asked for
+    // after it, holds what was typed, in order, and is what the window shows. Ctrl+N comes while
+    // the file is still being looked at, or right as the file's script is chosen, before that
+    // script's editor has shown (a key ahead of the showing).
+    void unArchivoAlLanzarYCtrlNCadaUnoConSuGuion_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("alElegirse");
+        for (const char *nombre : {"Faro.fountain", "Faro.guion"}) {
+            QTest::addRow("%s, mientras se mira el archivo", nombre)
+                << QString::fromLatin1(nombre) << false;
+            QTest::addRow("%s, al elegirse su guion", nombre)
+                << QString::fromLatin1(nombre) << true;
+        }
+    }
+    void unArchivoAlLanzarYCtrlNCadaUnoConSuGuion()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, alElegirse);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        const bool deFountain = nombre.endsWith(u".fountain"_s);
+        QString ruta = m_fuera.filePath(nombre);
+        QFile::remove(ruta);
+        if (deFountain)
+            escribir(nombre, fountain);
+        else
+            QVERIFY(
+                QFile::copy(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/guion/completo.guion"), ruta));
+        // Where the file's script ends up, and what it must hold.
+        const QString suGuion
+            = deFountain ? QDir(guionesLocales()).filePath(u"Faro.guion"_s) : ruta;
+        QFile::remove(QDir(guionesLocales()).filePath(u"Faro.guion"_s));
+        QFile::remove(QDir(guionesLocales()).filePath(u"Sin título.guion"_s));
+        const QStringList delArchivo = deFountain
+            ? QStringList {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}
+            : textosDelArchivo(ruta);
+        QVERIFY(!delArchivo.isEmpty());
+
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QString escrito = u"Lucas llega"_s;
+        const auto ctrlNYEscribir = [&] {
+            QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+            for (const QChar letra : escrito) {
+                QWindow *activa = QGuiApplication::focusWindow();
+                QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+            }
+        };
+
+        AlRecibir pulsar(ctrlNYEscribir);
+        bool pulsado = false;
+        if (alElegirse) {
+            connect(&Navegacion::shared(), &Navegacion::guionCambiado, &pulsar, [&] {
+                const std::optional<QString> &guion = Navegacion::shared().guion();
+                if (pulsado || guion != u"archivo:"_s + suGuion)
+                    return;
+                pulsado = true;
+                // Ahead of what the choice posted, the showing of the script's editor among it.
+                QCoreApplication::postEvent(&pulsar, new QEvent(QEvent::User),
+                                            Qt::HighEventPriority);
+            });
+        }
+        app.delegado().abrirURL(QUrl::fromLocalFile(ruta).toString());
+        if (!alElegirse) {
+            // The file is looked at on the pool, and what it finds comes back through the event
+            // loop, which has not run since.
+            QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+            ctrlNYEscribir();
+        }
+
+        QVERIFY(muestra(ventana, u"Sin título"_s, {escrito}));
+        QVERIFY(!alElegirse || pulsado);
+        const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QCOMPARE(
+            Navegacion::shared().guion(),
+            std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s)));
+        QCOMPARE(editor->editor()->vista().documento()->firstBlock().text(), escrito);
+        QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(suGuion), delArchivo, 10000);
+        // And the file's script, opened again, shows the file.
+        Navegacion::shared().setGuion(u"archivo:"_s + suGuion);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto *suyo = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                return suyo && suyo->editor() && textos(*suyo) == delArchivo;
+            },
+            15000));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textosDelArchivo(QDir(guionesLocales()).filePath(u"Sin título.guion"_s)),
+            QStringList {escrito}, 10000);
     }
 
     // Without an account, the notice that a new script stays on this computer comes as the script

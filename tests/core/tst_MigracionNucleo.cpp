@@ -818,6 +818,52 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // A long chain of steps, typed one character per update by an earlier version's writer and
+    // merged by both writers of the turned script, each merging the other's update on top: the
+    // whole states of steps that the record keeps to build replicas from do not grow with the
+    // chain. Over the second half of ten of their spans of steps, the writers keep no more of
+    // them than over the first half; and an opening of the state afterwards no more either.
+    void unaCadenaLargaNoGuardaMasEstadosEnteros()
+    {
+        const int largo = 320;
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        nucleoMigrado().propiasPendientes(a);
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        nucleoMigrado().propiasPendientes(b);
+        const auto fusionar = [](int documento, const QString &actualizacion) {
+            nucleoMigrado().aplicar(documento, actualizacion);
+            return nucleoMigrado().propiasPendientes(documento).value_or(QString());
+        };
+        const auto enteros = [](int documento) {
+            return cuentas(documento).value("instantaneas").toInt();
+        };
+        const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+        QList<int> guardados;
+        for (int i = 0; i < largo; ++i) {
+            const QString tecleo = lugar.tecleo(2718281, quint64(i), "x");
+            const QString deA = fusionar(a, tecleo);
+            const QString deB = fusionar(b, tecleo);
+            fusionar(b, deA);
+            fusionar(a, deB);
+            guardados.append(std::max(enteros(a), enteros(b)));
+        }
+        QVERIFY(nucleoMigrado().contenido(a).contains(
+            QByteArray("l6a ").append(QByteArray(largo, 'x'))));
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+        const int primeros = *std::max_element(guardados.cbegin(), guardados.cbegin() + largo / 2);
+        const int ultimos = *std::max_element(guardados.cbegin() + largo / 2, guardados.cend());
+        QVERIFY(primeros > 0);
+        QCOMPARE_LE(ultimos, primeros);
+
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
+        QCOMPARE(cuentas(fresco).value("pasos").toInt(), largo + 1);
+        QCOMPARE_LE(enteros(fresco), primeros);
+        for (int documento : {a, b, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
     // Both writers, each on its own turned text, delete the same word of a line and type a word
     // where it stood: the word goes once and both typed words stay, whichever text is kept.
     void mismoBorradoEnLosDosTextosQuedaUnaVez()
