@@ -472,6 +472,7 @@ void VistaGuion::desplazarHastaBloque(const QTextBlock &bloque)
 {
     const auto marco = m_disposicion->marcoRenglon(bloque.position());
     if (!marco) {
+        m_anclaVista.reset();
         m_texto->ensureVisible();
         return;
     }

@@ -110,6 +110,7 @@ void VistaGuion::centrarEnVista()
     const qreal diferencia = centroRenglon - viewport()->height() / 2.0;
     if (std::abs(diferencia) / std::max(transform().m22(), 0.01) <= 2)
         return;
+    m_anclaVista.reset();
     QScrollBar *barra = verticalScrollBar();
     barra->setValue(barra->value() + qRound(diferencia));
 }
@@ -119,6 +120,7 @@ void VistaGuion::mostrarCursor()
     // Only the caret's line: the text item is as tall as the script, and asking for all of it
     // would scroll to its top.
     const std::optional<QRectF> marco = m_disposicion->marcoRenglon(cursor().selectionStart());
+    m_anclaVista.reset();
     if (marco)
         ensureVisible(m_texto->mapRectToScene(*marco));
 }
@@ -145,6 +147,9 @@ void VistaGuion::caretTras(const QString &id, int desplazamiento)
 
 std::optional<VistaGuion::AnclaVista> VistaGuion::anclaActual() const
 {
+    // Only text already on screen has a place to keep: the first showing has none.
+    if (!isVisible() || viewport()->height() <= 0 || !m_mostrados)
+        return std::nullopt;
     const qreal arriba = mapToScene(viewport()->rect().topLeft()).y() - origenTexto().y();
     const int posicion = m_disposicion->hitTest(
         QPointF(EstiloGuion::anchoColumna / 2, std::max<qreal>(0, arriba)), Qt::FuzzyHit);
@@ -165,12 +170,12 @@ void VistaGuion::volverAlAncla()
     const std::optional<QRectF> marco = m_disposicion->marcoRenglon(m_anclaVista->lugar.position());
     if (!marco)
         return;
+    QScrollBar *barra = verticalScrollBar();
     const qreal arriba = mapToScene(viewport()->rect().topLeft()).y() - origenTexto().y();
     const qreal mover = marco->top() - m_anclaVista->distancia - arriba;
     if (std::abs(mover) < 0.01)
         return;
     m_desplazamiento->stop();
-    QScrollBar *barra = verticalScrollBar();
     barra->setValue(barra->value() + qRound(mover * transform().m22()));
 }
 
@@ -193,6 +198,8 @@ void VistaGuion::asegurarCursorVisible()
         mover = enEscena.top() - margen - arriba;
     if (mover == 0)
         return;
+    // Following the caret takes the view where the caret is.
+    m_anclaVista.reset();
     m_desplazamiento->stop();
     QScrollBar *barra = verticalScrollBar();
     barra->setValue(barra->value() + qRound(mover * transform().m22()));

@@ -69,5 +69,7 @@ void VistaGuion::mostrarRango(const Rango &rango)
     const std::optional<QRectF> marco = m_disposicion->marcoRenglon(rango.inicio);
     if (!marco)
         return;
+    // The match is where the writer is taken: the view goes on from there.
+    m_anclaVista.reset();
     ensureVisible(m_texto->mapRectToScene(*marco), 24, 24);
 }
