@@ -1007,6 +1007,7 @@ BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);
 BENCHMARK(leerMuchasFusiones)
     ->Args({2000, 0})
     ->Args({2000, 1})
+    ->Args({30000, 0})
     ->Args({30000, 1})
     ->Iterations(1)
     ->UseManualTime()
