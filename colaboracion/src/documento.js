@@ -1305,21 +1305,8 @@ export class Documento {
     this.refrescar()
     const tr = this.doc._transaction
     const fila = this.filas.en(paso.linea)
-    let izquierda
-    if (paso.lineasEnteras) {
-      // Lines taken whole, from a line's start to another line's start: their own markers go
-      // with their text, and the marker the deletion ends at stays and begins the line the view
-      // keeps there (its keys are the view's line's, put after). The text reads the same either
-      // way, but a marker kept among deleted lines would take in what another writer typed at
-      // the end of their text meanwhile, gluing it to the next line's first word; with the line's
-      // own marker gone, that text keeps a line of its own (see `apartarHuerfano`).
-      this.borrarDesde(tr, fila.marcador, paso.quitados)
-      izquierda = fila.marcador
-      while (izquierda !== null && (izquierda.deleted || !esMarcador(izquierda))) izquierda = izquierda.right
-    } else {
-      if (paso.quitados > 0) this.borrarTras(tr, this.puntoEn(tr, fila, paso.desde), paso.quitados)
-      izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
-    }
+    if (paso.quitados > 0) this.borrarTras(tr, this.puntoEn(tr, fila, paso.desde), paso.quitados)
+    let izquierda = trasLoBorradoAhora(tr, this.puntoEn(tr, fila, paso.desde))
     paso.partes.forEach((parte, k) => {
       if (k > 0) izquierda = this.insertarItem(tr, izquierda, new Y.ContentType(new Y.Map()), true)
       if (parte !== '') izquierda = this.insertarItem(tr, izquierda, new Y.ContentString(parte), false)
@@ -1346,13 +1333,8 @@ export class Documento {
 
   // Deletes the `cuantos` characters and markers that follow `izquierda`.
   borrarTras(tr, izquierda, cuantos) {
-    this.borrarDesde(tr, izquierda.right, cuantos)
-  }
-
-  // Deletes `cuantos` characters and markers from `primero` on, `primero` among them.
-  borrarDesde(tr, primero, cuantos) {
     let resto = cuantos
-    for (let it = primero; resto > 0 && it !== null; it = it.right) {
+    for (let it = izquierda.right; resto > 0 && it !== null; it = it.right) {
       if (it.deleted || !it.countable || it.content instanceof Y.ContentFormat) continue
       if (it.length > resto) Y.getItemCleanStart(tr, Y.createID(it.id.client, it.id.clock + resto))
       resto -= it.length

@@ -152,8 +152,6 @@ export class Espejo {
     const ultimo = this.texto(j)
     if (cortaPar(ultimo, fin)) return null
     const lugar = this.comienzo(i) + (this.marca(i) ? 1 : 0) + desde
-    const marcaI = this.marca(i)
-    const marcaJ = this.marca(j)
     // A break inside a line (a speech's soft break) comes as U+2028, as the view holds it; the
     // line's text holds it as "\n".
     const partes = texto.split('\n').map((p) => p.replaceAll('\u2028', '\n'))
@@ -184,10 +182,7 @@ export class Espejo {
       this.tocadas.splice(i, j - i + 1, ...new Array(nuevos.length).fill(true))
       this.porNombre = null
     }
-    // Taken from a line's start to another line's start, with no line break put in: the lines
-    // from `i` up to `j` went whole, the line that followed them keeping the place of the first.
-    const lineasEnteras = desde === 0 && fin === 0 && j > i && partes.length === 1 && marcaI && marcaJ
-    return { linea: i, desde, lugar, quitados, partes, nombresNuevos, lineasEnteras }
+    return { linea: i, desde, lugar, quitados, partes, nombresNuevos }
   }
 }
 

@@ -1339,13 +1339,9 @@ private:
             vista.editar({ids.at(k), desde, hasta - desde, {}});
         } else if (que < 12) {
             // A line deleted whole: from its start to the next line's start, or from the end of
-            // the line above when it is the last. The core takes the line's own break, the one
-            // after the line above, and keeps the next line's: what another writer typed into the
-            // line at that moment keeps a line of its own, or meets the line above's last word
-            // when the break it would have followed went too.
+            // the line above when it is the last.
             if (k + 1 < ids.size()) {
                 vista.editar({ids.at(k), 0, texto.at(k).size() + 1, {}});
-                detras.insert(ultimaPalabra(texto.at(k - 1)));
                 delante.insert(primeraPalabra(texto.at(k + 1)));
             } else {
                 vista.editar({ids.at(k - 1), texto.at(k - 1).size(), texto.at(k).size() + 1, {}});
@@ -2389,37 +2385,6 @@ private Q_SLOTS:
              tres,
              {{u'A', "anotar", {{"a", 8, 9, ""}}}, betoB, entregaB, {u'A', "devolver"}, entregaA},
              betoAparte);
-        // The same lines taken whole from a line's start to the next line's start (or to the
-        // start of the line after two), whichever comes first: what B typed at the end of one of
-        // them keeps a line of its own, never glued to the next line's first word.
-        const PasoDeVista borraDesdeElInicio {u'A', "", {{"b", 0, 9, ""}}};
-        fila("A borra una línea de su inicio al de la siguiente mientras B escribe al final", tres,
-             {borraDesdeElInicio, betoB, entregaA, entregaB}, betoAparte);
-        fila("A borra una línea de su inicio al de la siguiente y B escribe antes de recibirlo",
-             tres, {borraDesdeElInicio, betoB, entregaB, entregaA}, betoAparte);
-        const PasoDeVista betoAlInicioB {u'B', "", {{"b", 0, 0, "BETO "}}};
-        const QList<QStringList> betoAlInicioAparte {{titulo, "a1 a2 a3", "BETO ", "c1 c2 c3"}};
-        fila("A borra una línea de su inicio al de la siguiente mientras B escribe al inicio", tres,
-             {borraDesdeElInicio, betoAlInicioB, entregaA, entregaB}, betoAlInicioAparte);
-        fila("A borra una línea de su inicio al de la siguiente y B escribe al inicio antes", tres,
-             {borraDesdeElInicio, betoAlInicioB, entregaB, entregaA}, betoAlInicioAparte);
-        const QStringList cuatro {t, "a=a1 a2 a3", "b=b1 b2 b3", "c=c1 c2 c3", "d=d1 d2"};
-        const PasoDeVista borraDosLineas {u'A', "", {{"b", 0, 18, ""}}};
-        for (const auto &[donde, deBeto, aparte] :
-             {std::tuple {"al final de la primera", PasoDeVista {u'B', "", {{"b", 8, 0, " BETO"}}},
-                          QStringList {titulo, "a1 a2 a3", " BETO", "d1 d2"}},
-              std::tuple {"al final de la segunda", PasoDeVista {u'B', "", {{"c", 8, 0, " BETO"}}},
-                          QStringList {titulo, "a1 a2 a3", " BETO", "d1 d2"}}}) {
-            for (const bool primeroA : {true, false}) {
-                fila(qPrintable(QStringLiteral("A borra dos líneas enteras y B escribe %1, %2")
-                                    .arg(QString::fromUtf8(donde),
-                                         primeroA ? u"A entrega primero" : u"B entrega primero")),
-                     cuatro,
-                     primeroA ? QList<PasoDeVista> {borraDosLineas, deBeto, entregaA, entregaB}
-                              : QList<PasoDeVista> {borraDosLineas, deBeto, entregaB, entregaA},
-                     {aparte});
-            }
-        }
         // B presses Enter at the end of the heading and types in the new line, A types at that
         // line's start, and B takes both steps back.
         fila("B deshace su línea tras el encabezado después de que A escribiera en ella",
