@@ -102,6 +102,15 @@ inline ActualizacionRemota remota(const QString &actualizacion)
         .id = 0, .autorId = 1, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
 }
 
+// Updates of another writer as the service hands them to a session.
+inline QList<ActualizacionRemota> remotas(const QStringList &actualizaciones)
+{
+    QList<ActualizacionRemota> lista;
+    for (const QString &actualizacion : actualizaciones)
+        lista.append(remota(actualizacion));
+    return lista;
+}
+
 // A caret at a column of a paragraph; -1 is its end.
 inline QTextCursor cursorEn(const VistaGuion &vista, int parrafo, int columna)
 {

@@ -132,11 +132,16 @@ public:
     // seeds.
     QString crearGuion(const QStringList &textos, QJsonObject extra = {})
     {
+        return crearGuionDe(elementos(textos), std::move(extra));
+    }
+    // The same of element records given whole (ids, types, texts).
+    QString crearGuionDe(const QJsonArray &contenido, QJsonObject extra = {})
+    {
         if (!extra.contains("dueno"))
             extra.insert("dueno", ana.id);
         if (!extra.contains("titulo"))
             extra.insert("titulo", "Prueba");
-        extra.insert("contenido", elementos(textos));
+        extra.insert("contenido", contenido);
         return servicio.gancho("POST", "guiones", extra).toObject().value("codigo").toString();
     }
 

@@ -334,9 +334,7 @@ private Q_SLOTS:
         beto.hacer(pasosBeto);
         if (QTest::currentTestFailed())
             return;
-        QList<ActualizacionRemota> cambios;
-        for (const QString &actualizacion : beto.entregar())
-            cambios.append(remota(actualizacion));
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
         QVERIFY(!cambios.isEmpty());
         sesion->aplicar(cambios);
         QTRY_COMPARE(parrafos(vista), parrafos(*beto.vista));
@@ -589,9 +587,7 @@ private Q_SLOTS:
         Escritor &beto = otra.beto;
         QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.hacer({"@3:-1", " Bis"});
-        QList<ActualizacionRemota> cambios;
-        for (const QString &actualizacion : beto.entregar())
-            cambios.append(remota(actualizacion));
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
         QVERIFY(!cambios.isEmpty());
         sesion->aplicar(cambios);
         QTRY_COMPARE(parrafos(vista), parrafos(*beto.vista));

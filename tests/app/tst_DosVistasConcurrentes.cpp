@@ -642,9 +642,7 @@ private Q_SLOTS:
         Escritor &beto = otra.beto;
         QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.hacer({"@2:-1", " BETO"});
-        QList<ActualizacionRemota> cambios;
-        for (const QString &actualizacion : beto.entregar())
-            cambios.append(remota(actualizacion));
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
         QVERIFY(!cambios.isEmpty());
 
         // The word merges; before the event loop runs the editor's pass, two replacements.
@@ -710,9 +708,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         const bool alInicio = deBeto.endsWith(QLatin1String(":0"));
         beto.hacer({deBeto, alInicio ? QStringLiteral("beto ") : QStringLiteral(" beto")});
-        QList<ActualizacionRemota> cambios;
-        for (const QString &actualizacion : beto.entregar())
-            cambios.append(remota(actualizacion));
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
         QVERIFY(!cambios.isEmpty());
 
         vista.setFocus();
@@ -830,9 +826,7 @@ private Q_SLOTS:
             Escritor &beto = otra.beto;
             QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
             beto.hacer({pasoBeto, palabraBeto});
-            QList<ActualizacionRemota> cambios;
-            for (const QString &u : beto.entregar())
-                cambios.append(remota(u));
+            const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
             QVERIFY(!cambios.isEmpty());
             QApplication::clipboard()->setText(QStringLiteral("pegado uno\npegado dos "));
 
@@ -990,14 +984,8 @@ private Q_SLOTS:
                                           {"tipo", tipos.at(i)},
                                           {"texto", textos.at(i)}});
         }
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Prueba"},
-                                                        {"contenido", contenido}})
-                                   .toObject()
-                                   .value("codigo")
-                                   .toString();
+        const QString codigo
+            = m_entorno.crearGuionDe(contenido, QJsonObject {{"titulo", "Prueba"}});
         std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
         ControlEditor control;
         EditorTexto editor(*sesion, control);
@@ -1012,9 +1000,7 @@ private Q_SLOTS:
         Escritor &beto = otra.beto;
         QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
         beto.hacer({"@5:-1", " Beto5."});
-        QList<ActualizacionRemota> cambios;
-        for (const QString &actualizacion : beto.entregar())
-            cambios.append(remota(actualizacion));
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
         QVERIFY(!cambios.isEmpty());
 
         // The word merges; before the event loop runs the editor's pass, the command.

@@ -74,14 +74,7 @@ private Q_SLOTS:
             contenido.append(QJsonObject {
                 {"id", QStringLiteral("e%1").arg(i)}, {"tipo", tipo}, {"texto", texto}});
         }
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Largo"},
-                                                        {"contenido", contenido}})
-                                   .toObject()
-                                   .value("codigo")
-                                   .toString();
+        const QString codigo = m_entorno.crearGuionDe(contenido, QJsonObject {{"titulo", "Largo"}});
         std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
         ControlEditor control;
         EditorTexto editor(*sesion, control);
@@ -123,9 +116,7 @@ private Q_SLOTS:
                       .arg(k)
                 : QStringLiteral("p%1 ").arg(k);
             ana.hacer({QStringLiteral("@%1:0").arg(donde), palabras});
-            QList<ActualizacionRemota> cambios;
-            for (const QString &u : ana.entregar())
-                cambios.append(remota(u));
+            const QList<ActualizacionRemota> cambios = remotas(ana.entregar());
             QVERIFY(!cambios.isEmpty());
             paginado.clear();
             sesion->aplicar(cambios);
@@ -175,14 +166,7 @@ private Q_SLOTS:
                                           {"tipo", encabezado ? "scene_heading" : "action"},
                                           {"texto", texto}});
         }
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Largo"},
-                                                        {"contenido", contenido}})
-                                   .toObject()
-                                   .value("codigo")
-                                   .toString();
+        const QString codigo = m_entorno.crearGuionDe(contenido, QJsonObject {{"titulo", "Largo"}});
         DosEditores dos(codigo);
         QVERIFY(QTest::qWaitForWindowActive(&dos.ventana));
         QTRY_COMPARE_WITH_TIMEOUT(parrafos(dos.ana->vista()), textos, 30000);
