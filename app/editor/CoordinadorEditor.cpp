@@ -77,7 +77,7 @@ void CoordinadorEditor::mostrar()
         vaciarAntesDeCambio();
     versionMostrada = sesion->versionRemota();
     versionNucleo = sesion->versionNucleo();
-    vista->mostrar(sesion->renglones());
+    vista->mostrar(sesion->renglones(), sesion->tomarInsertadosAjenos());
     vista->programarPaginacion();
     // The text shown again skips the change callback: the matches follow it here.
     if (control)

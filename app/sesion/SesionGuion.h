@@ -4,6 +4,7 @@
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
+#include "colaboracion/InsertadosAjenos.h"
 #include "colaboracion/ListaRegistros.h"
 #include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BibliotecaEstructuras;
 class ClienteAPI;
@@ -515,6 +517,9 @@ public:
     // stand for whenever the core holds them, which is what a view that shows them names in its
     // hand-backs. 0 without a document.
     qint64 versionNucleo() const;
+    // What the last merge of other writers' updates put into the lines, until the view takes it
+    // as it shows them: the view keeps it out of a selection its writer holds.
+    InsertadosAjenos tomarInsertadosAjenos() { return std::exchange(m_insertadosAjenos, {}); }
     bool sinEnviar() const { return m_sinEnviar; }
     // Why the last write of the script's file failed, in the notice's words: a local script's
     // own file, or a cloud script's offline copy. None once a write succeeds.
@@ -988,6 +993,7 @@ private:
     EdicionesTexto m_edicionesSinNucleo;
     // The version of the document those edits were made on.
     std::optional<qint64> m_versionSinNucleo;
+    InsertadosAjenos m_insertadosAjenos;
     std::optional<QPair<QString, int>> m_lugarHistorial;
     QString m_falloEdicion;
     QTimer *m_reintentoEdicion;

@@ -408,6 +408,8 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
         }
         enviarPropiasDelNucleo();
         leerContenido(contenido);
+        // What these merges put in, for the view shown next, in the same call.
+        m_insertadosAjenos = n.insertadosAjenos(*m_documento);
         subirVersionRemota();
         // The other writer's words go into the offline copy as this window's own edits do, after
         // the same wait: a copy written only after local edits would lack them until the next.

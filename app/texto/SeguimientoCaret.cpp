@@ -208,19 +208,6 @@ qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype despla
     return c + (m - n);
 }
 
-QList<QPair<qsizetype, qsizetype>> insertados(QStringView antes, QStringView despues)
-{
-    QList<QPair<qsizetype, qsizetype>> tramos;
-    const std::optional<QList<Cambio>> cambios = diferencias(antes, despues);
-    if (!cambios)
-        return tramos;
-    for (const Cambio &cambio : *cambios) {
-        if (cambio.quitados == 0 && cambio.agregados > 0)
-            tramos.append({cambio.despues, cambio.agregados});
-    }
-    return tramos;
-}
-
 std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &despues, Lugar lugar,
                             Extremo extremo)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -51,10 +50,5 @@ std::optional<Lugar> seguir(const QList<Parrafo> &antes, const QList<Parrafo> &d
 // the texts differ too much to compare in a short time.
 qsizetype seguirEnTexto(QStringView antes, QStringView despues, qsizetype desplazamiento,
                         Extremo extremo);
-
-// The stretches of `despues` that were put into `antes` with nothing of it taken out around them
-// (offset in `despues` and length), the texts compared character by character; nothing when
-// they differ too much to compare in a short time.
-QList<QPair<qsizetype, qsizetype>> insertados(QStringView antes, QStringView despues);
 
 } // namespace SeguimientoCaret

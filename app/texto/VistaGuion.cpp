@@ -580,17 +580,30 @@ QList<VistaGuion::RenglonCopiado> VistaGuion::copiados(const QList<QPair<int, in
     return lineas;
 }
 
-QList<QTextCursor> VistaGuion::huecosVigentes() const
+bool VistaGuion::seleccionRetenida() const
 {
     const QTextCursor actual = cursor();
-    if (m_huecosSeleccion.isEmpty() || !actual.hasSelection()
-        || actual.anchor() != m_seleccionConHuecos.anchor()
-        || actual.position() != m_seleccionConHuecos.position())
+    return actual.hasSelection() && !m_seleccionConHuecos.isNull()
+        && actual.anchor() == m_seleccionConHuecos.anchor();
+}
+
+QList<QTextCursor> VistaGuion::huecosVigentes() const
+{
+    if (m_huecosSeleccion.isEmpty() || !seleccionRetenida())
         return {};
+    const QTextCursor actual = cursor();
+    const int inicio = actual.selectionStart();
+    const int fin = actual.selectionEnd();
     QList<QTextCursor> huecos;
     for (const QTextCursor &hueco : m_huecosSeleccion) {
-        if (hueco.hasSelection())
-            huecos.append(hueco);
+        const int a = std::max(hueco.selectionStart(), inicio);
+        const int b = std::min(hueco.selectionEnd(), fin);
+        if (a >= b)
+            continue;
+        QTextCursor dentro(m_documento);
+        dentro.setPosition(a);
+        dentro.setPosition(b, QTextCursor::KeepAnchor);
+        huecos.append(dentro);
     }
     std::sort(huecos.begin(), huecos.end(), [](const QTextCursor &a, const QTextCursor &b) {
         return a.selectionStart() < b.selectionStart();
@@ -617,15 +630,36 @@ QList<QPair<int, int>> VistaGuion::piezasSeleccion() const
 
 bool VistaGuion::soloLoSeleccionado()
 {
-    const QList<QPair<int, int>> piezas = piezasSeleccion();
-    if (piezas.size() <= 1)
+    if (huecosVigentes().isEmpty())
         return true;
-    // The later pieces go first, from the last, so the earlier ones stay where they are; each is
-    // an edit of its own, the other writer's text between them untouched.
+    const QList<QPair<int, int>> piezas = piezasSeleccion();
     const bool haciaAtras = cursor().position() < cursor().anchor();
     m_huecosSeleccion.clear();
+    // All of it is the other writer's: what replaces it goes in before it.
+    if (piezas.isEmpty()) {
+        QTextCursor antes(m_documento);
+        antes.setPosition(cursor().selectionStart());
+        ponerCursor(antes);
+        return true;
+    }
+    // The later pieces go first, from the last, so the earlier ones stay where they are; each is
+    // an edit of its own, the other writer's text between them untouched. A hole at an end of
+    // the selection leaves one piece, which is what the change then takes.
     for (qsizetype k = piezas.size() - 1; k >= 1; --k) {
-        const auto &[desde, hasta] = piezas.at(k);
+        auto [desde, hasta] = piezas.at(k);
+        // The other writer's text before this piece is not glued to the word after it: a blank
+        // at either end of the piece stays.
+        const auto letra = [this](int posicion) {
+            return m_documento->characterAt(posicion).isLetterOrNumber();
+        };
+        if (letra(desde - 1) && letra(hasta)) {
+            if (m_documento->characterAt(hasta - 1).isSpace())
+                --hasta;
+            else if (m_documento->characterAt(desde).isSpace())
+                ++desde;
+        }
+        if (desde >= hasta)
+            continue;
         if (!permitirCambio(desde, hasta - desde, QString()))
             return false;
         QTextCursor pieza(m_documento);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Paginacion.h"
+#include "colaboracion/InsertadosAjenos.h"
 #include "modelo/EdicionRenglon.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
@@ -121,7 +122,10 @@ public:
     // stretch that differs. The caret and the selection stay on the characters they were on,
     // across paragraphs too (see `SeguimientoCaret`): text inserted right at the caret goes
     // before it, a selection keeps to its own text, and a line that moved takes them along.
-    void mostrar(const QList<Renglon> &renglones);
+    // `ajenos`: what other writers' merges put into the lines (`NucleoColaboracion::
+    // insertadosAjenos`); while a selection is held it stays out of it (see `huecosVigentes`).
+    void mostrar(const QList<Renglon> &renglones,
+                 const InsertadosAjenos &ajenos = {});
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
     // Where the user typed in each line since the last call (or since `mostrar`), by line id:
@@ -815,12 +819,16 @@ private:
     qreal m_zoom = 1;
     std::optional<QString> m_atenuarEnfoque;
     std::optional<Rango> m_resaltadoEnfoque;
-    // Another writer's text merged into the selection after it was made: not part of it. They
-    // hold while the selection is the one they were found in (`m_seleccionConHuecos`, which
-    // follows the text as the view's cursor does).
+    // Another writer's text merged while a selection was held: never part of it. They hold while
+    // the selection keeps the anchor it had when they came (`m_seleccionConHuecos`, which follows
+    // the text as the view's cursor does), however it grows or shrinks from there; each one
+    // counts for the part of it the selection covers.
     QList<QTextCursor> m_huecosSeleccion;
     QTextCursor m_seleccionConHuecos;
+    bool seleccionRetenida() const;
     QList<QTextCursor> huecosVigentes() const;
+    void anotarHuecos(const QList<Renglon> &renglones,
+                      const InsertadosAjenos &ajenos);
     // The selection's pieces, [desde, hasta) in order: the whole selection, or what is left of it
     // around other writers' text merged into it; nothing without a selection.
     QList<QPair<int, int>> piezasSeleccion() const;

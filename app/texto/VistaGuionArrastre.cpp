@@ -119,7 +119,9 @@ QList<QPair<int, int>> VistaGuion::piezasDe(const Arrastre &arrastre) const
     QList<QPair<int, int>> piezas;
     int desde = arrastre.origen.selectionStart();
     const int fin = arrastre.origen.selectionEnd();
-    for (const QTextCursor &hueco : arrastre.huecos) {
+    // What another writer put into the dragged text while it is held stays, up to the drop.
+    const QList<QTextCursor> huecos = seleccionRetenida() ? huecosVigentes() : arrastre.huecos;
+    for (const QTextCursor &hueco : huecos) {
         if (!hueco.hasSelection() || hueco.selectionStart() < desde || hueco.selectionEnd() > fin)
             continue;
         if (hueco.selectionStart() > desde)
@@ -134,7 +136,8 @@ QList<QPair<int, int>> VistaGuion::piezasDe(const Arrastre &arrastre) const
 bool VistaGuion::quitarPiezas(const Arrastre &arrastre)
 {
     const QList<QPair<int, int>> piezas = piezasDe(arrastre);
-    if (piezas.size() <= 1)
+    const QPair<int, int> entero {arrastre.origen.selectionStart(), arrastre.origen.selectionEnd()};
+    if (piezas.size() == 1 && piezas.first() == entero)
         return false;
     // From the last, so the earlier pieces stay where they are.
     for (qsizetype k = piezas.size() - 1; k >= 0; --k) {

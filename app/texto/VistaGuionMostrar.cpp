@@ -577,17 +577,49 @@ int entreLetras(const QTextDocument &documento, int posicion, bool haciaAtras)
 
 } // namespace
 
-void VistaGuion::mostrar(const QList<Renglon> &renglones)
+void VistaGuion::anotarHuecos(const QList<Renglon> &renglones,
+                              const InsertadosAjenos &ajenos)
+{
+    if (ajenos.isEmpty())
+        return;
+    qsizetype faltan = ajenos.size();
+    for (qsizetype k = 0; k < renglones.size() && faltan > 0; ++k) {
+        const auto tramos = ajenos.constFind(renglones.at(k).id);
+        if (tramos == ajenos.constEnd())
+            continue;
+        --faltan;
+        const QTextBlock bloque = m_documento->findBlockByNumber(int(k));
+        if (!bloque.isValid())
+            continue;
+        const int largo = bloque.length() - 1;
+        for (const auto &[desde, cuantos] : *tramos) {
+            // A mark that joins a letter already there makes one letter with it, which goes
+            // with the selection as a whole.
+            const int a = entreLetras(*m_documento,
+                                      bloque.position() + std::clamp(desde, 0, largo), false)
+                - bloque.position();
+            const int b = std::clamp(desde + cuantos, a, largo);
+            if (a >= b)
+                continue;
+            QTextCursor hueco(m_documento);
+            hueco.setPosition(bloque.position() + a);
+            hueco.setPosition(bloque.position() + b, QTextCursor::KeepAnchor);
+            m_huecosSeleccion.append(hueco);
+        }
+    }
+}
+
+void VistaGuion::mostrar(const QList<Renglon> &renglones,
+                         const InsertadosAjenos &ajenos)
 {
     // 1. The caret and the selection, followed through the changes below (`Seguimiento`), and
-    // the text the selection holds, against which what others put into it is told.
+    // whether the selection is still the one the holes were noted in.
     const QTextCursor anterior = cursor();
     Seguimiento caret {anterior.anchor(), anterior.position()};
-    const QString seleccionAntes = anterior.hasSelection() ? anterior.selectedText() : QString();
+    const bool retenida = seleccionRetenida();
     // What the view shows at its top stays there: nothing scrolls for another writer's change.
     if (!m_anclaVista)
         m_anclaVista = anclaActual();
-    QList<QTextCursor> huecos = anterior.hasSelection() ? huecosVigentes() : QList<QTextCursor>();
 
     // 2-3. The lines as the view shows them, written apart: those that differ from the lines the
     // text is known to show, one paragraph each, or all of them. Only what differs changes then.
@@ -651,25 +683,16 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         nuevo.setPosition(caret.posicion, QTextCursor::KeepAnchor);
         m_texto->setTextCursor(nuevo);
     }
-    // What another writer put inside the selection is not selected: the writer selected the text
-    // that was there.
-    m_huecosSeleccion.clear();
-    if (seleccion) {
-        const QTextCursor ahora = cursor();
-        const int inicio = ahora.selectionStart();
-        for (const auto &[desde, largo] :
-             SeguimientoCaret::insertados(seleccionAntes, ahora.selectedText())) {
-            QTextCursor hueco(m_documento);
-            hueco.setPosition(inicio + int(desde));
-            hueco.setPosition(inicio + int(desde + largo), QTextCursor::KeepAnchor);
-            huecos.append(hueco);
-        }
-        for (const QTextCursor &hueco : std::as_const(huecos)) {
-            if (hueco.hasSelection() && hueco.selectionStart() >= inicio
-                && hueco.selectionEnd() <= ahora.selectionEnd())
-                m_huecosSeleccion.append(hueco);
-        }
-        m_seleccionConHuecos = ahora;
+    // What another writer put in while a selection is held is not selected, wherever it came:
+    // the writer selected the text that was there, and the keys that go on selecting from the
+    // same anchor pass over it without taking it in.
+    if (!seleccion || !anterior.hasSelection()) {
+        m_huecosSeleccion.clear();
+    } else {
+        if (!retenida)
+            m_huecosSeleccion.clear();
+        anotarHuecos(renglones, ajenos);
+        m_seleccionConHuecos = cursor();
     }
     seleccionCambiada(true);
     volverAlAncla();

@@ -585,6 +585,9 @@ bool VistaGuion::moverResaltado(int paso)
 
 void VistaGuion::seleccionCambiada(bool terminada)
 {
+    // Another writer's text kept out of a selection belongs to that selection alone.
+    if (!m_huecosSeleccion.isEmpty() && !seleccionRetenida())
+        m_huecosSeleccion.clear();
     // The caret's paragraph as it was last told here.
     const int inicio = m_documento->findBlock(posicionCursor()).position();
     // The text item repaints the caret and the selection itself; the band over the caret's

@@ -23,8 +23,9 @@ import { diferenciaPalabras, diferenciaPorRangos, subsecuenciaCreciente } from '
 import { formatosIguales, leerHtml, quitarSaltosHtml } from './html.js'
 import { Espejo } from './ediciones.js'
 import { idNuevo } from './ids.js'
+import { rebasarPropuesta } from './propuestas.js'
 import { Trozos } from './trozos.js'
-import { iguales } from './json.js'
+import { esObjeto, iguales } from './json.js'
 import {
   SIN_MARCADOR,
   atributosDe,
@@ -44,6 +45,9 @@ export { SIN_MARCADOR }
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
 // the document's size, so it comes once per document's worth of changes.
 const LARGO_REGISTRO = 256
+
+// How many runs of other writers' merged characters a document keeps for the host to ask about.
+const MAX_INSERTADOS_AJENOS = 4096
 
 // Transaction origins. Only the own ones (local, and the view's below) are tracked by the undo
 // history, so a user undoes only their own changes, never a merged update nor the writing of an
@@ -141,6 +145,12 @@ export class Documento {
     this.registro = []
     this.bytesRegistro = 0
     this.reconstruyendo = false
+    // The runs of characters other writers' merged updates put into the script since the host
+    // last asked (`tomarInsertadosAjenos`), as [client, clock, length]: the host keeps them out
+    // of a selection its writer made before they came. Nothing is noted before the host first
+    // reads the content (the opening's own state is nobody's merge), and only the newest
+    // `MAX_INSERTADOS_AJENOS` runs of merges nobody asked about are kept.
+    this.insertadosAjenos = []
     // The waiting structs last looked at by `integrarPendientes` and the clocks they start at.
     this.pendientesVistos = null
     this.desdePendientes = null
@@ -203,6 +213,7 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('afterTransaction', (tr) => {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
+      if (tr.origin === ORIGEN_REMOTO && !this.reconstruyendo && this.entregadas !== null) this.anotarInsertadosAjenos(tr)
       // Lines this writer deleted whole: text another writer typed into them meanwhile gets a
       // line of its own when it arrives (see `apartarHuerfano`).
       if (tr.deleteSet.clients.size > 0) {
@@ -226,6 +237,67 @@ export class Documento {
     Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
   }
 
+  // Notes the characters of "guion" that the merged transaction `tr` put in: the structs between
+  // its state vectors, which is what it added, whatever it deleted.
+  anotarInsertadosAjenos(tr) {
+    const store = this.doc.store
+    for (const [client, despues] of tr.afterState) {
+      const antes = tr.beforeState.get(client) ?? 0
+      if (despues <= antes) continue
+      const structs = store.clients.get(client)
+      for (let k = Y.findIndexSS(structs, antes); k < structs.length; k++) {
+        const s = structs[k]
+        if (s.id.clock >= despues) break
+        if (!(s instanceof Y.Item) || s.parent !== this.guion || !(s.content instanceof Y.ContentString)) continue
+        const desde = Math.max(s.id.clock, antes)
+        const hasta = Math.min(s.id.clock + s.length, despues)
+        this.insertadosAjenos.push([client, desde, hasta - desde])
+      }
+    }
+    if (this.insertadosAjenos.length > MAX_INSERTADOS_AJENOS)
+      this.insertadosAjenos.splice(0, this.insertadosAjenos.length - MAX_INSERTADOS_AJENOS)
+  }
+
+  // What other writers' merges put into the script since the last call and is still there: for
+  // each line id, its stretches as [offset in the line's text, length], in order. The list is
+  // emptied.
+  tomarInsertadosAjenos() {
+    const runs = this.insertadosAjenos
+    this.insertadosAjenos = []
+    const porLinea = {}
+    if (runs.length === 0) return porLinea
+    this.refrescar()
+    const store = this.doc.store
+    for (const [client, clock, largo] of runs) {
+      let c = clock
+      while (c < clock + largo) {
+        const item = Y.getItem(store, Y.createID(client, c))
+        const fin = Math.min(item.id.clock + item.length, clock + largo)
+        if (item instanceof Y.Item && !item.deleted && item.parent === this.guion) {
+          const lugar = this.lugarEnLinea(item, c - item.id.clock)
+          if (lugar !== null) (porLinea[lugar.id] ??= []).push([lugar.columna, fin - c])
+        }
+        c = fin
+      }
+    }
+    for (const id of Object.keys(porLinea)) porLinea[id] = unirTramos(porLinea[id])
+    return porLinea
+  }
+
+  // The line a live character of "guion" is in (`desde` characters into `item`), and its offset
+  // in that line's text: the characters between it and the nearest live marker to its left.
+  lugarEnLinea(item, desde) {
+    let columna = desde
+    let n = item.left
+    while (n !== null && !(n.content instanceof Y.ContentType && !n.deleted)) {
+      if (!n.deleted && n.countable) columna += n.length
+      n = n.left
+    }
+    const i = n === null ? (this.filas.length > 0 && this.filas.en(0).marcador === null ? 0 : undefined) : this.indice.get(n)
+    if (i === undefined) return null
+    return { id: this.filas.en(i).registro.id, columna }
+  }
+
   // Merges a remote update. yjs integrates it struct by struct and keeps what it integrated
   // when a later struct throws, which can leave a document that no longer encodes; then the
   // document is rebuilt from the updates it held before (its own history is lost with it) and
@@ -234,6 +306,7 @@ export class Documento {
     this.recortarRegistro()
     const registro = this.registro.length
     const propias = this.propias.length
+    const propuestas = this.propuestasPropias()
     try {
       this.integrar(bytes)
       this.integrarPendientes()
@@ -244,6 +317,47 @@ export class Documento {
       throw new Error(`${que} no se puede leer`)
     }
     this.despuesDeFusionar(bytes)
+    this.rebasarPropuestas(propuestas)
+  }
+
+  // The lines whose proposal this writer wrote in this document, with the text each proposal
+  // was made on: the line's text as it reads now.
+  propuestasPropias() {
+    const propuestas = []
+    if (this.entregadas === null) return propuestas
+    this.refrescar()
+    const cliente = this.doc.clientID
+    for (const f of this.filas.plano()) {
+      const propuesta = f.registro.propuesta
+      if (f.marcador === null || !esObjeto(propuesta) || typeof propuesta.texto !== 'string') continue
+      const item = f.marcador.content.type._map.get('propuesta')
+      if (item === undefined || item.id.client !== cliente) continue
+      propuestas.push({ marcador: f.marcador, item, base: f.registro.texto, propuesta })
+    }
+    return propuestas
+  }
+
+  // After a merge: each of this writer's proposals whose line's text the merge changed, and that
+  // the merge left as it was, carried onto the line's new text (see `rebasarPropuesta`), as a
+  // change that is sent like an edit and never undone.
+  rebasarPropuestas(propuestas) {
+    if (propuestas.length === 0) return
+    this.refrescar()
+    const nuevas = []
+    for (const { marcador, item, base, propuesta } of propuestas) {
+      const mapa = marcador.content.type
+      if (marcador.deleted || mapa._map.get('propuesta') !== item) continue
+      const i = this.indice.get(marcador)
+      if (i === undefined) continue
+      const actual = this.filas.en(i).registro.texto
+      if (actual === base) continue
+      const texto = rebasarPropuesta(base, propuesta.texto, actual)
+      if (texto !== propuesta.texto) nuevas.push({ mapa, valor: { ...propuesta, texto } })
+    }
+    if (nuevas.length === 0) return
+    this.doc.transact(() => {
+      for (const { mapa, valor } of nuevas) mapa.set('propuesta', valor)
+    }, ORIGEN_AJUSTE)
   }
 
   // yjs keeps the structs of an update that wait for others, noting for each writer they wait on
@@ -1542,6 +1656,18 @@ function trasLoBorradoAhora(tr, izquierda) {
 
 // The keys a marker held when it was deleted (its entries keep their content until the
 // transaction that deleted them ends).
+// [desde, largo] stretches sorted, with those that touch or overlap made one.
+function unirTramos(tramos) {
+  tramos.sort((a, b) => a[0] - b[0])
+  const unidos = []
+  for (const [desde, largo] of tramos) {
+    const ultimo = unidos[unidos.length - 1]
+    if (ultimo !== undefined && desde <= ultimo[0] + ultimo[1]) ultimo[1] = Math.max(ultimo[1], desde + largo - ultimo[0])
+    else unidos.push([desde, largo])
+  }
+  return unidos
+}
+
 function registroDeMarcador(marcador) {
   const registro = {}
   marcador.content.type._map.forEach((item, clave) => {

@@ -430,6 +430,12 @@ export function editarEnPaso(handle, elementos, ediciones, version) {
 }
 
 // The marks of the own steps: {"deshacer": [...], "rehacer": [...]}, oldest first.
+// What other writers' merges put into the script since the last call, as JSON: for each line id
+// its stretches [offset, length] in the line's text (see `Documento.tomarInsertadosAjenos`).
+export function insertadosAjenos(handle) {
+  return JSON.stringify(documento(handle).tomarInsertadosAjenos())
+}
+
 export function marcasHistorial(handle) {
   return JSON.stringify(documento(handle).marcas())
 }

@@ -418,6 +418,22 @@ qint64 NucleoColaboracion::version(int documento)
     return llamar("version", {std::int64_t(documento)}).toLongLong();
 }
 
+InsertadosAjenos NucleoColaboracion::insertadosAjenos(int documento)
+{
+    const QJsonObject porLinea = RespuestasNucleo::objeto(
+        RespuestasNucleo::json(llamar("insertadosAjenos", {std::int64_t(documento)})));
+    InsertadosAjenos insertados;
+    for (auto it = porLinea.constBegin(); it != porLinea.constEnd(); ++it) {
+        QList<QPair<int, int>> tramos;
+        for (const QJsonValue &tramo : it.value().toArray()) {
+            const QJsonArray par = tramo.toArray();
+            tramos.append({par.at(0).toInt(), par.at(1).toInt()});
+        }
+        insertados.insert(it.key(), std::move(tramos));
+    }
+    return insertados;
+}
+
 std::optional<QString> NucleoColaboracion::editarEnVersion(int documento,
                                                            const QByteArray &elementos,
                                                            const ZonasEditadas &zonas,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colaboracion/ErrorJS.h"
+#include "colaboracion/InsertadosAjenos.h"
 #include "modelo/ZonaEditada.h"
 
 #include <QByteArray>
@@ -101,6 +102,10 @@ public:
                                   std::optional<qint64> version = std::nullopt);
     // The version of `documento`: every change of it, of any origin, raises it.
     qint64 version(int documento);
+    // What other writers' merged updates put into `documento` since the last call and is still
+    // there: for each line id, the stretches of its text (offset, length), in order. A view keeps
+    // them out of a selection its writer made before they came.
+    InsertadosAjenos insertadosAjenos(int documento);
     // `editar` whose change joins the newest step of the own history (one undo takes back both);
     // a step of its own when the history has none. `ediciones` and `version` as for `editar`.
     std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos,

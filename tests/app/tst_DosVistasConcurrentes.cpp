@@ -809,10 +809,13 @@ private Q_SLOTS:
             teclas = {"<Delete>"};
         }
         const QString palabra = palabraBeto.trimmed();
-        // Beto's word arrives before step `cuando` of Ana's: 0 her selection, 1 her first key, ...,
-        // teclas.size() + 1 her hand-back, teclas.size() + 2 never before it.
+        // The keys of her selection, after the caret is placed.
+        const int teclasSeleccion = borraLinea ? 1 : 3;
+        // Beto's word arrives before step `cuando` of Ana's: 0 her selection, 1 .. its keys, then
+        // her first key, ..., her hand-back, and last never before it.
+        const int pasos = teclasSeleccion + int(teclas.size());
         int corridas = 0;
-        for (int cuando = 0; cuando <= teclas.size() + 2; ++cuando) {
+        for (int cuando = 0; cuando <= pasos + 2; ++cuando) {
             Azar::sembrar({semilla + 100 * quint32(cuando)});
             std::unique_ptr<SesionGuion> sesion
                 = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
@@ -841,21 +844,27 @@ private Q_SLOTS:
             vista.setFocus();
             if (cuando == 0)
                 llegar();
-            // The selection.
+            // The selection: his word is hers to take only when it was there before she began
+            // it; what comes while she selects stays out, however far her keys go on.
             if (borraLinea) {
                 vista.ponerCursor(cursorEn(vista, 2, 0));
-                QTest::keyClick(vista.viewport(), Qt::Key_Down, Qt::ShiftModifier);
             } else {
                 const qsizetype beta = parrafos(vista).at(1).indexOf(QStringLiteral("beta"));
                 vista.ponerCursor(cursorEn(vista, 1, int(beta)));
-                for (int k = 0; k < 3; ++k)
+            }
+            for (int k = 0; k < teclasSeleccion; ++k) {
+                if (cuando == k + 1)
+                    llegar();
+                if (borraLinea)
+                    QTest::keyClick(vista.viewport(), Qt::Key_Down, Qt::ShiftModifier);
+                else
                     QTest::keyClick(vista.viewport(), Qt::Key_Right,
                                     Qt::ShiftModifier | Qt::ControlModifier);
             }
-            dentroDeLaSeleccion
-                = vista.cursor().selectedText().contains(palabra, Qt::CaseInsensitive);
+            dentroDeLaSeleccion = cuando <= 1
+                && vista.cursor().selectedText().contains(palabra, Qt::CaseInsensitive);
             for (int k = 0; k < teclas.size(); ++k) {
-                if (cuando == k + 1)
+                if (cuando == teclasSeleccion + k + 1)
                     llegar();
                 const QString &t = teclas.at(k);
                 if (t == u"<Ctrl+V>")
@@ -865,7 +874,7 @@ private Q_SLOTS:
                 else
                     escribirEn(vista.viewport(), t);
             }
-            if (cuando == teclas.size() + 1)
+            if (cuando == pasos + 1)
                 llegar();
             editor.coordinador().vaciar();
             llegar();
@@ -898,11 +907,17 @@ private Q_SLOTS:
                 QVERIFY2(vecesBeto == 1, qPrintable(donde));
             else
                 QVERIFY2(vecesBeto <= 1, qPrintable(donde));
+            // Shown in her view before her first change, it stays a word of its own: what her
+            // change takes out around it leaves a blank beside it. (Once she has changed the
+            // text, his word lands in what she was taking out without having seen it: where a
+            // merge puts it there is the core's tie.)
+            if (vecesBeto == 1 && cuando <= teclasSeleccion)
+                QVERIFY2(tokens.contains(palabra, Qt::CaseInsensitive), qPrintable(donde));
             QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
             sesion->cerrar();
             ++corridas;
         }
-        QCOMPARE(corridas, int(teclas.size()) + 3);
+        QCOMPARE(corridas, pasos + 3);
     }
 
     // A writer who only reads while the other types: each word merges into her session and is
