@@ -58,6 +58,7 @@ class VistaGuion : public QGraphicsView
     friend class tst_VistaGuion;
     friend class tst_EditorTexto;
     friend class tst_EdicionesEditor;
+    friend class tst_DosVistasConcurrentes;
 
 public:
     struct Rango
@@ -751,7 +752,8 @@ private:
         QByteArray marca;
         // A drop in this view took it.
         bool soltado = false;
-        // Another writer's text merged into the selection before the drag: it stays.
+        // Another writer's text merged into the selection before the drag, or into the dragged
+        // text while the drag runs: it stays.
         QList<QTextCursor> huecos;
     };
     std::optional<Arrastre> m_arrastre;
@@ -827,8 +829,9 @@ private:
     QTextCursor m_seleccionConHuecos;
     bool seleccionRetenida() const;
     QList<QTextCursor> huecosVigentes() const;
-    void anotarHuecos(const QList<Renglon> &renglones,
-                      const InsertadosAjenos &ajenos);
+    // The stretches of `ajenos` in the paragraphs that show `renglones`.
+    QList<QTextCursor> huecosDe(const QList<Renglon> &renglones,
+                                const InsertadosAjenos &ajenos) const;
     // The selection's pieces, [desde, hasta) in order: the whole selection, or what is left of it
     // around other writers' text merged into it; nothing without a selection.
     QList<QPair<int, int>> piezasSeleccion() const;

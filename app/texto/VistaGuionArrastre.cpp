@@ -119,14 +119,19 @@ QList<QPair<int, int>> VistaGuion::piezasDe(const Arrastre &arrastre) const
     QList<QPair<int, int>> piezas;
     int desde = arrastre.origen.selectionStart();
     const int fin = arrastre.origen.selectionEnd();
-    // What another writer put into the dragged text while it is held stays, up to the drop.
-    const QList<QTextCursor> huecos = seleccionRetenida() ? huecosVigentes() : arrastre.huecos;
-    for (const QTextCursor &hueco : huecos) {
-        if (!hueco.hasSelection() || hueco.selectionStart() < desde || hueco.selectionEnd() > fin)
-            continue;
-        if (hueco.selectionStart() > desde)
-            piezas.append({desde, hueco.selectionStart()});
-        desde = hueco.selectionEnd();
+    // What another writer put into the dragged text stays, whenever it came before the drop.
+    QList<QPair<int, int>> huecos;
+    for (const QTextCursor &hueco : arrastre.huecos) {
+        const int a = std::max(hueco.selectionStart(), desde);
+        const int b = std::min(hueco.selectionEnd(), fin);
+        if (a < b)
+            huecos.append({a, b});
+    }
+    std::sort(huecos.begin(), huecos.end());
+    for (const auto &[a, b] : std::as_const(huecos)) {
+        if (a > desde)
+            piezas.append({desde, a});
+        desde = std::max(desde, b);
     }
     if (fin > desde)
         piezas.append({desde, fin});
@@ -198,12 +203,9 @@ void VistaGuion::moverTexto(const Arrastre &arrastre, int destino, bool copiar)
     // The place it goes to follows the text that leaves before it.
     QTextCursor llegada(m_documento);
     llegada.setPosition(destino);
-    if (!copiar && quitarPiezas(arrastre)) {
-        ponerCursor(llegada);
-        pegarRenglones(lineas);
-        return;
-    }
-    if (!copiar) {
+    // The pieces around another writer's text leave one by one; the text between them stays.
+    const bool enPiezas = !copiar && quitarPiezas(arrastre);
+    if (!copiar && !enPiezas) {
         QTextCursor salida(m_documento);
         salida.setPosition(desde);
         salida.setPosition(hasta, QTextCursor::KeepAnchor);

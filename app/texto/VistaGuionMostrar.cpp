@@ -577,11 +577,12 @@ int entreLetras(const QTextDocument &documento, int posicion, bool haciaAtras)
 
 } // namespace
 
-void VistaGuion::anotarHuecos(const QList<Renglon> &renglones,
-                              const InsertadosAjenos &ajenos)
+QList<QTextCursor> VistaGuion::huecosDe(const QList<Renglon> &renglones,
+                                        const InsertadosAjenos &ajenos) const
 {
+    QList<QTextCursor> huecos;
     if (ajenos.isEmpty())
-        return;
+        return huecos;
     qsizetype faltan = ajenos.size();
     for (qsizetype k = 0; k < renglones.size() && faltan > 0; ++k) {
         const auto tramos = ajenos.constFind(renglones.at(k).id);
@@ -604,9 +605,10 @@ void VistaGuion::anotarHuecos(const QList<Renglon> &renglones,
             QTextCursor hueco(m_documento);
             hueco.setPosition(bloque.position() + a);
             hueco.setPosition(bloque.position() + b, QTextCursor::KeepAnchor);
-            m_huecosSeleccion.append(hueco);
+            huecos.append(hueco);
         }
     }
+    return huecos;
 }
 
 void VistaGuion::mostrar(const QList<Renglon> &renglones,
@@ -686,12 +688,16 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones,
     // What another writer put in while a selection is held is not selected, wherever it came:
     // the writer selected the text that was there, and the keys that go on selecting from the
     // same anchor pass over it without taking it in.
+    // So is what comes into text being dragged, until the drop.
+    const QList<QTextCursor> huecos = huecosDe(renglones, ajenos);
+    if (m_arrastre)
+        m_arrastre->huecos.append(huecos);
     if (!seleccion || !anterior.hasSelection()) {
         m_huecosSeleccion.clear();
     } else {
         if (!retenida)
             m_huecosSeleccion.clear();
-        anotarHuecos(renglones, ajenos);
+        m_huecosSeleccion.append(huecos);
         m_seleccionConHuecos = cursor();
     }
     seleccionCambiada(true);

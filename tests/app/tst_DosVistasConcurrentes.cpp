@@ -16,6 +16,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "editor/Busqueda.h"
+#include "texto/DisposicionGuion.h"
 #include "ventana/AccionesEditor.h"
 
 #include "EscritorDeActualizacion.h"
@@ -24,7 +25,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QGraphicsTextItem>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -48,6 +55,23 @@ quint64 numeroDe(Escritor &escritor)
     const std::optional<QString> actualizacion
         = nucleo().editar(escritor.documento, registros(lineas));
     return actualizacion ? escritorDeActualizacion(*actualizacion) : 0;
+}
+
+// Where a text position stands in the view's viewport: a press or a drop there lands at it.
+QPoint puntoEn(VistaGuion &vista, int posicion)
+{
+    vista.disposicion()->asegurar();
+    QTextCursor cursor(vista.documento());
+    cursor.setPosition(posicion);
+    const QTextLayout *capa = cursor.block().layout();
+    const QTextLine linea = capa->lineForTextPosition(cursor.positionInBlock());
+    const QPointF enTexto(linea.cursorToX(cursor.positionInBlock()) + 0.5,
+                          capa->position().y() + linea.y() + linea.height() / 2);
+    for (QGraphicsItem *item : vista.scene()->items()) {
+        if (dynamic_cast<QGraphicsTextItem *>(item))
+            return vista.mapFromScene(item->mapToScene(enTexto));
+    }
+    return {};
 }
 
 } // namespace
@@ -918,6 +942,175 @@ private Q_SLOTS:
             ++corridas;
         }
         QCOMPARE(corridas, pasos + 3);
+    }
+
+    // Ana, suggesting, selects "uno " and types over it while Beto types a word at the line's
+    // end; his word arrives before her selection, between its keys, between her keys, before or
+    // after her hand-back. Her proposal changes only what she changed: his word is never
+    // proposed for deletion (so accepting the proposal keeps it), for either writer.
+    void unaSugerenciaNoProponeBorrarLoQueNoVio_data()
+    {
+        QTest::addColumn<quint32>("semilla");
+        QTest::newRow("semilla 1") << 1u;
+        QTest::newRow("semilla 2") << 2u;
+    }
+    void unaSugerenciaNoProponeBorrarLoQueNoVio()
+    {
+        QFETCH(quint32, semilla);
+        const QStringList inicio {"INT. CASA - DIA", "Sug uno dos tres cuatro"};
+        const QString escrito = QStringLiteral("nueva ana ");
+        const int pasos = 1 + int(escrito.size());
+        for (int cuando = 0; cuando <= pasos + 2; ++cuando) {
+            Azar::sembrar({semilla + 100 * quint32(cuando)});
+            std::unique_ptr<SesionGuion> sesion
+                = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+            ControlEditor control;
+            EditorTexto editor(*sesion, control);
+            editor.resize(900, 700);
+            editor.show();
+            VistaGuion &vista = editor.vista();
+            QTRY_COMPARE(parrafos(vista), inicio);
+            control.cambiarSugerencia(true);
+            QTRY_VERIFY(vista.sugiriendo);
+            OtraVentana otra(*sesion);
+            Escritor &beto = otra.beto;
+            QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+            beto.hacer({QStringLiteral("@1:-1"), QStringLiteral(" beto")});
+            const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
+            QVERIFY(!cambios.isEmpty());
+            bool llego = false;
+            const auto llegar = [&] {
+                if (!std::exchange(llego, true))
+                    sesion->aplicar(cambios);
+            };
+
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            vista.setFocus();
+            if (cuando == 0)
+                llegar();
+            vista.ponerCursor(cursorEn(vista, 1, 4));
+            if (cuando == 1)
+                llegar();
+            QTest::keyClick(vista.viewport(), Qt::Key_Right,
+                            Qt::ShiftModifier | Qt::ControlModifier);
+            for (int k = 0; k < escrito.size(); ++k) {
+                if (cuando == k + 2)
+                    llegar();
+                escribirEn(vista.viewport(), QString(escrito.at(k)));
+            }
+            if (cuando == pasos + 1)
+                llegar();
+            editor.coordinador().vaciar();
+            llegar();
+            // What Ana's core wrote after the merge goes to Beto as her edits do.
+            beto.recibir(nucleo().estado(*sesion->documento()));
+
+            const QString donde = QStringLiteral("cuando %1").arg(cuando);
+            const Renglon linea = sesion->renglones().value(1);
+            QVERIFY2(linea.texto() == u"Sug uno dos tres cuatro beto", qPrintable(donde));
+            const QJsonObject propuesta = linea.resto.value(u"propuesta").toObject();
+            QVERIFY2(propuesta.value(u"texto").toString() == u"Sug nueva ana dos tres cuatro beto",
+                     qPrintable(donde + u": " + propuesta.value(u"texto").toString()));
+            // Beto's copy holds the same proposal.
+            const QJsonArray deBeto = QJsonDocument::fromJson(
+                nucleo().contenido(beto.documento)).object().value(u"elementos").toArray();
+            QCOMPARE(deBeto.at(1).toObject().value(u"propuesta").toObject(), propuesta);
+            QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+            sesion->cerrar();
+        }
+    }
+
+    // Ana has selected "alfa beta gama" and drags it to the next line's end, or deletes it, when
+    // Beto's word inside it, or his "BETA" over "beta", arrives: during the drag (before the
+    // drop) or before her Delete. What he typed stays where he typed it, and only her words move
+    // or go.
+    void loQueElOtroEscribeEnUnaSeleccionSeQuedaDondeLoEscribio_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QStringList>("pasosBeto");
+        QTest::addColumn<QString>("suyo");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("arrastra, Beto escribe dentro")
+            << "arrastra" << QStringList {"@1:18", " beto"} << "beto"
+            << QStringList {"Primera linea beto", "Segunda linea alfa beta gama"};
+        QTest::newRow("arrastra, Beto reemplaza una palabra")
+            << "arrastra" << QStringList {"sel:1:19:23", "BETA"} << "BETA"
+            << QStringList {"Primera linea BETA", "Segunda linea alfa gama"};
+        QTest::newRow("suprime, Beto escribe dentro")
+            << "suprime" << QStringList {"@1:18", " beto"} << "beto"
+            << QStringList {"Primera linea beto", "Segunda linea"};
+        QTest::newRow("suprime, Beto reemplaza una palabra")
+            << "suprime" << QStringList {"sel:1:19:23", "BETA"} << "BETA"
+            << QStringList {"Primera linea BETA", "Segunda linea"};
+    }
+    void loQueElOtroEscribeEnUnaSeleccionSeQuedaDondeLoEscribio()
+    {
+        QFETCH(QString, accion);
+        QFETCH(QStringList, pasosBeto);
+        QFETCH(QString, suyo);
+        QFETCH(QStringList, esperado);
+        const QStringList inicio {"INT. CASA - DIA", "Primera linea alfa beta gama",
+                                  "Segunda linea"};
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        beto.hacer(pasosBeto);
+        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
+        QVERIFY(!cambios.isEmpty());
+
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        vista.setFocus();
+        QTextCursor seleccion = cursorEn(vista, 1, 14);
+        seleccion.setPosition(seleccion.position() + 14, QTextCursor::KeepAnchor);
+        vista.ponerCursor(seleccion);
+        QCOMPARE(vista.cursor().selectedText(), QStringLiteral("alfa beta gama"));
+        if (accion == u"arrastra") {
+            // The platform's drag loop: his update comes while it runs, then the drop.
+            QWidget *teclas = vista.viewport();
+            vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
+                sesion->aplicar(cambios);
+                const QPoint suelta = puntoEn(vista, cursorEn(vista, 2, -1).position());
+                const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
+                QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &entra);
+                QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &mueve);
+                QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
+                QApplication::sendEvent(teclas, &cae);
+                return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+            };
+            const QPoint agarre = puntoEn(vista, vista.cursor().selectionStart() + 2);
+            QTest::mousePress(teclas, Qt::LeftButton, {}, agarre);
+            QTest::mouseMove(teclas, agarre + QPoint(40, 30));
+            QTest::mouseRelease(teclas, Qt::LeftButton, {}, agarre + QPoint(40, 30));
+            QVERIFY(vista.m_arrastresHechos > 0);
+        } else {
+            sesion->aplicar(cambios);
+            QTest::keyClick(vista.viewport(), Qt::Key_Delete);
+        }
+        editor.coordinador().vaciar();
+        beto.recibir(nucleo().estado(*sesion->documento()));
+
+        const QStringList final = EntornoSesion::textos(sesion->renglones());
+        // Word for word: the blanks beside the pieces that left are the ones she left.
+        QStringList palabras;
+        for (const QString &linea : final.mid(1))
+            palabras.append(linea.simplified());
+        QCOMPARE(palabras, esperado);
+        QCOMPARE(parrafos(vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(final.join(u'|').count(suyo), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
     }
 
     // A writer who only reads while the other types: each word merges into her session and is
