@@ -223,6 +223,12 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
     m_edicionSinNucleo = false;
     m_edicionesSinNucleo = {};
     m_versionSinNucleo.reset();
+    // Edits made on another version went in as their typed text alone: the lines are the
+    // document's again, shown at once, so the next key is made on what the document holds.
+    if (NucleoColaboracion *n = nucleo(); n && n->tomarFueraDeVersion(*m_documento)) {
+        leerContenido(std::nullopt);
+        subirVersionRemota();
+    }
     if (!actualizacion)
         return true;
 

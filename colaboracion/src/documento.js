@@ -1329,39 +1329,58 @@ export class Documento {
   }
 
   // Lines a view made on a version of the document the document has left: a fault of the road
-  // that brought them, which a release build logs and survives. Nothing its writer did not see
-  // may go. The edits go as they were made when they still lead from the document as it stands to
-  // `registros` (what changed meanwhile lies in other lines); otherwise only the text the view put
-  // in goes: each of its lines compared by words with the document's line of the same id, every
-  // word of the document's kept and the view's new ones added, its new lines after the line they
-  // followed, and no line of the document's removed.
+  // that brought them, which a release build logs and survives. Edits placed on a text that is
+  // no longer there cannot be trusted to take out only what their writer saw, so none is made as
+  // such: only the text the view typed goes in, each typed text as a word of its own after the
+  // word the view showed before it, the view's new lines after the line they followed with what
+  // was typed into them, and nothing of the document's removed; a line somebody deleted stays
+  // deleted.
   escribirFueraDeVersion(registros, ediciones) {
     const lineas = registros instanceof Trozos ? registros : Trozos.de(registros)
-    // Only the lines the edits touched are compared: others may hold what the view never showed.
-    if (ediciones !== null && this.escribirEdiciones(lineas, ediciones, [])) return
     this.refrescar()
     const actuales = this.filas.plano().filter((f) => f.marcador !== null).map((f) => f.registro)
+    const enDocumento = new Set(actuales.map((a) => a.id))
+    // A line the document had and lost was deleted by somebody: the view showing it is no reason
+    // to bring it back.
+    const borradas = new Set()
+    for (const registro of this.marcadoresBorrados.values()) if (!enDocumento.has(registro.id)) borradas.add(registro.id)
     const deLaVista = new Map(lineas.plano().map((r) => [r.id, r]))
-    const tras = new Map()
-    let previo = null
-    for (const r of lineas.plano()) {
-      if (!actuales.some((a) => a.id === r.id)) {
-        if (!tras.has(previo)) tras.set(previo, [])
-        tras.get(previo).push(r)
-      } else {
-        previo = r.id
-      }
-    }
-    // What the edits typed into each line they name (the text before a break stays in that line).
+    // What the edits typed into each line they name (the text before a break stays in that line,
+    // what follows it goes to the line the break opened).
     let tecleados = null
     if (ediciones !== null) {
       tecleados = new Map()
-      for (const e of ediciones) {
-        const parte = e.texto.split('\n')[0]
-        if (parte === '') continue
-        if (!tecleados.has(e.id)) tecleados.set(e.id, [])
-        tecleados.get(e.id).push(parte)
+      const teclear = (id, texto) => {
+        if (texto !== '') (tecleados.get(id) ?? tecleados.set(id, []).get(id)).push(texto)
       }
+      // Keys typed one after another make one text: where each edit left the caret in its line.
+      const finDe = new Map()
+      for (const e of ediciones) {
+        const partes = e.texto.split('\n')
+        const seguido = partes.length === 1 && e.quitados === 0 && finDe.get(e.id) === e.desde
+        const suyos = tecleados.get(e.id)
+        if (seguido && suyos !== undefined && partes[0] !== '') suyos[suyos.length - 1] += partes[0]
+        else teclear(e.id, partes[0])
+        finDe.set(e.id, partes.length === 1 ? e.desde + partes[0].length : undefined)
+        for (let k = 1; k < partes.length && k - 1 < e.nuevas.length; k++) teclear(e.nuevas[k - 1], partes[k])
+      }
+    }
+    // The view's own new lines go after the line before them, with what was typed into them
+    // alone: the text a break carried into one is still in the line it came from.
+    const tras = new Map()
+    let previo = null
+    for (const r of lineas.plano()) {
+      if (enDocumento.has(r.id)) {
+        previo = r.id
+        continue
+      }
+      const suyos = (tecleados?.get(r.id) ?? []).map((t) => t.trim()).filter((t) => t !== '')
+      // What was typed into a line somebody deleted gets a line of its own.
+      if (borradas.has(r.id) && suyos.length === 0) continue
+      const nueva = { ...r, id: borradas.has(r.id) ? idNuevo() : r.id, texto: suyos.join(' ') }
+      delete nueva.html
+      if (!tras.has(previo)) tras.set(previo, [])
+      tras.get(previo).push(nueva)
     }
     const unidas = [...(tras.get(null) ?? [])]
     for (const actual of actuales) {

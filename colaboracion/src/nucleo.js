@@ -281,17 +281,15 @@ function comprobarVersion(abierto, texto) {
   }
 }
 
-// What a host that let a view fall behind does with its edits once it has logged the fault: they
-// go as they were made where they still fit the document as it stands, and otherwise only the text
-// they put in goes; nothing the writer did not see is removed (see
-// `Documento.escribirFueraDeVersion`).
+// What a host that let a view fall behind does with its edits once it has logged the fault: only
+// the text they typed goes in, as words of their own; nothing is removed and nothing another
+// writer deleted comes back (see `Documento.escribirFueraDeVersion`). The document then differs
+// from the lines given: the host reads it back.
 export function editarFueraDeVersion(handle, elementos, ediciones) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
   const hechas = edicionesValidas(ediciones)
-  const actualizacion = abierto.cambiarPropio(() => abierto.escribirFueraDeVersion(lineas, hechas))
-  abierto.recordarDadas(lineas)
-  return actualizacion
+  return abierto.cambiarPropio(() => abierto.escribirFueraDeVersion(lineas, hechas))
 }
 
 export const SIN_LISTA_DADA = 'No hay lista de líneas vigente: envía la lista entera'

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <jsc/jsc.h>
 
@@ -137,6 +138,8 @@ struct NucleoColaboracion::Privado
     // Per document, the content last read from the core (by `contenido` or `aplicar`): the next
     // reading asks only for the changes since.
     QHash<int, ContenidoLeido> leidos;
+    // The documents an edit went into as one made on another version, until the caller asks.
+    QSet<int> fuerasDeVersion;
 };
 
 NucleoColaboracion::NucleoColaboracion()
@@ -407,6 +410,7 @@ std::optional<QString> NucleoColaboracion::fueraDeVersion(int documento, const c
         qFatal("%s", qPrintable(motivo));
     qCWarning(registroNucleo) << motivo;
     d->dadas.remove(documento);
+    d->fuerasDeVersion.insert(documento);
     QList<Argumento> argumentos {std::int64_t(documento), elementos};
     if (!ediciones.isEmpty())
         argumentos.append(ediciones);
@@ -416,6 +420,11 @@ std::optional<QString> NucleoColaboracion::fueraDeVersion(int documento, const c
 qint64 NucleoColaboracion::version(int documento)
 {
     return llamar("version", {std::int64_t(documento)}).toLongLong();
+}
+
+bool NucleoColaboracion::tomarFueraDeVersion(int documento)
+{
+    return d->fuerasDeVersion.remove(documento);
 }
 
 InsertadosAjenos NucleoColaboracion::insertadosAjenos(int documento)

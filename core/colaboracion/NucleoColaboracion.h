@@ -102,6 +102,10 @@ public:
                                   std::optional<qint64> version = std::nullopt);
     // The version of `documento`: every change of it, of any origin, raises it.
     qint64 version(int documento);
+    // Whether an edit of `documento` went in as one made on another version since the last call
+    // (a release build's survival of that fault, see `editar`): the lines it was given are then
+    // not what the document holds, and the caller reads them back.
+    bool tomarFueraDeVersion(int documento);
     // What other writers' merged updates put into `documento` since the last call and is still
     // there: for each line id, the stretches of its text (offset, length), in order. A view keeps
     // them out of a selection its writer made before they came.

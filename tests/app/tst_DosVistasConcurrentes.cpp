@@ -1113,6 +1113,59 @@ private Q_SLOTS:
         sesion->cerrar();
     }
 
+    // A road that lets the view fall behind is a fault the test programs stop at; a release
+    // build survives it. Beto's word reaches Ana's core behind her session's back while she has
+    // typed: her hand-back names the version before it, so only her typed word goes in, the
+    // session reads the document back and her view shows his word, and her next key is made on
+    // what the document holds: his word stays.
+    void unaEdicionDeOtraVersionDejaLaVistaConElDocumento()
+    {
+        const QStringList inicio {"INT. CASA - DIA", "uno dos tres"};
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+        OtraVentana otra(*sesion);
+        Escritor &beto = otra.beto;
+        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+        beto.hacer({QStringLiteral("@1:-1"), QStringLiteral(" BETO")});
+        const QStringList deBeto = beto.entregar();
+        QVERIFY(!deBeto.isEmpty());
+
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        vista.setFocus();
+        vista.ponerCursor(cursorEn(vista, 1, 4));
+        escribirEn(vista.viewport(), QStringLiteral("ANA "));
+        for (const QString &actualizacion : deBeto)
+            nucleo().aplicar(*sesion->documento(), actualizacion);
+        {
+            const QByteArray estricta = qgetenv("DRAVELIN_VERSION_ESTRICTA");
+            qunsetenv("DRAVELIN_VERSION_ESTRICTA");
+            const auto volver
+                = qScopeGuard([&] { qputenv("DRAVELIN_VERSION_ESTRICTA", estricta); });
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("otra versión del guion")));
+            editor.coordinador().vaciar();
+        }
+        const QStringList leidas = textosDe(*sesion->documento());
+        QCOMPARE(leidas.value(1), QStringLiteral("uno ANA dos tres BETO"));
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), leidas);
+        QCOMPARE(parrafos(vista), leidas);
+
+        // Her next key, at the line's end as her view now shows it.
+        vista.ponerCursor(cursorEn(vista, 1, -1));
+        escribirEn(vista.viewport(), QStringLiteral(" fin"));
+        editor.coordinador().vaciar();
+        QCOMPARE(textosDe(*sesion->documento()).value(1),
+                 QStringLiteral("uno ANA dos tres BETO fin"));
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
+    }
+
     // A writer who only reads while the other types: each word merges into her session and is
     // in her editor's view as soon as her session holds it, with no update pass in between.
     void quienSoloLeeVeCadaPalabraAlFusionarla()

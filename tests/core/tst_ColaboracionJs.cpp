@@ -2831,10 +2831,10 @@ private Q_SLOTS:
     // An edit names the version of the document it was made on, and the core takes no other:
     // one made on a text the document has left (another writer's change merged since) is refused
     // and changes nothing. What a host does with it once it has logged the fault
-    // (`editarFueraDeVersion`) removes nothing the writer did not see: edits that still fit the
-    // document go as they were made, and otherwise only the words they put in go, whole, and
-    // every word the document holds stays. B deletes a word; A's view, not showing it, deletes
-    // that word or the one before it and types "X " in its place or before the last word.
+    // (`editarFueraDeVersion`) removes and brings back nothing: only the words the edits typed
+    // go in, whole, and every word the document holds stays. B deletes a word or a line; A's
+    // view, not showing it, deletes that word or another one and types "X " in its place or
+    // before the last word, or presses Enter and types in the new line.
     void unaEdicionDeOtraVersionNoSeToma_data()
     {
         QTest::addColumn<QString>("inicio");
@@ -2854,10 +2854,17 @@ private Q_SLOTS:
             << "w22 ab cd" << Edicion {"l", 4, 3, ""}
             << QList<Edicion> {{"l", 4, 3, ""}, {"l", 4, 0, "X "}} << QStringList {"w22", "cd"}
             << "w22 X cd";
-        QTest::newRow("B borra otra línea: las ediciones de A caben")
+        QTest::newRow("B borra en otra línea: sólo entra lo escrito")
             << "w22 ab cd" << Edicion {"t", 0, 4, ""}
-            << QList<Edicion> {{"l", 4, 3, ""}, {"l", 4, 0, "X "}} << QStringList {"w22", "cd"}
-            << "w22 X cd";
+            << QList<Edicion> {{"l", 4, 3, ""}, {"l", 4, 0, "X "}}
+            << QStringList {"w22", "ab", "cd"} << "w22 X ab cd";
+        QTest::newRow("B borra una palabra; A parte la línea y escribe en la nueva")
+            << "abc def gh" << Edicion {"l", 4, 4, ""}
+            << QList<Edicion> {{"l", 4, 0, "\nX "}} << QStringList {"abc", "gh"}
+            << "abc gh|X";
+        QTest::newRow("B borra la línea de A; A escribe en ella")
+            << "uno dos" << Edicion {"t", 17, 8, ""}
+            << QList<Edicion> {{"l", 4, 0, "X "}} << QStringList {} << "X";
     }
     void unaEdicionDeOtraVersionNoSeToma()
     {
@@ -2901,9 +2908,10 @@ private Q_SLOTS:
 
         nucleo().llamar("editarFueraDeVersion",
                         {std::int64_t(a), vistaA.registros(), vistaA.ediciones()});
-        const QString linea = textos(a).value(1);
+        const QString linea = textos(a).mid(1).join(u'|');
         QCOMPARE(linea, final);
-        const QStringList palabras = linea.split(u' ', Qt::SkipEmptyParts);
+        const QStringList palabras = linea.split(QRegularExpression(QStringLiteral("[ |]")),
+                                                 Qt::SkipEmptyParts);
         for (const QString &palabra : std::as_const(quedan))
             QCOMPARE(palabras.count(palabra), 1);
         QCOMPARE(palabras.count(QStringLiteral("X")), 1);
