@@ -12,11 +12,11 @@
 #include "DosEditores.h"
 #include "DosEscritores.h"
 #include "EntornoSesion.h"
+#include "PuntoEnVista.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Azar.h"
 #include "editor/Busqueda.h"
-#include "texto/DisposicionGuion.h"
 #include "ventana/AccionesEditor.h"
 
 #include "EscritorDeActualizacion.h"
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
-#include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,22 +56,52 @@ quint64 numeroDe(Escritor &escritor)
     return actualizacion ? escritorDeActualizacion(*actualizacion) : 0;
 }
 
-// Where a text position stands in the view's viewport: a press or a drop there lands at it.
-QPoint puntoEn(VistaGuion &vista, int posicion)
+// Ana's editor window on a session of the stand-in service, Beto in a window of his own on a
+// copy of its document, and his steps as the updates Ana's session takes.
+struct AnaYBeto
 {
-    vista.disposicion()->asegurar();
-    QTextCursor cursor(vista.documento());
-    cursor.setPosition(posicion);
-    const QTextLayout *capa = cursor.block().layout();
-    const QTextLine linea = capa->lineForTextPosition(cursor.positionInBlock());
-    const QPointF enTexto(linea.cursorToX(cursor.positionInBlock()) + 0.5,
-                          capa->position().y() + linea.y() + linea.height() / 2);
-    for (QGraphicsItem *item : vista.scene()->items()) {
-        if (dynamic_cast<QGraphicsTextItem *>(item))
-            return vista.mapFromScene(item->mapToScene(enTexto));
+    std::unique_ptr<SesionGuion> sesion;
+    ControlEditor control;
+    std::unique_ptr<EditorTexto> editor;
+    std::unique_ptr<OtraVentana> otra;
+
+    // Both windows show `inicio`; false when they do not.
+    bool abrir(EntornoSesion &entorno, const QStringList &inicio)
+    {
+        sesion = EntornoSesion::abrir(entorno.crearGuion(inicio));
+        editor = std::make_unique<EditorTexto>(*sesion, control);
+        editor->resize(900, 700);
+        editor->show();
+        if (!QTest::qWaitFor([&] { return parrafos(vista()) == inicio; }, 5000))
+            return false;
+        otra = std::make_unique<OtraVentana>(*sesion);
+        return QTest::qWaitForWindowActive(&otra->ventana);
     }
-    return {};
-}
+    VistaGuion &vista() const { return editor->vista(); }
+    Escritor &beto() const { return otra->beto; }
+    // Ana's window takes the keyboard.
+    bool enfocar() const
+    {
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor.get()))
+            return false;
+        vista().setFocus();
+        return true;
+    }
+    // Ana hands her keys back and Beto takes what her session holds.
+    void entregarAna() const
+    {
+        editor->coordinador().vaciar();
+        beto().recibir(nucleo().estado(*sesion->documento()));
+    }
+    // Her session has sent everything and closes.
+    bool cerrar() const
+    {
+        const bool quieta = QTest::qWaitFor([&] { return EntornoSesion::quieta(*sesion); }, 10000);
+        sesion->cerrar();
+        return quieta;
+    }
+};
 
 } // namespace
 
@@ -962,31 +991,21 @@ private Q_SLOTS:
         const int pasos = 1 + int(escrito.size());
         for (int cuando = 0; cuando <= pasos + 2; ++cuando) {
             Azar::sembrar({semilla + 100 * quint32(cuando)});
-            std::unique_ptr<SesionGuion> sesion
-                = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
-            ControlEditor control;
-            EditorTexto editor(*sesion, control);
-            editor.resize(900, 700);
-            editor.show();
-            VistaGuion &vista = editor.vista();
-            QTRY_COMPARE(parrafos(vista), inicio);
-            control.cambiarSugerencia(true);
+            AnaYBeto par;
+            QVERIFY(par.abrir(m_entorno, inicio));
+            VistaGuion &vista = par.vista();
+            par.control.cambiarSugerencia(true);
             QTRY_VERIFY(vista.sugiriendo);
-            OtraVentana otra(*sesion);
-            Escritor &beto = otra.beto;
-            QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
+            Escritor &beto = par.beto();
             beto.hacer({QStringLiteral("@1:-1"), QStringLiteral(" beto")});
             const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
             QVERIFY(!cambios.isEmpty());
             bool llego = false;
             const auto llegar = [&] {
                 if (!std::exchange(llego, true))
-                    sesion->aplicar(cambios);
+                    par.sesion->aplicar(cambios);
             };
-
-            editor.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&editor));
-            vista.setFocus();
+            QVERIFY(par.enfocar());
             if (cuando == 0)
                 llegar();
             vista.ponerCursor(cursorEn(vista, 1, 4));
@@ -1001,13 +1020,13 @@ private Q_SLOTS:
             }
             if (cuando == pasos + 1)
                 llegar();
-            editor.coordinador().vaciar();
+            par.editor->coordinador().vaciar();
             llegar();
             // What Ana's core wrote after the merge goes to Beto as her edits do.
-            beto.recibir(nucleo().estado(*sesion->documento()));
+            par.entregarAna();
 
             const QString donde = QStringLiteral("cuando %1").arg(cuando);
-            const Renglon linea = sesion->renglones().value(1);
+            const Renglon linea = par.sesion->renglones().value(1);
             QVERIFY2(linea.texto() == u"Sug uno dos tres cuatro beto", qPrintable(donde));
             const QJsonObject propuesta = linea.resto.value(u"propuesta").toObject();
             QVERIFY2(propuesta.value(u"texto").toString() == u"Sug nueva ana dos tres cuatro beto",
@@ -1016,8 +1035,7 @@ private Q_SLOTS:
             const QJsonArray deBeto = QJsonDocument::fromJson(
                 nucleo().contenido(beto.documento)).object().value(u"elementos").toArray();
             QCOMPARE(deBeto.at(1).toObject().value(u"propuesta").toObject(), propuesta);
-            QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
-            sesion->cerrar();
+            QVERIFY(par.cerrar());
         }
     }
 
@@ -1052,23 +1070,15 @@ private Q_SLOTS:
         QFETCH(QStringList, esperado);
         const QStringList inicio {"INT. CASA - DIA", "Primera linea alfa beta gama",
                                   "Segunda linea"};
-        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
-        ControlEditor control;
-        EditorTexto editor(*sesion, control);
-        editor.resize(900, 700);
-        editor.show();
-        VistaGuion &vista = editor.vista();
-        QTRY_COMPARE(parrafos(vista), inicio);
-        OtraVentana otra(*sesion);
-        Escritor &beto = otra.beto;
-        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
-        beto.hacer(pasosBeto);
-        const QList<ActualizacionRemota> cambios = remotas(beto.entregar());
+        AnaYBeto par;
+        QVERIFY(par.abrir(m_entorno, inicio));
+        VistaGuion &vista = par.vista();
+        SesionGuion &sesion = *par.sesion;
+        par.beto().hacer(pasosBeto);
+        const QList<ActualizacionRemota> cambios = remotas(par.beto().entregar());
         QVERIFY(!cambios.isEmpty());
 
-        editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        vista.setFocus();
+        QVERIFY(par.enfocar());
         QTextCursor seleccion = cursorEn(vista, 1, 14);
         seleccion.setPosition(seleccion.position() + 14, QTextCursor::KeepAnchor);
         vista.ponerCursor(seleccion);
@@ -1077,16 +1087,9 @@ private Q_SLOTS:
             // The platform's drag loop: his update comes while it runs, then the drop.
             QWidget *teclas = vista.viewport();
             vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
-                sesion->aplicar(cambios);
-                const QPoint suelta = puntoEn(vista, cursorEn(vista, 2, -1).position());
-                const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
-                QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &entra);
-                QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &mueve);
-                QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &cae);
-                return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+                sesion.aplicar(cambios);
+                return soltarEn(teclas, puntoEn(vista, cursorEn(vista, 2, -1).position()),
+                                arrastre);
             };
             const QPoint agarre = puntoEn(vista, vista.cursor().selectionStart() + 2);
             QTest::mousePress(teclas, Qt::LeftButton, {}, agarre);
@@ -1094,23 +1097,21 @@ private Q_SLOTS:
             QTest::mouseRelease(teclas, Qt::LeftButton, {}, agarre + QPoint(40, 30));
             QVERIFY(vista.m_arrastresHechos > 0);
         } else {
-            sesion->aplicar(cambios);
+            sesion.aplicar(cambios);
             QTest::keyClick(vista.viewport(), Qt::Key_Delete);
         }
-        editor.coordinador().vaciar();
-        beto.recibir(nucleo().estado(*sesion->documento()));
+        par.entregarAna();
 
-        const QStringList final = EntornoSesion::textos(sesion->renglones());
+        const QStringList final = EntornoSesion::textos(sesion.renglones());
         // Word for word: the blanks beside the pieces that left are the ones she left.
         QStringList palabras;
         for (const QString &linea : final.mid(1))
             palabras.append(linea.simplified());
         QCOMPARE(palabras, esperado);
         QCOMPARE(parrafos(vista), final);
-        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(parrafos(*par.beto().vista), final);
         QCOMPARE(final.join(u'|').count(suyo), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
-        sesion->cerrar();
+        QVERIFY(par.cerrar());
     }
 
     // A road that lets the view fall behind is a fault the test programs stop at; a release
@@ -1121,27 +1122,19 @@ private Q_SLOTS:
     void unaEdicionDeOtraVersionDejaLaVistaConElDocumento()
     {
         const QStringList inicio {"INT. CASA - DIA", "uno dos tres"};
-        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(m_entorno.crearGuion(inicio));
-        ControlEditor control;
-        EditorTexto editor(*sesion, control);
-        editor.resize(900, 700);
-        editor.show();
-        VistaGuion &vista = editor.vista();
-        QTRY_COMPARE(parrafos(vista), inicio);
-        OtraVentana otra(*sesion);
-        Escritor &beto = otra.beto;
-        QVERIFY(QTest::qWaitForWindowActive(&otra.ventana));
-        beto.hacer({QStringLiteral("@1:-1"), QStringLiteral(" BETO")});
-        const QStringList deBeto = beto.entregar();
+        AnaYBeto par;
+        QVERIFY(par.abrir(m_entorno, inicio));
+        VistaGuion &vista = par.vista();
+        SesionGuion &sesion = *par.sesion;
+        par.beto().hacer({QStringLiteral("@1:-1"), QStringLiteral(" BETO")});
+        const QStringList deBeto = par.beto().entregar();
         QVERIFY(!deBeto.isEmpty());
 
-        editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        vista.setFocus();
+        QVERIFY(par.enfocar());
         vista.ponerCursor(cursorEn(vista, 1, 4));
         escribirEn(vista.viewport(), QStringLiteral("ANA "));
         for (const QString &actualizacion : deBeto)
-            nucleo().aplicar(*sesion->documento(), actualizacion);
+            nucleo().aplicar(*sesion.documento(), actualizacion);
         {
             const QByteArray estricta = qgetenv("DRAVELIN_VERSION_ESTRICTA");
             qunsetenv("DRAVELIN_VERSION_ESTRICTA");
@@ -1149,21 +1142,21 @@ private Q_SLOTS:
                 = qScopeGuard([&] { qputenv("DRAVELIN_VERSION_ESTRICTA", estricta); });
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("otra versión del guion")));
-            editor.coordinador().vaciar();
+            par.editor->coordinador().vaciar();
         }
-        const QStringList leidas = textosDe(*sesion->documento());
+        const QStringList leidas = textosDe(*sesion.documento());
         QCOMPARE(leidas.value(1), QStringLiteral("uno ANA dos tres BETO"));
-        QCOMPARE(EntornoSesion::textos(sesion->renglones()), leidas);
+        QCOMPARE(EntornoSesion::textos(sesion.renglones()), leidas);
         QCOMPARE(parrafos(vista), leidas);
 
         // Her next key, at the line's end as her view now shows it.
         vista.ponerCursor(cursorEn(vista, 1, -1));
         escribirEn(vista.viewport(), QStringLiteral(" fin"));
-        editor.coordinador().vaciar();
-        QCOMPARE(textosDe(*sesion->documento()).value(1),
+        par.entregarAna();
+        QCOMPARE(textosDe(*sesion.documento()).value(1),
                  QStringLiteral("uno ANA dos tres BETO fin"));
-        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
-        sesion->cerrar();
+        QCOMPARE(parrafos(*par.beto().vista), textosDe(*sesion.documento()));
+        QVERIFY(par.cerrar());
     }
 
     // A writer who only reads while the other types: each word merges into her session and is

@@ -6,6 +6,7 @@
 #include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
+#include "PuntoEnVista.h"
 
 #include "editor/Busqueda.h"
 #include "modelo/EdicionRenglon.h"
@@ -104,23 +105,6 @@ QStringList parrafos(const VistaGuion &vista)
     for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
         lista.append(b.text());
     return lista;
-}
-
-// Where a text position stands in the view's viewport: a drop there lands at it.
-QPoint puntoEn(VistaGuion &vista, int posicion)
-{
-    vista.disposicion()->asegurar();
-    QTextCursor cursor(vista.documento());
-    cursor.setPosition(posicion);
-    const QTextLayout *capa = cursor.block().layout();
-    const QTextLine linea = capa->lineForTextPosition(cursor.positionInBlock());
-    const QPointF enTexto(linea.cursorToX(cursor.positionInBlock()) + 0.5,
-                          capa->position().y() + linea.y() + linea.height() / 2);
-    for (QGraphicsItem *item : vista.scene()->items()) {
-        if (dynamic_cast<QGraphicsTextItem *>(item))
-            return vista.mapFromScene(item->mapToScene(enTexto));
-    }
-    return {};
 }
 
 QPoint puntoDelCaret(VistaGuion &vista)
@@ -234,15 +218,7 @@ class tst_EdicionesEditor : public QObject
             const QPoint suelta = puntoEn(
                 vista, posicion(vista, partes.at(1).toInt(), partes.at(2).chopped(1).toInt()));
             vista.m_ejecutarArrastre = [teclas, suelta](QDrag &arrastre) {
-                // What the view offers a drag of its editable text.
-                const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
-                QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &entra);
-                QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &mueve);
-                QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
-                QApplication::sendEvent(teclas, &cae);
-                return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
+                return soltarEn(teclas, suelta, arrastre);
             };
             QTest::mousePress(teclas, Qt::LeftButton, {}, agarre);
             QTest::mouseMove(teclas, suelta);
