@@ -6,6 +6,7 @@
 
 #include "NavegadorPrueba.h"
 #include "ServicioPrueba.h"
+#include "VersionEstricta.h"
 
 #include <QApplication>
 #include <QFile>
@@ -471,6 +472,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    exigirVersionEstricta();
     if (qEnvironmentVariableIsSet(variableSegundo)) {
         QCoreApplication aplicacion(argc, argv);
         InstanciaUnica instancia(qEnvironmentVariable(variableSegundo));

@@ -5,6 +5,7 @@
 #include "plataforma/ModuloWeb.h"
 
 #include "BibliotecasCargadas.h"
+#include "VersionEstricta.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -62,6 +63,7 @@ private Q_SLOTS:
 // needs the shared graphics contexts asked for before it.
 int main(int argc, char *argv[])
 {
+    exigirVersionEstricta();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication aplicacion(argc, argv);
     aplicacion.setAttribute(Qt::AA_Use96Dpi, true);

@@ -10,6 +10,7 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
+#include "VersionEstricta.h"
 
 #include <QApplication>
 #include <QDir>
@@ -265,6 +266,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    exigirVersionEstricta();
     if (qEnvironmentVariableIsSet(variableGuion))
         return aplicacionQueEscribe(argc, argv);
     QApplication aplicacion(argc, argv);

@@ -19,6 +19,7 @@
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
 #include "ventana/TamanoHoja.h"
+#include "VersionEstricta.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -724,6 +725,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    exigirVersionEstricta();
     // Without an editor window the board sizes itself to the screen: the suite's offscreen screen
     // is a laptop's 1440 by 875 rather than the platform's default.
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen")

@@ -2,6 +2,7 @@
 // of the arguments (test functions, Qt Test's options) as that suite's own.
 
 #include "RegistroPruebas.h"
+#include "VersionEstricta.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,7 @@ bool RegistroPruebas::registrar(const char *clase, Ejecucion ejecucion)
 
 int main(int argc, char **argv)
 {
-    // A test program holds the core to its version check: a hand-back made on a version of the
-    // script the core has left stops the program instead of being placed as safely as can be.
-    setenv("DRAVELIN_VERSION_ESTRICTA", "1", 0);
+    exigirVersionEstricta();
     const auto &suites = registradas();
     auto suite = argc > 1 ? suites.find(argv[1]) : suites.end();
     // A program of one suite runs it without being asked by name, as its own program did.
