@@ -126,6 +126,8 @@ QCoro::Task<> Corvalis::notasDelDiagnostico(QPointer<SesionGuion> deLaVentana)
     const bool hechas = diagnostico.value(u"notasCreadas") == QJsonValue(true);
     if (!mio || hechas || !numero || m_diagnosticosRechazados.contains(*numero))
         co_return;
+    if (!deLaVentana->entregarAntesDeCambiarNucleo())
+        co_return;
     QJsonObject resultado;
     try {
         resultado = SesionGuion::nucleo()->notasDiagnostico(*deLaVentana->documento(), diagnostico,
@@ -161,6 +163,8 @@ void Corvalis::notasDeCambios(SesionGuion &deLaVentana)
         = (numero ? QString::number(*numero) : QString()) + u':' + cambiadas.join(u',');
     // Once per window and signature, also when no scene changed.
     if (firma == m_notasMarcadas)
+        return;
+    if (!deLaVentana.entregarAntesDeCambiarNucleo())
         return;
     m_notasMarcadas = firma;
     try {

@@ -192,6 +192,8 @@ void Corvalis::notasDeTemporada(const QList<QJsonObject> &agregar)
         claves.append(claveTemporada(hallazgo));
 
     // A reader's window only asks: the notes of the season keep the state they have.
+    if (!sesion->entregarAntesDeCambiarNucleo())
+        return;
     QJsonObject resultado;
     try {
         resultado = nucleo->notasTemporada(*sesion->documento(), *temporada, claves,

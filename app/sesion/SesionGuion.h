@@ -293,6 +293,10 @@ public:
     // change, it names the step that change made (`NucleoColaboracion::marcasHistorial`). None
     // when there is nothing to undo or no document.
     std::optional<qint64> ultimoPaso() const;
+    // Before a tool changes the core document directly: the view's edits go in first, so none is
+    // ever made on a version the core has left. False when the core still lacks some (its last
+    // hand-back failed and failed again): the tool then leaves the core alone.
+    bool entregarAntesDeCambiarNucleo();
     // Queues an update another tool made directly in the core document and re-reads the lines.
     void adoptarDelNucleo(const std::optional<QString> &actualizacion);
     // The lines of an earlier revision, for display only; none after a failure (see `aviso`).

@@ -33,9 +33,10 @@ QJsonArray arregloDe(const QList<QJsonObject> &registros)
 
 void SesionGuion::cambiarDesglose(const CambioDesglose &cambio)
 {
-    // Text typed in the last moments must be in the lines the change starts from.
-    vaciarEditorSiHay();
-    if (m_soloLectura)
+    // Text typed in the last moments must be in the lines the change starts from, and in the
+    // core before the change: lines the core lacks would otherwise go in compared, not as typed.
+    // While the core refuses them the change waits with them (the notice says why).
+    if (!entregarAntesDeCambiarNucleo() || m_soloLectura)
         return;
 
     QList<Renglon> lineas = m_renglones;

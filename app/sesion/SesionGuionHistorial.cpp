@@ -128,6 +128,12 @@ std::optional<qint64> SesionGuion::ultimoPaso() const
     }
 }
 
+bool SesionGuion::entregarAntesDeCambiarNucleo()
+{
+    vaciarEditorSiHay();
+    return !m_edicionSinNucleo || entregarAlNucleo();
+}
+
 void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
 {
     if (!actualizacion || actualizacion->isEmpty())

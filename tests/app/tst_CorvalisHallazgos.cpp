@@ -7,9 +7,12 @@
 #include "VentanaDePrueba.h"
 
 #include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
 
@@ -17,6 +20,9 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using E = EntornoSesion;
 using namespace ConsultorPrueba;
@@ -402,6 +408,41 @@ private Q_SLOTS:
         Tareas::esperar(corvalis.cargar());
         QVERIFY(!elHallazgo(corvalis, "ritmo").contains("voto"));
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/diagnosticos/7/votos", "POST").size(), 1);
+    }
+
+    // The writer has typed and not paused when the consultant writes a season note into the
+    // core: the typing goes in first, so the note is made on the text the view shows and the
+    // next hand-back names the version the core holds (a test program stops at any other).
+    void unaNotaDelConsultorEntraTrasLoEscrito()
+    {
+        const QJsonObject deuda = hallazgoTemporada("f1", "Marta olvida la deuda", "h1");
+        QString codigo;
+        auto editor = abrirCargado(
+            codigo, {{"temporada", QJsonObject {{"id", 2}, {"hallazgos", QJsonArray {deuda}}}}});
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        vista.setFocus();
+        QTextCursor fin(vista.documento()->findBlockByNumber(1));
+        fin.movePosition(QTextCursor::EndOfBlock);
+        vista.ponerCursor(fin);
+        QTest::keyClicks(vista.viewport(), QStringLiteral(" Y cuenta otra vez"));
+        QVERIFY(editor->editor()->vista().editado);
+
+        corvalis.notasDeTemporada({deuda});
+        QCOMPARE(notasTemporadaEn(sesion, "h1").size(), 1);
+        const QString esperada = QStringLiteral("Marta cuenta monedas. Y cuenta otra vez");
+        QCOMPARE(sesion.renglones().value(1).texto(), esperada);
+        QCOMPARE(vista.documento()->findBlockByNumber(1).text(), esperada);
+        // The next keys go on from there.
+        QTest::keyClicks(vista.viewport(), QStringLiteral("."));
+        editor->editor()->coordinador().vaciar();
+        QCOMPARE(sesion.renglones().value(1).texto(), esperada + u'.');
+        QCOMPARE(notasTemporadaEn(sesion, "h1").size(), 1);
+        QTRY_VERIFY(E::quieta(sesion));
     }
 
     // After a load the two sets are the core's; a season finding becomes a note on its scene's
