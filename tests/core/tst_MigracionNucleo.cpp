@@ -1031,6 +1031,98 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // A collaborator writes over the entry of a step named by the hash of its bytes (whose check
+    // writes the step's lines again) a change that leaves the same lines by another road
+    // (tests/datos/colaboracion/anterior/diez-lineas-vuelto-reescrito.json, made by
+    // scripts/paso_reescrito.mjs), or deletes that entry: nobody's script changes, and an earlier
+    // version's update that comes after it, to a writer who merged it or to one who opens the
+    // script afterwards, still comes in for every writer and a later opening.
+    void entradaReescritaOBorradaNoQuitaElPaso_data()
+    {
+        QTest::addColumn<bool>("borrada");
+        QTest::addColumn<bool>("llegaAlQueNoTieneElForjado");
+        for (const bool borrada : {false, true}) {
+            const QByteArray que = borrada ? "entrada borrada" : "entrada reescrita";
+            QTest::newRow(QByteArray(que + ", la actualización anterior llega a quien la fusionó")
+                              .constData())
+                << borrada << false;
+            QTest::newRow(QByteArray(que + ", la actualización anterior llega a quien abre después")
+                              .constData())
+                << borrada << true;
+        }
+    }
+
+    void entradaReescritaOBorradaNoQuitaElPaso()
+    {
+        QFETCH(bool, borrada);
+        QFETCH(bool, llegaAlQueNoTieneElForjado);
+        const auto leer = [](const char *nombre) {
+            QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/anterior/")
+                          + QLatin1String(nombre));
+            if (!archivo.open(QIODevice::ReadOnly))
+                qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
+            return QJsonDocument::fromJson(archivo.readAll()).object();
+        };
+        const QString vuelto = leer("diez-lineas-vuelto.json").value("estado").toString();
+        const QJsonObject reescrito = leer("diez-lineas-vuelto-reescrito.json");
+        QString forjada = reescrito.value("actualizacion").toString();
+        if (borrada) {
+            // The value written over the honest one is its writer's next clock.
+            Codificador c;
+            c.numero(0);
+            c.numero(1);
+            c.numero(reescrito.value("paso").toString().toULongLong());
+            c.numero(1);
+            c.numero(primerStruct(forjada)[1] - 1);
+            c.numero(1);
+            forjada = QString::fromLatin1(c.bytes().toBase64());
+        }
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(vuelto, QStringList());
+        const int b = nucleoMigrado().abrir(vuelto, QStringList());
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(lineasLeidas(a), guion.lineasCon({}, {}));
+
+        for (int documento : {a, b}) {
+            nucleoMigrado().aplicar(documento, forjada);
+            if (const std::optional<QString> propias = nucleoMigrado().propiasPendientes(documento))
+                nucleoMigrado().aplicar(documento == a ? b : a, *propias);
+        }
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        QCOMPARE(lineasLeidas(a).join(u'|'), guion.lineasCon({}, {}).join(u'|'));
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+
+        // An earlier version's writer types a word; it reaches one writer, or one who opens the
+        // script afterwards, and then everybody.
+        const int c = llegaAlQueNoTieneElForjado
+            ? nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList())
+            : a;
+        nucleoMigrado().propiasPendientes(c);
+        nucleoMigrado().aplicar(c, guion.actualizacion("escribir-vieja"));
+        if (c != a) {
+            QVERIFY(intercambiarTodo(c, a) < 4);
+            nucleoMigrado().cerrar(c);
+        }
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        const QStringList esperadas = guion.lineasCon({"escribir-vieja"}, {});
+        QCOMPARE(lineasLeidas(a).join(u'|'), esperadas.join(u'|'));
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(b), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
+        QCOMPARE(nucleoMigrado().propiasPendientes(fresco), std::nullopt);
+        // A later earlier-version update reaches the fresh opening too.
+        const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+        nucleoMigrado().aplicar(fresco, lugar.tecleo(4242, 0, "NUEVA "));
+        nucleoMigrado().propiasPendientes(fresco);
+        const QMap<QString, int> palabras = palabrasLeidas(nucleoMigrado().contenido(fresco));
+        QCOMPARE(palabras.value("NUEVA"), 1);
+        QCOMPARE(palabras.value("VIEJA"), 1);
+        for (int documento : {a, b, fresco}) {
+            QCOMPARE(cuentas(documento).value("pasosSinEscribir").toInt(), 0);
+            nucleoMigrado().cerrar(documento);
+        }
+    }
+
     // One writer turns the script while another holds earlier-layout updates it lacks (an
     // offline copy's pending ones) and has turned it from those; each types a word in a line of
     // its own as soon as it reads that line after a number of deliveries, and a relay delivers
