@@ -525,10 +525,14 @@ class Registro {
         return juicio.valido
       }
     }
-    const copia = this.tomar(entrada.base)
+    // A change that cannot be read is no step whatever its base holds: it is told before any
+    // replica is built (a flood of them naming the steps of a long chain would otherwise build
+    // one for each).
+    const cambio = cambioLegible(entrada.cambio)
+    const copia = cambio === null ? null : this.tomar(entrada.base)
     let valido = false
     if (copia !== null) {
-      const resultado = esPaso(id, entrada, copia, this.cuentas)
+      const resultado = esPaso(id, entrada, cambio, copia, this.cuentas)
       valido = resultado.valido
       if (valido) this.dejar(id, copia, profundidad)
       else if (!resultado.tocada) this.dejar(entrada.base, copia, profundidad - 1)
@@ -668,17 +672,26 @@ function contarBorrados(copia, cambiar) {
   return Y.mergeDeleteSets(borrados)
 }
 
-// Whether the entry `id` is a step: its change, inflated within bounds, replays alone on `copia`,
+// A step's change inflated within bounds, when it reads as an update; otherwise null.
+function cambioLegible(deflado) {
+  try {
+    const cambio = inflar(deflado)
+    if (cambio !== null) Y.parseUpdateMeta(cambio)
+    return cambio
+  } catch {
+    return null
+  }
+}
+
+// Whether the entry `id` is a step: its change (`cambio`, inflated) replays alone on `copia`,
 // the replica of the steps before it, writes nothing in any other client's clocks nor outside
 // "guion", and hashes to its id by the rule that gave it. An entry of the earlier versions' ids
 // also follows its change at once. Answers too whether `copia` was touched: it holds the step
 // when it is one.
-function esPaso(id, entrada, copia, cuentas) {
+function esPaso(id, entrada, cambio, copia, cuentas) {
   let tocada = false
   let previa = null
   try {
-    const cambio = inflar(entrada.cambio)
-    if (cambio === null) return { valido: false, tocada }
     const store = copia.doc.store
     const estados = new Map(Array.from(store.clients.keys(), (client) => [client, Y.getState(store, client)]))
     if (entrada.regla === 'bytes') previa = replicaDesde(Y.encodeStateAsUpdate(copia.doc))
