@@ -1365,6 +1365,53 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // Entries that are no step because their change does not inflate, each based on a step of a
+    // chain that an earlier version's writer typed (one character per update, merged by both
+    // writers of the turned script): judging them builds no replica of the step they name, and
+    // nobody's script changes.
+    void entradasIlegiblesNoConstruyenReplicas()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        nucleoMigrado().propiasPendientes(a);
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        nucleoMigrado().propiasPendientes(b);
+        const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+        QList<double> pasos;
+        for (int i = 0; i < 40; ++i) {
+            const QString tecleo = lugar.tecleo(1618033, quint64(i), "x");
+            nucleoMigrado().aplicar(a, tecleo);
+            nucleoMigrado().aplicar(b, tecleo);
+            const QString deA = nucleoMigrado().propiasPendientes(a).value_or(QString());
+            const QString deB = nucleoMigrado().propiasPendientes(b).value_or(QString());
+            QVERIFY(!deA.isEmpty());
+            // The step's own structs come first: its id is the update's highest client.
+            pasos.append(double(primerStruct(deA)[0]));
+            nucleoMigrado().aplicar(b, deA);
+            nucleoMigrado().aplicar(a, deB);
+            nucleoMigrado().propiasPendientes(a);
+            nucleoMigrado().propiasPendientes(b);
+        }
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+        QVERIFY(antes.contains(QByteArray("l6a ").append(QByteArray(40, 'x'))));
+
+        const int aplicadosAntes = cuentas(a).value("cambiosAplicados").toInt();
+        QRandomGenerator azar(234);
+        for (int i = 0; i < 40; ++i) {
+            const double id = std::ldexp(1.0, 52) + 11 + i;
+            const double base = pasos.at(int(azar.bounded(int(pasos.size()))));
+            const QString entrada
+                = entradaFalsa(987654, id, base, QByteArray("\x01\x02\x03", 3), quint64(i));
+            nucleoMigrado().aplicar(a, entrada);
+            QCOMPARE(nucleoMigrado().propiasPendientes(a), std::nullopt);
+        }
+        QCOMPARE(cuentas(a).value("cambiosAplicados").toInt(), aplicadosAntes);
+        QCOMPARE(nucleoMigrado().contenido(a), antes);
+        for (int documento : {a, b})
+            nucleoMigrado().cerrar(documento);
+    }
+
     // A long chain of steps, typed one character per update by an earlier version's writer and
     // merged by both writers of the turned script, each merging the other's update on top: the
     // whole states of steps that the record keeps to build replicas from do not grow with the
