@@ -19,6 +19,8 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "NucleoDeArchivo.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -324,15 +326,7 @@ void abrirSemilla(benchmark::State &estado)
 // without the variable.
 NucleoColaboracion *nucleoAnterior()
 {
-    static NucleoColaboracion *anterior = []() -> NucleoColaboracion * {
-        const QString ruta = qEnvironmentVariable("DRAVELIN_NUCLEO_ANTERIOR");
-        if (ruta.isEmpty())
-            return nullptr;
-        QFile archivo(ruta);
-        if (!archivo.open(QIODevice::ReadOnly))
-            qFatal("No se pudo leer %s", qPrintable(ruta));
-        return new NucleoColaboracion(archivo.readAll(), ruta);
-    }();
+    static NucleoColaboracion *anterior = nucleoDeArchivo("DRAVELIN_NUCLEO_ANTERIOR");
     return anterior;
 }
 

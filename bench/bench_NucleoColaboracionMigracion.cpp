@@ -11,6 +11,14 @@
 //
 // - fusionesDeNotas/<n>: n notes of the record ("~" keys, never a step), one per update: what
 //   merging a small update into the turned script costs anyway, the floor of the rows above.
+// - entradasSobreUnaCadena/<pasos>/<n>/<legibles>: after a chain of that many steps (made as in
+//   cadenaDePasos, not timed), n entries that are no step, one per update, each based on a step
+//   of the chain drawn at random: a three-byte change that does not inflate (legibles 0), or a
+//   readable one that writes one character that is not its hash (legibles 1), which only the
+//   replica of the step it names can tell.
+// - aperturaAnterior/<lineas>: opening a script of that many lines written in the earlier layout
+//   (the bundle DRAVELIN_NUCLEO_ANTERIOR names, an earlier core that scripts/nucleo_anterior.sh
+//   builds, writes it), the turn included; skipped without one.
 //
 // Each runs once per figure: "escritorA" and "escritorB" are each writer's seconds of merging in
 // all, "apertura" the seconds of opening the script's state afterwards.
@@ -18,11 +26,14 @@
 
 #include "ActualizacionesForjadas.h"
 #include "EscritorDeActualizacion.h"
+#include "NucleoDeArchivo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +45,9 @@ namespace {
 // colaboracion.js, to set the figures of two versions side by side).
 NucleoColaboracion &nucleo()
 {
-    static NucleoColaboracion *elegido = []() -> NucleoColaboracion * {
-        const QString ruta = qEnvironmentVariable("DRAVELIN_NUCLEO_BANCO");
-        if (ruta.isEmpty())
-            return &NucleoColaboracion::compartidoOError();
-        QFile archivo(ruta);
-        if (!archivo.open(QIODevice::ReadOnly))
-            qFatal("No se pudo leer %s", qPrintable(ruta));
-        return new NucleoColaboracion(archivo.readAll(), ruta);
+    static NucleoColaboracion *elegido = [] {
+        NucleoColaboracion *otro = nucleoDeArchivo("DRAVELIN_NUCLEO_BANCO");
+        return otro != nullptr ? otro : &NucleoColaboracion::compartidoOError();
     }();
     return *elegido;
 }
@@ -169,11 +175,32 @@ void fusionesDeNotas(benchmark::State &estado)
     }
 }
 
+// A chain of `cuantos` steps typed by an earlier version's writer and merged by the writers `a`
+// and `b` of the turned script, each merging the other's update on top, each writer's seconds of
+// merging added to `segundosA` and `segundosB`: the ids of its steps.
+QList<double> hacerCadena(int a, int b, int cuantos, double &segundosA, double &segundosB)
+{
+    const LugarDeTecleo lugar = LugarDeTecleo::de(actualizacionAnterior("escribir-vieja"));
+    const quint64 escritorAnterior = 3141592;
+    QList<double> pasos;
+    for (int i = 0; i < cuantos; ++i) {
+        const QString tecleo = lugar.tecleo(escritorAnterior, quint64(i), "x");
+        const QString deA = fusionar(a, tecleo, segundosA);
+        const QString deB = fusionar(b, tecleo, segundosB);
+        if (!deA.isEmpty()) {
+            fusionar(b, deA, segundosB);
+            // The step's own structs come first: its id is the update's highest client.
+            pasos.append(double(primerStruct(deA)[0]));
+        }
+        if (!deB.isEmpty())
+            fusionar(a, deB, segundosA);
+    }
+    return pasos;
+}
+
 void cadenaDePasos(benchmark::State &estado)
 {
     const auto cuantos = int(estado.range(0));
-    const LugarDeTecleo lugar = LugarDeTecleo::de(actualizacionAnterior("escribir-vieja"));
-    const quint64 escritorAnterior = 3141592;
     for (auto _ : estado) {
         estado.PauseTiming();
         const int a = nucleo().abrir(estadoAnterior(), QStringList());
@@ -183,15 +210,7 @@ void cadenaDePasos(benchmark::State &estado)
         estado.ResumeTiming();
         double segundosA = 0;
         double segundosB = 0;
-        for (int i = 0; i < cuantos; ++i) {
-            const QString tecleo = lugar.tecleo(escritorAnterior, quint64(i), "x");
-            const QString deA = fusionar(a, tecleo, segundosA);
-            const QString deB = fusionar(b, tecleo, segundosB);
-            if (!deA.isEmpty())
-                fusionar(b, deA, segundosB);
-            if (!deB.isEmpty())
-                fusionar(a, deB, segundosA);
-        }
+        hacerCadena(a, b, cuantos, segundosA, segundosB);
         const double apertura = abrirYCerrar(nucleo().estado(a));
         estado.counters["escritorA"] = segundosA;
         estado.counters["escritorB"] = segundosB;
@@ -202,6 +221,94 @@ void cadenaDePasos(benchmark::State &estado)
             estado.SkipWithError("Lo tecleado no llegó igual a los dos");
         nucleo().cerrar(a);
         nucleo().cerrar(b);
+    }
+}
+
+void entradasSobreUnaCadena(benchmark::State &estado)
+{
+    const auto largo = int(estado.range(0));
+    const auto cuantas = int(estado.range(1));
+    const bool legibles = estado.range(2) != 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const int a = nucleo().abrir(estadoAnterior(), QStringList());
+        nucleo().propiasPendientes(a);
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        nucleo().propiasPendientes(b);
+        double sinContar = 0;
+        const QList<double> pasos = hacerCadena(a, b, largo, sinContar, sinContar);
+        if (pasos.size() != largo) {
+            estado.SkipWithError("La cadena no tiene un paso por tecla");
+            break;
+        }
+        QRandomGenerator azar(20261226);
+        QStringList entradas;
+        for (int i = 0; i < cuantas; ++i) {
+            const double id = std::ldexp(1.0, 52) + 7 + i;
+            const double base = pasos.at(int(azar.bounded(int(pasos.size()))));
+            const QByteArray cambio
+                = legibles ? deflar(textoAlComienzo(id, "F")) : QByteArray("\x01\x02\x03", 3);
+            entradas.append(entradaFalsa(987654, id, base, cambio, quint64(i)));
+        }
+        const QByteArray antes = nucleo().contenido(a);
+        estado.ResumeTiming();
+        double segundosA = 0;
+        double segundosB = 0;
+        for (const QString &entrada : entradas) {
+            fusionar(a, entrada, segundosA);
+            fusionar(b, entrada, segundosB);
+        }
+        const double apertura = abrirYCerrar(nucleo().estado(b));
+        estado.counters["escritorA"] = segundosA;
+        estado.counters["escritorB"] = segundosB;
+        estado.counters["apertura"] = apertura;
+        if (nucleo().contenido(a) != antes || nucleo().contenido(b) != antes)
+            estado.SkipWithError("Una entrada falsa cambió el guion");
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
+    }
+}
+
+// The earlier core that DRAVELIN_NUCLEO_ANTERIOR names, or none.
+NucleoColaboracion *nucleoAnterior()
+{
+    static NucleoColaboracion *anterior = nucleoDeArchivo("DRAVELIN_NUCLEO_ANTERIOR");
+    return anterior;
+}
+
+void aperturaAnterior(benchmark::State &estado)
+{
+    NucleoColaboracion *anterior = nucleoAnterior();
+    if (anterior == nullptr) {
+        estado.SkipWithError("DRAVELIN_NUCLEO_ANTERIOR no nombra ningún núcleo anterior "
+                             "(scripts/nucleo_anterior.sh 0f36e02d lo construye)");
+        return;
+    }
+    const auto lineas = int(estado.range(0));
+    QJsonArray elementos;
+    for (int i = 0; i < lineas; ++i) {
+        elementos.append(QJsonObject {
+            {"id", QStringLiteral("l%1").arg(i)},
+            {"tipo", i % 5 == 0 ? "scene_heading" : "action"},
+            {"texto",
+             QStringLiteral("Línea %1 del guion, con unas cuantas palabras más para leer.")
+                 .arg(i)}});
+    }
+    const QString guardado
+        = anterior->semilla(QJsonDocument(elementos).toJson(QJsonDocument::Compact), "[]");
+    for (auto _ : estado) {
+        const int documento = nucleo().abrir(guardado, QStringList());
+        benchmark::DoNotOptimize(nucleo().propiasPendientes(documento));
+        estado.PauseTiming();
+        if (QJsonDocument::fromJson(nucleo().contenido(documento))
+                .object()
+                .value("elementos")
+                .toArray()
+                .size()
+            != lineas)
+            estado.SkipWithError("El guion abierto no tiene todas sus líneas");
+        nucleo().cerrar(documento);
+        estado.ResumeTiming();
     }
 }
 
@@ -216,5 +323,13 @@ BENCHMARK(inundacionDeEntradas)
     ->Unit(benchmark::kSecond);
 BENCHMARK(fusionesDeNotas)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(cadenaDePasos)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(entradasSobreUnaCadena)
+    ->Args({200, 400, 0})
+    ->Args({200, 100, 1})
+    ->Args({1000, 2000, 0})
+    ->Args({1000, 200, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(aperturaAnterior)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

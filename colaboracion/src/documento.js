@@ -74,6 +74,25 @@ const ALCANCE_HUERFANO = 4096
 // moment, which stays in its line.
 export const CLIENTE_DE_MARCAS = 0x100000000
 
+// The yjs document of a script. The values of the record of steps ("migraciones", see
+// migracion.js) keep their content when written over or deleted, in the document and in every
+// state it writes, so that the value a step was taken from stays readable: a value written over
+// it, or its deletion, never takes the step away. The notes of that record ("~" keys) and
+// everything else go as yjs lets deleted content go.
+export function docDeGuion() {
+  return new Y.Doc({ gcFilter: recolectable })
+}
+
+// A root type read from an update before the core asks for it by kind is yjs's plain
+// AbstractType, not yet a Y.Map: it is told by its name.
+function recolectable(item) {
+  const padre = item.parent
+  if (!(padre instanceof Y.AbstractType) || padre._item !== null || padre.doc?.share.get('migraciones') !== padre) {
+    return true
+  }
+  return typeof item.parentSub !== 'string' || item.parentSub.startsWith('~')
+}
+
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
 // loops see it.
@@ -402,7 +421,7 @@ export class Documento {
     const actualizaciones = this.registro
     const conHistorial = this.historial !== null
     if (conHistorial) this.historial.destroy()
-    const nuevo = new Y.Doc()
+    const nuevo = docDeGuion()
     // The same writer goes on: its next changes continue the clock it had.
     nuevo.clientID = viejo.clientID
     viejo.destroy()

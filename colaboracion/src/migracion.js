@@ -300,17 +300,38 @@ function reglaDe(id) {
   return null
 }
 
-// The entry of the record under `clave` (the decimal `id`) when it may be a step: {base,
-// objetivo, cambio, regla, reloj (the clock of the entry), marca (its writer and clock, which
-// name the entry's value)}, or null. An earlier version wrote a step's entry under the step's own
-// id, right after its change, and only such an entry of its ids counts. A step is noted now by
-// the writer who writes it, under its own number: writers whose fflate writes other bytes for the
-// same change then never write two different structs under one id and clock.
-function entradaDe(registro, clave, id) {
-  const item = registro._map.get(clave)
-  if (item === undefined || item.deleted) return null
+// The values written under `clave` (the decimal `id`) that may be its step, each {base, objetivo,
+// cambio, regla, reloj (the clock of the value's item), marca (its writer and clock, which name
+// the value)}, in the order they are looked at: by writer, then clock. Values written over or
+// deleted count as well (the record keeps their content, see `docDeGuion` in documento.js): writing
+// over a step's value, or deleting it, never takes the step away, and everybody who holds the
+// same items looks at the same values in the same order.
+// - An earlier version wrote a step's entry under the step's own id, right after its change, and
+//   a later value under that id follows a change that is not the step's (the clocks before it
+//   are the step's change, already written): only the value of the lowest clock counts, or none
+//   when its content is gone (a state an older core kept after the value was written over).
+// - A step is noted now by the writer who writes it, under its own number: writers whose fflate
+//   writes other bytes for the same change then never write two different structs under one id
+//   and clock. Every value of such an id that is a step writes the same structs on the same base
+//   (the id hashes both), so any of them builds the same replica.
+function candidatosDe(registro, clave, id) {
   const regla = reglaDe(id)
-  if (regla === null || (regla === 'bytes' && item.id.client !== id)) return null
+  if (regla === null) return []
+  const items = []
+  for (let item = registro._map.get(clave) ?? null; item !== null; item = item.left) {
+    if (regla === 'estructuras' || item.id.client === id) items.push(item)
+  }
+  items.sort((a, b) => a.id.client - b.id.client || a.id.clock - b.id.clock)
+  const candidatos = []
+  for (const item of regla === 'bytes' ? items.slice(0, 1) : items) {
+    const candidato = valorDe(item, regla)
+    if (candidato !== null) candidatos.push(candidato)
+  }
+  return candidatos
+}
+
+function valorDe(item, regla) {
+  if (item.content instanceof Y.ContentDeleted) return null
   const valor = item.content.getContent()[item.length - 1]
   if (valor === null || typeof valor !== 'object') return null
   const { base, objetivo, cambio } = valor
@@ -347,7 +368,7 @@ const INSTANTANEAS_GUARDADAS = 4
 class Registro {
   constructor() {
     // What was judged and built does not depend on the yjs document, only on the entries.
-    // id → {entrada, valido}: the verdict on the value last judged.
+    // id → (marca → {entrada, valido}): the verdict on each value judged.
     this.juicios = new Map()
     // Built replicas in order of use ({id, copia}, 0 for none of the steps), and the whole states
     // of the `PASOS_ENTRE_INSTANTANEAS`-th steps of a chain last used, in order of use: id →
@@ -358,7 +379,8 @@ class Registro {
     this.lecturas = new Map()
     // For the tests of these costs: the keys of the record read, and the steps' changes applied
     // on a replica, to check an entry or to build a replica again.
-    this.cuentas = { entradasLeidas: 0, cambiosAplicados: 0 }
+    // And the steps this writer found it could not write (see `agregarPaso`).
+    this.cuentas = { entradasLeidas: 0, cambiosAplicados: 0, pasosSinEscribir: 0 }
     this.olvidarDocumento()
   }
 
@@ -366,11 +388,13 @@ class Registro {
   olvidarDocumento() {
     this.leido = false
     this.porLeer = new Set()
-    // id → entry, as `entradaDe` reads it; and each id's place in the record's order (a key keeps
-    // its place when its value is deleted and written again, as yjs keeps it).
+    // id → its values that may be its step, as `candidatosDe` reads them; id → the one taken as
+    // its step, once one is; and each id's place in the record's order (a key keeps its place
+    // when its value is deleted and written again, as yjs keeps it).
+    this.candidatos = new Map()
     this.entradas = new Map()
     this.lugares = new Map()
-    // base → the ids of the entries that name it, and of the steps among them.
+    // base → the ids with a value that names it, and the steps among them.
     this.siguientes = new Map()
     this.pasosSiguientes = new Map()
     // The steps found: id → how many steps its chain holds, itself included.
@@ -418,30 +442,48 @@ class Registro {
     const id = Number(clave)
     if (!Number.isSafeInteger(id) || String(id) !== clave) return null
     if (!this.lugares.has(id)) this.lugares.set(id, this.lugares.size)
-    const entrada = entradaDe(registro, clave, id)
-    const antes = this.entradas.get(id)
-    if (antes === undefined && entrada === null) return null
-    if (antes !== undefined && entrada !== null && mismoValor(antes, entrada)) {
-      this.entradas.set(id, entrada)
-      return null
+    const candidatos = candidatosDe(registro, clave, id)
+    const antes = this.candidatos.get(id) ?? []
+    if (candidatos.length === antes.length && candidatos.every((c, i) => c.marca === antes[i].marca)) return null
+    // The step stays what it is while every value that came before the one it was taken from is
+    // that same value (as when two writers note the same step): the first of those is taken.
+    const elegida = this.entradas.get(id)
+    if (elegida !== undefined) {
+      const vistas = new Set(antes.map((c) => c.marca))
+      const lugar = candidatos.findIndex((c) => c.marca === elegida.marca)
+      const previas = candidatos.slice(0, lugar)
+      if (lugar >= 0 && previas.every((c) => vistas.has(c.marca) || mismoValor(c, elegida))) {
+        const igual = previas.find((c) => !vistas.has(c.marca))
+        if (igual !== undefined) this.entradas.set(id, igual)
+        this.anotarCandidatos(id, candidatos)
+        return null
+      }
     }
     this.quitar(id)
-    if (entrada === null) return null
-    this.entradas.set(id, entrada)
-    if (!this.siguientes.has(entrada.base)) this.siguientes.set(entrada.base, new Set())
-    this.siguientes.get(entrada.base).add(id)
+    if (candidatos.length === 0) return null
+    this.anotarCandidatos(id, candidatos)
     return id
   }
 
-  // Takes the entry `id` out, and with it the steps that follow it: they are steps again only
-  // once it is one.
+  anotarCandidatos(id, candidatos) {
+    this.candidatos.set(id, candidatos)
+    for (const { base } of candidatos) {
+      if (!this.siguientes.has(base)) this.siguientes.set(base, new Set())
+      this.siguientes.get(base).add(id)
+    }
+  }
+
+  // Takes the id `id` out, and with it the steps that follow it: they are steps again only once
+  // it is one.
   quitar(id) {
-    const antes = this.entradas.get(id)
+    const antes = this.candidatos.get(id)
     if (antes === undefined) return
+    this.candidatos.delete(id)
+    for (const { base } of antes) this.siguientes.get(base)?.delete(id)
+    const elegida = this.entradas.get(id)
     this.entradas.delete(id)
-    this.siguientes.get(antes.base)?.delete(id)
-    if (!this.profundidades.has(id)) return
-    this.pasosSiguientes.get(antes.base)?.delete(id)
+    if (elegida === undefined || !this.profundidades.has(id)) return
+    this.pasosSiguientes.get(elegida.base)?.delete(id)
     const porQuitar = [id]
     while (porQuitar.length > 0) {
       const paso = porQuitar.pop()
@@ -451,38 +493,52 @@ class Registro {
     }
   }
 
-  // Looks at the entry `id`, once its base is a step, and then at each entry that follows a step
-  // found so.
+  // Looks at the id `id`, once the base of one of its values is a step, and then at each id that
+  // follows a step found so. Of its values, the first in their order that is a step is taken.
   alcanzar(id) {
     const porMirar = [id]
     while (porMirar.length > 0) {
       const actual = porMirar.pop()
-      const entrada = this.entradas.get(actual)
-      if (entrada === undefined || this.profundidades.has(actual)) continue
-      const deLaBase = entrada.base === 0 ? 0 : this.profundidades.get(entrada.base)
-      if (deLaBase === undefined || !this.veredicto(actual, entrada, deLaBase + 1)) continue
-      this.profundidades.set(actual, deLaBase + 1)
-      if (!this.pasosSiguientes.has(entrada.base)) this.pasosSiguientes.set(entrada.base, new Set())
-      this.pasosSiguientes.get(entrada.base).add(actual)
-      porMirar.push(...(this.siguientes.get(actual) ?? []))
+      if (this.profundidades.has(actual)) continue
+      for (const candidato of this.candidatos.get(actual) ?? []) {
+        const deLaBase = candidato.base === 0 ? 0 : this.profundidades.get(candidato.base)
+        if (deLaBase === undefined || !this.veredicto(actual, candidato, deLaBase + 1)) continue
+        this.entradas.set(actual, candidato)
+        this.profundidades.set(actual, deLaBase + 1)
+        if (!this.pasosSiguientes.has(candidato.base)) this.pasosSiguientes.set(candidato.base, new Set())
+        this.pasosSiguientes.get(candidato.base).add(actual)
+        porMirar.push(...(this.siguientes.get(actual) ?? []))
+        break
+      }
     }
   }
 
+  // Whether the value `entrada` of `id` is a step, judged once per value: a value written again
+  // alike (two writers noting the same step) keeps the verdict.
   veredicto(id, entrada, profundidad) {
-    const juicio = this.juicios.get(id)
-    if (juicio !== undefined && (juicio.entrada === entrada || mismoValor(juicio.entrada, entrada))) {
-      return juicio.valido
+    if (!this.juicios.has(id)) this.juicios.set(id, new Map())
+    const juicios = this.juicios.get(id)
+    if (juicios.has(entrada.marca)) return juicios.get(entrada.marca).valido
+    for (const juicio of juicios.values()) {
+      if (mismoValor(juicio.entrada, entrada)) {
+        juicios.set(entrada.marca, juicio)
+        return juicio.valido
+      }
     }
-    const copia = this.tomar(entrada.base)
+    // A change that cannot be read is no step whatever its base holds: it is told before any
+    // replica is built (a flood of them naming the steps of a long chain would otherwise build
+    // one for each).
+    const cambio = cambioLegible(entrada.cambio)
+    const copia = cambio === null ? null : this.tomar(entrada.base)
     let valido = false
     if (copia !== null) {
-      const resultado = esPaso(id, entrada, copia, this.cuentas)
+      const resultado = esPaso(id, entrada, cambio, copia, this.cuentas)
       valido = resultado.valido
       if (valido) this.dejar(id, copia, profundidad)
       else if (!resultado.tocada) this.dejar(entrada.base, copia, profundidad - 1)
       else copia.destruir()
     }
-    this.juicios.set(id, { entrada, valido })
+    juicios.set(entrada.marca, { entrada, valido })
     return valido
   }
 
@@ -520,12 +576,15 @@ class Registro {
     return null
   }
 
-  // Gives back the replica of the chain up to `id`, `profundidad` steps long.
+  // Gives back the replica of the chain up to `id`, `profundidad` steps long: the one replica
+  // kept of it (a step's replica follows from its id, so one built again is the same).
   dejar(id, copia, profundidad) {
     if (id === 0) {
       copia.destruir()
       return
     }
+    const previa = this.vivas.findIndex((viva) => viva.id === id)
+    if (previa >= 0) this.vivas.splice(previa, 1)[0].copia.destruir()
     this.guardarEntera(id, copia, profundidad)
     this.vivas.push({ id, copia })
     if (this.vivas.length > REPLICAS_VIVAS) this.vivas.shift().copia.destruir()
@@ -613,17 +672,26 @@ function contarBorrados(copia, cambiar) {
   return Y.mergeDeleteSets(borrados)
 }
 
-// Whether the entry `id` is a step: its change, inflated within bounds, replays alone on `copia`,
+// A step's change inflated within bounds, when it reads as an update; otherwise null.
+function cambioLegible(deflado) {
+  try {
+    const cambio = inflar(deflado)
+    if (cambio !== null) Y.parseUpdateMeta(cambio)
+    return cambio
+  } catch {
+    return null
+  }
+}
+
+// Whether the entry `id` is a step: its change (`cambio`, inflated) replays alone on `copia`,
 // the replica of the steps before it, writes nothing in any other client's clocks nor outside
 // "guion", and hashes to its id by the rule that gave it. An entry of the earlier versions' ids
 // also follows its change at once. Answers too whether `copia` was touched: it holds the step
 // when it is one.
-function esPaso(id, entrada, copia, cuentas) {
+function esPaso(id, entrada, cambio, copia, cuentas) {
   let tocada = false
   let previa = null
   try {
-    const cambio = inflar(entrada.cambio)
-    if (cambio === null) return { valido: false, tocada }
     const store = copia.doc.store
     const estados = new Map(Array.from(store.clients.keys(), (client) => [client, Y.getState(store, client)]))
     if (entrada.regla === 'bytes') previa = replicaDesde(Y.encodeStateAsUpdate(copia.doc))
@@ -824,14 +892,23 @@ function escribirCambio(registro, base, cliente, lineas) {
 
 // Writes the step that turns the path up to `base` into `lineas` and merges it into the live
 // document with its entry of the record: pending, so that it goes out with the writer's next
-// update. Its id is the hash of what it writes, learnt by writing it once under a trial id.
+// update. Its id is the hash of what it writes, learnt by writing it once under a trial id. A step
+// this writer holds already is not written again; one it cannot write (the replica of the path
+// cannot be built, or the step writes other structs under its id than under the trial one) is
+// counted (`pasosSinEscribir`), never passed over unseen.
 function agregarPaso(abierto, registro, base, pasos, lineas) {
   const prueba = escribirCambio(registro, base, CLIENTE_DE_PRUEBA, lineas)
-  if (prueba === null || prueba.huella === null) return
+  if (prueba === null || prueba.huella === null) {
+    registro.cuentas.pasosSinEscribir++
+    return
+  }
   const id = PRIMER_CLIENTE_POR_ESTRUCTURAS + prueba.huella
   if (pasos.has(id)) return
   const paso = escribirCambio(registro, base, id, lineas)
-  if (paso === null || paso.huella !== prueba.huella) return
+  if (paso === null || paso.huella !== prueba.huella) {
+    registro.cuentas.pasosSinEscribir++
+    return
+  }
   const entrada = { base, objetivo: objetivoDe(lineas), cambio: fflate().deflateSync(paso.cambio, { level: 9 }) }
   const doc = abierto.doc
   Y.applyUpdate(doc, paso.cambio, ORIGEN_MIGRACION)
@@ -1591,10 +1668,12 @@ export function turnarTrasFusionar(abierto) {
 }
 
 // What looking at the record of steps cost the document since it opened: the keys read, the
-// steps' changes applied on replicas, the steps found, and the whole states of steps it holds
-// now. The tests bound these costs with them.
+// steps' changes applied on replicas, the steps it could not write, the steps found, and the
+// whole states of steps it holds now. The tests bound these costs with them.
 export function cuentasDeMigracion(abierto) {
   const registro = vueltas.get(abierto)?.registro
-  if (registro === undefined) return { entradasLeidas: 0, cambiosAplicados: 0, pasos: 0, instantaneas: 0 }
+  if (registro === undefined) {
+    return { entradasLeidas: 0, cambiosAplicados: 0, pasosSinEscribir: 0, pasos: 0, instantaneas: 0 }
+  }
   return { ...registro.cuentas, pasos: registro.profundidades.size, instantaneas: registro.instantaneas.size }
 }

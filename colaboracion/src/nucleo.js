@@ -4,7 +4,7 @@ import * as Y from 'yjs'
 import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
-import { Documento, ORIGEN_LOCAL } from './documento.js'
+import { Documento, ORIGEN_LOCAL, docDeGuion } from './documento.js'
 import { edicionesValidas } from './ediciones.js'
 import { idNuevo } from './ids.js'
 import { confirmar, tomarBase } from './escritura.js'
@@ -141,7 +141,7 @@ function estadoValido(estado) {
 // versions is read as they read it and its lines written into the present one (see
 // migracion.js).
 function crearDocumento(estado, actualizaciones) {
-  const abierto = new Documento(new Y.Doc())
+  const abierto = new Documento(docDeGuion())
   const partes = estado ? [estado, ...actualizaciones] : actualizaciones
   const fallo = (i) => {
     abierto.destruir()

@@ -3,9 +3,11 @@
 // colaboracion.js in JavaScriptCore, on states and updates that the core of an earlier revision
 // wrote (tests/datos/colaboracion/anterior, made by scripts/estados_anteriores.mjs).
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Azar.h"
 
 #include "ActualizacionesForjadas.h"
 #include "EscritorDeActualizacion.h"
+#include "LineasDeVista.h"
 #include "RegistroPruebas.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -254,6 +257,335 @@ private:
     QList<int> m_documentos;
     QList<QList<Mensaje>> m_buzones;
     QRandomGenerator m_azar;
+};
+
+// One edit that a writer of the earlier core made (tests/datos/colaboracion/anterior/
+// diez-lineas-ediciones.json, made by scripts/ediciones_anteriores.mjs): its update, and the
+// words it typed and deleted.
+struct EdicionAnterior
+{
+    QString actualizacion;
+    QString tipo;
+    QStringList agregadas;
+    QStringList borradas;
+};
+
+// Per writer of the earlier core, its chain of edits: each made with the ones before it merged,
+// as an offline copy's pending list holds them.
+const QList<QList<EdicionAnterior>> &cadenasAnteriores()
+{
+    static const QList<QList<EdicionAnterior>> cadenas = [] {
+        QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA
+                                     "/colaboracion/anterior/diez-lineas-ediciones.json"));
+        if (!archivo.open(QIODevice::ReadOnly))
+            qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
+        QList<QList<EdicionAnterior>> leidas;
+        const auto lista = [](const QJsonValue &valor) {
+            QStringList resultado;
+            for (const QJsonValue &v : valor.toArray())
+                resultado.append(v.toString());
+            return resultado;
+        };
+        for (const QJsonValue &cadena :
+             QJsonDocument::fromJson(archivo.readAll()).object().value("cadenas").toArray()) {
+            QList<EdicionAnterior> ediciones;
+            for (const QJsonValue &valor : cadena.toArray()) {
+                const QJsonObject e = valor.toObject();
+                ediciones.append({e.value("actualizacion").toString(), e.value("tipo").toString(),
+                                  lista(e.value("agregadas")), lista(e.value("borradas"))});
+            }
+            leidas.append(ediciones);
+        }
+        return leidas;
+    }();
+    return cadenas;
+}
+
+// The words of the writer's lines, each as often as it reads.
+QMap<QString, int> palabrasLeidas(const QByteArray &contenido)
+{
+    QMap<QString, int> palabras;
+    for (const QJsonValue &valor :
+         QJsonDocument::fromJson(contenido).object().value("elementos").toArray()) {
+        static const QRegularExpression blancos(QStringLiteral("\\s+"));
+        for (const QString &palabra :
+             valor.toObject().value("texto").toString().split(blancos, Qt::SkipEmptyParts))
+            ++palabras[palabra];
+    }
+    return palabras;
+}
+
+// What is wrong with a round's end, by kind, against the words it should read.
+struct FaltasDeRonda
+{
+    int perdidas = 0;
+    int dobladas = 0;
+    int vueltas = 0;
+    int pegadas = 0;
+    int distintas = 0;
+    QStringList detalle;
+
+    bool vacia() const { return perdidas + dobladas + vueltas + pegadas + distintas == 0; }
+};
+
+// Three or four writers of today's core open the ten-line script of the earlier layout from three
+// different earlier states (the state alone, and with the pending chains of two writers of the
+// earlier core), while a third earlier writer's edits may arrive late through the service. Each
+// writer makes three edits as its text view makes them (a word typed at a line's start, between
+// two words or at its end, a word deleted, an Enter between two words, a join with the line
+// below), each when it has merged some number of deliveries; a relay delivers every update in
+// any order, some twice. The round's words should be the earlier layout's own reading of every
+// earlier edit of the round (one writer opening the state with all of them), with the words the
+// writers typed and without the words they deleted, each once, for every writer and for the
+// state opened afresh. Everything follows from the round's number.
+class RondaDeVarios
+{
+public:
+    // `deHoy`: the same round on the script the earlier edits leave, written in today's layout
+    // (everybody opens it, and no earlier update comes): what the writers' own edits do anyway.
+    RondaDeVarios(int escritores, int ronda, bool deHoy = false)
+        : m_escritores(escritores)
+        , m_ronda(ronda)
+        , m_deHoy(deHoy)
+        , m_trazar(qEnvironmentVariableIntValue("DRAVELIN_TRAZA_RONDA") == ronda)
+    { }
+
+    FaltasDeRonda jugar()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const QList<QList<EdicionAnterior>> &cadenas = cadenasAnteriores();
+        const quint32 semillas[] = {quint32(m_escritores), quint32(m_ronda), 234u};
+        QRandomGenerator azar(semillas);
+        // The writers' numbers and new ids come from the host's random source: seeded too.
+        Azar::sembrar({azar.generate()});
+        const auto elegir = [&](int hasta) {
+            return int(azar.bounded(hasta));
+        };
+
+        // Three earlier states: the state alone, and with the first edits of two earlier writers'
+        // chains; and maybe the first edits of a third one's, late.
+        QList<int> quienes;
+        while (quienes.size() < 3) {
+            const int quien = elegir(int(cadenas.size()));
+            if (!quienes.contains(quien))
+                quienes.append(quien);
+        }
+        QList<QList<EdicionAnterior>> estados {{}};
+        for (int k = 0; k < 2; ++k)
+            estados.append(cadenas.at(quienes.at(k)).first(1 + elegir(3)));
+        const QList<EdicionAnterior> tardias = elegir(2) == 0
+            ? cadenas.at(quienes.at(2)).first(1 + elegir(3))
+            : QList<EdicionAnterior>();
+
+        // The earlier layout's own reading of all of them.
+        QStringList todasAnteriores;
+        QSet<QString> borradasAntes;
+        for (const QList<EdicionAnterior> &deUno :
+             estados + QList<QList<EdicionAnterior>> {tardias}) {
+            for (const EdicionAnterior &e : deUno) {
+                todasAnteriores.append(e.actualizacion);
+                for (const QString &p : e.borradas)
+                    borradasAntes.insert(p);
+            }
+        }
+        const QByteArray leidoAntes = nucleoMigrado().contenido(guion.estado, todasAnteriores);
+        const QMap<QString, int> referencia = palabrasLeidas(leidoAntes);
+        const QString deHoy = m_deHoy
+            ? nucleoMigrado().semilla(
+                QJsonDocument(
+                    QJsonDocument::fromJson(leidoAntes).object().value("elementos").toArray())
+                    .toJson(QJsonDocument::Compact),
+                "[]")
+            : QString();
+
+        QList<int> documentos;
+        QList<int> estadoDe;
+        for (int i = 0; i < m_escritores; ++i) {
+            estadoDe.append(i < 3 ? i : elegir(3));
+            QStringList lista;
+            for (const EdicionAnterior &e : estados.at(estadoDe.at(i)))
+                lista.append(e.actualizacion);
+            documentos.append(m_deHoy ? nucleoMigrado().abrir(deHoy, QStringList())
+                                      : nucleoMigrado().abrir(guion.estado, lista));
+            anotar(QStringLiteral("%1 abre el estado %2 (%3 previas)")
+                       .arg(letra(i))
+                       .arg(estadoDe.at(i))
+                       .arg(lista.size()));
+        }
+        RelevoDesordenado relevo(documentos, azar.generate());
+        QList<QList<int>> cuandoEdita;
+        for (int i = 0; i < m_escritores && !m_deHoy; ++i) {
+            for (const EdicionAnterior &e : estados.at(estadoDe.at(i)))
+                relevo.enviar(i, e.actualizacion);
+        }
+        for (int i = 0; i < m_escritores; ++i) {
+            relevo.enviarPropias(i);
+            QList<int> cuando {elegir(16), elegir(16), elegir(16)};
+            std::sort(cuando.begin(), cuando.end());
+            cuandoEdita.append(cuando);
+        }
+        QList<int> cuandoLlegaTardia;
+        for (qsizetype k = 0; k < tardias.size(); ++k)
+            cuandoLlegaTardia.append(elegir(16));
+        std::sort(cuandoLlegaTardia.begin(), cuandoLlegaTardia.end());
+        qsizetype siguienteTardia = m_deHoy ? tardias.size() : 0;
+        QList<int> hechas(m_escritores, 0);
+
+        for (int entregas = 0;; ++entregas) {
+            while (siguienteTardia < tardias.size()
+                   && (cuandoLlegaTardia.at(siguienteTardia) <= entregas || relevo.vacio())) {
+                anotar(QStringLiteral("llega tarde %1").arg(tardias.at(siguienteTardia).tipo));
+                relevo.enviar(-1, tardias.at(siguienteTardia++).actualizacion);
+            }
+            for (int i = 0; i < m_escritores; ++i) {
+                while (hechas.at(i) < 3
+                       && (cuandoEdita.at(i).at(hechas.at(i)) <= entregas || relevo.vacio())) {
+                    const std::optional<QString> hecha
+                        = editar(documentos.at(i), i, hechas[i]++, azar);
+                    if (hecha)
+                        relevo.enviar(i, *hecha);
+                }
+            }
+            if (relevo.vacio())
+                break;
+            relevo.entregarUno();
+        }
+
+        FaltasDeRonda faltas;
+        const QByteArray contenido = nucleoMigrado().contenido(documentos.at(0));
+        for (int documento : std::as_const(documentos)) {
+            if (nucleoMigrado().contenido(documento) != contenido)
+                ++faltas.distintas;
+        }
+        const int fresco
+            = nucleoMigrado().abrir(nucleoMigrado().estado(documentos.last()), QStringList());
+        if (nucleoMigrado().contenido(fresco) != contenido)
+            ++faltas.distintas;
+        documentos.append(fresco);
+        for (int documento : std::as_const(documentos))
+            nucleoMigrado().cerrar(documento);
+        Azar::usarSistema();
+
+        QMap<QString, int> esperadas = referencia;
+        for (const QString &p : std::as_const(m_escritas))
+            esperadas[p] = 1;
+        for (const QString &p : std::as_const(m_borradas))
+            esperadas.remove(p);
+        const QMap<QString, int> leidas = palabrasLeidas(contenido);
+        for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it) {
+            const int veces = leidas.value(it.key());
+            if (veces == 0) {
+                ++faltas.perdidas;
+                faltas.detalle.append(u"perdida " + it.key());
+            } else if (veces > it.value()) {
+                ++faltas.dobladas;
+                faltas.detalle.append(QStringLiteral("doblada %1 ×%2").arg(it.key()).arg(veces));
+            }
+        }
+        for (auto it = leidas.cbegin(); it != leidas.cend(); ++it) {
+            if (esperadas.contains(it.key()))
+                continue;
+            if (m_borradas.contains(it.key()) || borradasAntes.contains(it.key())) {
+                ++faltas.vueltas;
+                faltas.detalle.append(u"vuelve " + it.key());
+            } else {
+                ++faltas.pegadas;
+                faltas.detalle.append(u"pegada " + it.key());
+            }
+        }
+        if (faltas.distintas > 0)
+            faltas.detalle.append(QStringLiteral("%1 lecturas distintas").arg(faltas.distintas));
+        if (m_trazar) {
+            for (const QString &paso : std::as_const(m_pasos))
+                qInfo().noquote() << paso;
+            qInfo().noquote() << QString::fromUtf8(contenido);
+        }
+        return faltas;
+    }
+
+private:
+    int m_escritores;
+    int m_ronda;
+    bool m_deHoy;
+    bool m_trazar;
+    QSet<QString> m_escritas;
+    QSet<QString> m_borradas;
+    QStringList m_pasos;
+
+    static QChar letra(int escritor) { return QChar(u'A' + escritor); }
+
+    void anotar(const QString &que)
+    {
+        if (m_trazar)
+            m_pasos.append(que);
+    }
+
+    // The writer's `cual`-th edit, on a line it reads, as its view makes it.
+    std::optional<QString> editar(int documento, int escritor, int cual, QRandomGenerator &azar)
+    {
+        LineasDeVista vista(elementosDe(documento));
+        const QStringList ids = vista.ids();
+        if (ids.isEmpty())
+            return std::nullopt;
+        static const QRegularExpression palabra(QStringLiteral("\\S+"));
+        for (int intento = 0; intento < 8; ++intento) {
+            const int fila = int(azar.bounded(int(ids.size())));
+            const QString id = ids.at(fila);
+            const QString texto = vista.texto(id);
+            QList<QRegularExpressionMatch> palabras;
+            for (auto it = palabra.globalMatch(texto); it.hasNext();)
+                palabras.append(it.next());
+            const int n = int(palabras.size());
+            const int tipo = int(azar.bounded(4));
+            Edicion edicion {id};
+            QString que;
+            if (tipo == 0) {
+                const int k = int(azar.bounded(n + 1));
+                const QString nueva
+                    = QStringLiteral("w%1%2r%3").arg(letra(escritor)).arg(cual + 1).arg(m_ronda);
+                if (k < n) {
+                    edicion.desde = palabras.at(k).capturedStart();
+                    edicion.texto = nueva + u' ';
+                } else {
+                    edicion.desde = texto.size();
+                    edicion.texto = texto.isEmpty() || texto.endsWith(u' ')
+                        ? QString(nueva + u' ')
+                        : QString(u' ' + nueva + u' ');
+                }
+                m_escritas.insert(nueva);
+                que = QStringLiteral("escribe %1 en %2 ante la palabra %3").arg(nueva, id).arg(k);
+            } else if (tipo == 1 && n >= 2) {
+                const int k = 1 + int(azar.bounded(n - 1));
+                edicion.desde = palabras.at(k).capturedStart();
+                edicion.texto = QStringLiteral("\n");
+                edicion.nuevas = {QStringLiteral("w%1%2").arg(letra(escritor)).arg(cual + 1)};
+                que = QStringLiteral("Enter en %1 ante %2").arg(id, palabras.at(k).captured());
+            } else if (tipo == 2 && fila + 1 < ids.size()) {
+                edicion.desde = texto.size();
+                edicion.quitados = 1;
+                if (!texto.isEmpty() && !texto.endsWith(u' ')
+                    && !vista.texto(ids.at(fila + 1)).startsWith(u' '))
+                    edicion.texto = QStringLiteral(" ");
+                que = QStringLiteral("une %1 con %2").arg(id, ids.at(fila + 1));
+            } else if (tipo == 3 && n >= 1) {
+                const int k = int(azar.bounded(n));
+                edicion.desde = palabras.at(k).capturedStart();
+                edicion.quitados = palabras.at(k).capturedLength();
+                if (edicion.desde + edicion.quitados < texto.size()
+                    && texto.at(edicion.desde + edicion.quitados) == u' ')
+                    ++edicion.quitados;
+                m_borradas.insert(palabras.at(k).captured());
+                que = QStringLiteral("borra %1 de %2").arg(palabras.at(k).captured(), id);
+            } else {
+                continue;
+            }
+            anotar(QStringLiteral("%1 %2").arg(letra(escritor)).arg(que));
+            vista.editar(edicion);
+            return nucleoMigrado().editar(documento, vista.registros(), vista.zonas(),
+                                          vista.ediciones(), nucleoMigrado().version(documento));
+        }
+        return std::nullopt;
+    }
 };
 
 } // namespace
@@ -637,6 +969,160 @@ private Q_SLOTS:
             nucleoMigrado().cerrar(documento);
     }
 
+    // Four writers turn the script from three earlier states: A and D from the state alone, B
+    // with the three pending edits of one earlier writer (a join, two words typed), C with two of
+    // another's (a word typed at the start of the last line, "oD1", then an Enter). A types a word
+    // at the start of that same line, D merges C's turn, and then everybody merges everything:
+    // each earlier word and the typed one read once, apart, for every writer and a fresh opening.
+    void palabraAnteriorAlComienzoDeUnaLineaQuedaUnaVez()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const QList<QList<EdicionAnterior>> &cadenas = cadenasAnteriores();
+        const auto primeras = [&](int cadena, int cuantas) {
+            QStringList lista;
+            for (const EdicionAnterior &e : cadenas.at(cadena).first(cuantas))
+                lista.append(e.actualizacion);
+            return lista;
+        };
+        QCOMPARE(cadenas.at(3).at(0).agregadas, QStringList {"oD1"});
+        const QList<QStringList> estados {{}, primeras(1, 3), primeras(3, 2), {}};
+        QList<int> documentos;
+        QList<QString> propias;
+        for (const QStringList &previas : estados) {
+            documentos.append(nucleoMigrado().abrir(guion.estado, previas));
+            propias.append(
+                nucleoMigrado().propiasPendientes(documentos.last()).value_or(QString()));
+        }
+        QVERIFY(!propias.at(2).isEmpty());
+        QVERIFY(editarLineas(documentos.at(0), {{"l10", "ANA l10a l10b l10c l10d "}}));
+        nucleoMigrado().aplicar(documentos.at(3), propias.at(2));
+        nucleoMigrado().propiasPendientes(documentos.at(3));
+        for (int ronda = 0; ronda < 6; ++ronda) {
+            QStringList estadosAhora;
+            for (int documento : std::as_const(documentos))
+                estadosAhora.append(nucleoMigrado().estado(documento));
+            for (qsizetype i = 0; i < documentos.size(); ++i) {
+                for (qsizetype j = 0; j < documentos.size(); ++j) {
+                    if (i != j)
+                        nucleoMigrado().aplicar(documentos.at(i), estadosAhora.at(j));
+                }
+            }
+            bool enviaron = false;
+            for (int documento : std::as_const(documentos))
+                enviaron = nucleoMigrado().propiasPendientes(documento).has_value() || enviaron;
+            if (!enviaron)
+                break;
+        }
+
+        QMap<QString, int> esperadas = palabrasLeidas(
+            nucleoMigrado().contenido(guion.estado, estados.at(1) + estados.at(2)));
+        QCOMPARE(esperadas.value("oD1"), 1);
+        esperadas.insert("ANA", 1);
+        const QByteArray contenido = nucleoMigrado().contenido(documentos.at(0));
+        const int fresco
+            = nucleoMigrado().abrir(nucleoMigrado().estado(documentos.at(1)), QStringList());
+        documentos.append(fresco);
+        for (int documento : std::as_const(documentos))
+            QCOMPARE(nucleoMigrado().contenido(documento), contenido);
+        QEXPECT_FAIL("", "la palabra anterior queda doblada y pegada a sí misma («oD1oD1»)",
+                     Continue);
+        QCOMPARE(palabrasLeidas(contenido), esperadas);
+        for (int documento : std::as_const(documentos))
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // A collaborator writes over the entry of a step named by the hash of its bytes (whose check
+    // writes the step's lines again) a change that leaves the same lines by another road
+    // (tests/datos/colaboracion/anterior/diez-lineas-vuelto-reescrito.json, made by
+    // scripts/paso_reescrito.mjs), or deletes that entry: nobody's script changes, and an earlier
+    // version's update that comes after it, to a writer who merged it or to one who opens the
+    // script afterwards, still comes in for every writer and a later opening.
+    void entradaReescritaOBorradaNoQuitaElPaso_data()
+    {
+        QTest::addColumn<bool>("borrada");
+        QTest::addColumn<bool>("llegaAlQueNoTieneElForjado");
+        for (const bool borrada : {false, true}) {
+            const QByteArray que = borrada ? "entrada borrada" : "entrada reescrita";
+            QTest::newRow(QByteArray(que + ", la actualización anterior llega a quien la fusionó")
+                              .constData())
+                << borrada << false;
+            QTest::newRow(QByteArray(que + ", la actualización anterior llega a quien abre después")
+                              .constData())
+                << borrada << true;
+        }
+    }
+
+    void entradaReescritaOBorradaNoQuitaElPaso()
+    {
+        QFETCH(bool, borrada);
+        QFETCH(bool, llegaAlQueNoTieneElForjado);
+        const auto leer = [](const char *nombre) {
+            QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/colaboracion/anterior/")
+                          + QLatin1String(nombre));
+            if (!archivo.open(QIODevice::ReadOnly))
+                qFatal("No se pudo leer %s", qPrintable(archivo.fileName()));
+            return QJsonDocument::fromJson(archivo.readAll()).object();
+        };
+        const QString vuelto = leer("diez-lineas-vuelto.json").value("estado").toString();
+        const QJsonObject reescrito = leer("diez-lineas-vuelto-reescrito.json");
+        QString forjada = reescrito.value("actualizacion").toString();
+        if (borrada) {
+            // The value written over the honest one is its writer's next clock.
+            Codificador c;
+            c.numero(0);
+            c.numero(1);
+            c.numero(reescrito.value("paso").toString().toULongLong());
+            c.numero(1);
+            c.numero(primerStruct(forjada)[1] - 1);
+            c.numero(1);
+            forjada = QString::fromLatin1(c.bytes().toBase64());
+        }
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(vuelto, QStringList());
+        const int b = nucleoMigrado().abrir(vuelto, QStringList());
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(lineasLeidas(a), guion.lineasCon({}, {}));
+
+        for (int documento : {a, b}) {
+            nucleoMigrado().aplicar(documento, forjada);
+            if (const std::optional<QString> propias = nucleoMigrado().propiasPendientes(documento))
+                nucleoMigrado().aplicar(documento == a ? b : a, *propias);
+        }
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        QCOMPARE(lineasLeidas(a).join(u'|'), guion.lineasCon({}, {}).join(u'|'));
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+
+        // An earlier version's writer types a word; it reaches one writer, or one who opens the
+        // script afterwards, and then everybody.
+        const int c = llegaAlQueNoTieneElForjado
+            ? nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList())
+            : a;
+        nucleoMigrado().propiasPendientes(c);
+        nucleoMigrado().aplicar(c, guion.actualizacion("escribir-vieja"));
+        if (c != a) {
+            QVERIFY(intercambiarTodo(c, a) < 4);
+            nucleoMigrado().cerrar(c);
+        }
+        QVERIFY(intercambiarTodo(a, b) < 4);
+        const QStringList esperadas = guion.lineasCon({"escribir-vieja"}, {});
+        QCOMPARE(lineasLeidas(a).join(u'|'), esperadas.join(u'|'));
+        QCOMPARE(nucleoMigrado().contenido(b), nucleoMigrado().contenido(a));
+        const int fresco = nucleoMigrado().abrir(nucleoMigrado().estado(b), QStringList());
+        QCOMPARE(nucleoMigrado().contenido(fresco), nucleoMigrado().contenido(a));
+        QCOMPARE(nucleoMigrado().propiasPendientes(fresco), std::nullopt);
+        // A later earlier-version update reaches the fresh opening too.
+        const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+        nucleoMigrado().aplicar(fresco, lugar.tecleo(4242, 0, "NUEVA "));
+        nucleoMigrado().propiasPendientes(fresco);
+        const QMap<QString, int> palabras = palabrasLeidas(nucleoMigrado().contenido(fresco));
+        QCOMPARE(palabras.value("NUEVA"), 1);
+        QCOMPARE(palabras.value("VIEJA"), 1);
+        for (int documento : {a, b, fresco}) {
+            QCOMPARE(cuentas(documento).value("pasosSinEscribir").toInt(), 0);
+            nucleoMigrado().cerrar(documento);
+        }
+    }
+
     // One writer turns the script while another holds earlier-layout updates it lacks (an
     // offline copy's pending ones) and has turned it from those; each types a word in a line of
     // its own as soon as it reads that line after a number of deliveries, and a relay delivers
@@ -714,6 +1200,67 @@ private Q_SLOTS:
             for (int documento : documentos)
                 nucleoMigrado().cerrar(documento);
         }
+    }
+
+    // Three and four writers turn the script from three different earlier states while their
+    // updates, and an earlier writer's late ones, arrive in any order (see `RondaDeVarios`): no
+    // word is lost, doubled or brought back, none glued, and every writer and a fresh opening
+    // read the same. DRAVELIN_RONDAS_MIGRACION sets a longer run and DRAVELIN_PRIMERA_RONDA its
+    // first round (so a long run can be shared out); every failing round is named with what it
+    // got wrong, and DRAVELIN_TRAZA_RONDA=n prints every step of round n.
+    void variosEscritoresDesdeEstadosDistintos_data()
+    {
+        QTest::addColumn<int>("escritores");
+        QTest::addColumn<bool>("deHoy");
+        QTest::newRow("tres escritores") << 3 << false;
+        QTest::newRow("cuatro escritores") << 4 << false;
+        QTest::newRow("tres escritores, guion de hoy") << 3 << true;
+        QTest::newRow("cuatro escritores, guion de hoy") << 4 << true;
+    }
+
+    void variosEscritoresDesdeEstadosDistintos()
+    {
+        QFETCH(int, escritores);
+        QFETCH(bool, deHoy);
+        const int rondas = rondasMigracion(40);
+        const int primera = qMax(1, qEnvironmentVariableIntValue("DRAVELIN_PRIMERA_RONDA"));
+        FaltasDeRonda total;
+        int fallidas = 0;
+        for (int ronda = primera; ronda < primera + rondas; ++ronda) {
+            const FaltasDeRonda faltas = RondaDeVarios(escritores, ronda, deHoy).jugar();
+            if (faltas.vacia())
+                continue;
+            ++fallidas;
+            total.perdidas += faltas.perdidas > 0;
+            total.dobladas += faltas.dobladas > 0;
+            total.vueltas += faltas.vueltas > 0;
+            total.pegadas += faltas.pegadas > 0;
+            total.distintas += faltas.distintas > 0;
+            qInfo().noquote()
+                << QStringLiteral("ronda %1: %2").arg(ronda).arg(faltas.detalle.join(u", "));
+        }
+        qInfo().noquote() << QStringLiteral("%1 escritores, rondas %2 a %3: %4 fallan (con "
+                                            "palabras perdidas %5, dobladas %6, vueltas %7, "
+                                            "pegadas %8, lecturas distintas %9)")
+                                 .arg(escritores)
+                                 .arg(primera)
+                                 .arg(primera + rondas - 1)
+                                 .arg(fallidas)
+                                 .arg(total.perdidas)
+                                 .arg(total.dobladas)
+                                 .arg(total.vueltas)
+                                 .arg(total.pegadas)
+                                 .arg(total.distintas);
+        // Still wrong with every writer turning its own parts and the record of steps reconciling
+        // the turns afterwards: of rounds 1 to 1,000, 534 fail with three writers (words lost in
+        // 224, doubled in 139, brought back in 337, glued in 136, writers apart in 1) and 684 with
+        // four (261, 252, 466, 150, 0); the same rounds on the script in today's layout, none.
+        if (!deHoy)
+            QEXPECT_FAIL("",
+                         "con escritores que vuelven partes distintas se pierden, doblan, "
+                         "vuelven o pegan palabras en más de la mitad de las rondas",
+                         Continue);
+        QCOMPARE(fallidas, 0);
     }
 
     // Floods of the record of steps, merged one update at a time by both writers of a turned
@@ -815,6 +1362,53 @@ private Q_SLOTS:
             QCOMPARE_LE(aplicados, alAbrir.value("pasos").toInt());
         }
         for (int documento : {a, b, fresco})
+            nucleoMigrado().cerrar(documento);
+    }
+
+    // Entries that are no step because their change does not inflate, each based on a step of a
+    // chain that an earlier version's writer typed (one character per update, merged by both
+    // writers of the turned script): judging them builds no replica of the step they name, and
+    // nobody's script changes.
+    void entradasIlegiblesNoConstruyenReplicas()
+    {
+        const GuionAnterior &guion = GuionAnterior::diezLineas();
+        const int a = nucleoMigrado().abrir(guion.estado, QStringList());
+        nucleoMigrado().propiasPendientes(a);
+        const int b = nucleoMigrado().abrir(nucleoMigrado().estado(a), QStringList());
+        nucleoMigrado().propiasPendientes(b);
+        const LugarDeTecleo lugar = LugarDeTecleo::de(guion.actualizacion("escribir-vieja"));
+        QList<double> pasos;
+        for (int i = 0; i < 40; ++i) {
+            const QString tecleo = lugar.tecleo(1618033, quint64(i), "x");
+            nucleoMigrado().aplicar(a, tecleo);
+            nucleoMigrado().aplicar(b, tecleo);
+            const QString deA = nucleoMigrado().propiasPendientes(a).value_or(QString());
+            const QString deB = nucleoMigrado().propiasPendientes(b).value_or(QString());
+            QVERIFY(!deA.isEmpty());
+            // The step's own structs come first: its id is the update's highest client.
+            pasos.append(double(primerStruct(deA)[0]));
+            nucleoMigrado().aplicar(b, deA);
+            nucleoMigrado().aplicar(a, deB);
+            nucleoMigrado().propiasPendientes(a);
+            nucleoMigrado().propiasPendientes(b);
+        }
+        const QByteArray antes = nucleoMigrado().contenido(a);
+        QCOMPARE(nucleoMigrado().contenido(b), antes);
+        QVERIFY(antes.contains(QByteArray("l6a ").append(QByteArray(40, 'x'))));
+
+        const int aplicadosAntes = cuentas(a).value("cambiosAplicados").toInt();
+        QRandomGenerator azar(234);
+        for (int i = 0; i < 40; ++i) {
+            const double id = std::ldexp(1.0, 52) + 11 + i;
+            const double base = pasos.at(int(azar.bounded(int(pasos.size()))));
+            const QString entrada
+                = entradaFalsa(987654, id, base, QByteArray("\x01\x02\x03", 3), quint64(i));
+            nucleoMigrado().aplicar(a, entrada);
+            QCOMPARE(nucleoMigrado().propiasPendientes(a), std::nullopt);
+        }
+        QCOMPARE(cuentas(a).value("cambiosAplicados").toInt(), aplicadosAntes);
+        QCOMPARE(nucleoMigrado().contenido(a), antes);
+        for (int documento : {a, b})
             nucleoMigrado().cerrar(documento);
     }
 
