@@ -421,6 +421,11 @@ private Q_SLOTS:
             }
         };
 
+        // Which scripts the window is given, in order.
+        QStringList elegidos;
+        connect(&Navegacion::shared(), &Navegacion::guionCambiado, &ventana, [&elegidos] {
+            elegidos.append(Navegacion::shared().guion().value_or(QString()));
+        });
         AlRecibir pulsar(ctrlNYEscribir);
         bool pulsado = false;
         if (alElegirse) {
@@ -435,20 +440,24 @@ private Q_SLOTS:
             });
         }
         app.delegado().abrirURL(QUrl::fromLocalFile(ruta).toString());
-        if (!alElegirse) {
-            // The file is looked at on the pool, and what it finds comes back through the event
-            // loop, which has not run since.
-            QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        // The file is looked at on the pool, and Ctrl+N comes as it is: what the look finds may
+        // come back before Ctrl+N, or between the letters (a key click runs the event loop), or
+        // after them, as the machine's speed has it. Every way, the file's script is chosen
+        // first and the letters are the new one's. (The pool cannot be held back here: the
+        // window's painting fills on it and waits for it.)
+        if (!alElegirse)
             ctrlNYEscribir();
-        }
 
         QVERIFY(muestra(ventana, u"Sin título"_s, {escrito}));
         QVERIFY(!alElegirse || pulsado);
+        const QString nuevo
+            = u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s);
+        const qsizetype delArchivoEn = elegidos.indexOf(u"archivo:"_s + suGuion);
+        QVERIFY2(delArchivoEn >= 0 && elegidos.indexOf(nuevo) > delArchivoEn,
+                 qPrintable(elegidos.join(u", "_s)));
         const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
         QVERIFY(editor);
-        QCOMPARE(
-            Navegacion::shared().guion(),
-            std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s)));
+        QCOMPARE(Navegacion::shared().guion(), std::optional(nuevo));
         QCOMPARE(editor->editor()->vista().documento()->firstBlock().text(), escrito);
         QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(suGuion), delArchivo, 10000);
         // And the file's script, opened again, shows the file.
