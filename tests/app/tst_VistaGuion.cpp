@@ -1085,8 +1085,7 @@ private Q_SLOTS:
         vista.ponerCursor(enMedio);
         const auto enLaVista = [&vista](int posicion) {
             const std::optional<QRectF> marco = vista.disposicion()->marcoRenglon(posicion);
-            return marco ? vista.mapFromScene(textoDe(vista)->mapToScene(marco->center())).y()
-                         : -1;
+            return marco ? vista.mapFromScene(textoDe(vista)->mapToScene(marco->center())).y() : -1;
         };
         const int antes = vista.cursor().position();
         const int alturaAntes = enLaVista(antes);
