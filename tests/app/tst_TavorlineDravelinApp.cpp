@@ -423,9 +423,8 @@ private Q_SLOTS:
 
         // Which scripts the window is given, in order.
         QStringList elegidos;
-        connect(&Navegacion::shared(), &Navegacion::guionCambiado, &ventana, [&elegidos] {
-            elegidos.append(Navegacion::shared().guion().value_or(QString()));
-        });
+        connect(&Navegacion::shared(), &Navegacion::guionCambiado, &ventana,
+                [&elegidos] { elegidos.append(Navegacion::shared().guion().value_or(QString())); });
         AlRecibir pulsar(ctrlNYEscribir);
         bool pulsado = false;
         if (alElegirse) {
@@ -519,6 +518,54 @@ private Q_SLOTS:
         QTest::mouseClick(aviso->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!avisoSinCuenta());
         QCOMPARE(vista->documento()->firstBlock().text(), escrito);
+    }
+
+    // Some window managers make the no-account notice the active window all the same, some only
+    // a moment after it shows: what the user goes on typing still goes into the new script,
+    // every key in order, and the keyboard goes back to the main window; the notice stays.
+    void loQueSeEscribeAlAvisoSinCuentaVaAlGuion_data()
+    {
+        // The letters typed at the main window before the notice takes the keyboard.
+        QTest::addColumn<int>("antes");
+        QTest::newRow("el aviso toma el teclado antes de la primera letra") << 0;
+        QTest::newRow("el aviso toma el teclado a media palabra") << 7;
+    }
+    void loQueSeEscribeAlAvisoSinCuentaVaAlGuion()
+    {
+        QFETCH(int, antes);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QString escrito = u"Marta abre la ventana"_s;
+        const auto escribir = [&ventana](QStringView letras) {
+            for (const QChar letra : letras) {
+                QWindow *activa = QGuiApplication::focusWindow();
+                QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+            }
+        };
+
+        QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(avisoSinCuenta());
+        escribir(QStringView(escrito).left(antes));
+        QMessageBox *aviso = avisoSinCuenta();
+        QVERIFY(aviso);
+        aviso->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(aviso));
+        escribir(QStringView(escrito).mid(antes));
+
+        VistaGuion *vista = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                vista = editor && editor->editor() ? &editor->editor()->vista() : nullptr;
+                return vista && vista->documento()->firstBlock().text() == escrito;
+            },
+            15000));
+        QCOMPARE(QGuiApplication::focusWindow(), ventana.windowHandle());
+        QCOMPARE(avisoSinCuenta(), aviso);
     }
 
     // The notice stands over the main window, which shows the new script, whichever window had
