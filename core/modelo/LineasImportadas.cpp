@@ -67,10 +67,11 @@ void enOrden(const QList<int> &a, const QList<int> &b, const Trecho &tramo, Pare
     }
 }
 
-// The pairs of a stretch that anchor a larger one: the lines whose text stands as many times on
-// each side of it, the k-th with the k-th, and of those the longest run in order of both
-// (patience sorting). Texts found once on each side first; only when there are none, texts
-// found alike more often.
+// The pairs of a stretch that anchor a larger one: the lines whose text stands on both sides of
+// it, the k-th with the k-th, and of those the longest run in order of both (patience sorting).
+// Texts found once on each side first; only when there are none, every text found on both
+// sides, in order up to the smaller of its counts: a run of equal lines that one line more or
+// less tells apart is still those lines, not all new ones.
 ParesDeLineas anclas(const QList<int> &a, const QList<int> &b, const Trecho &tramo)
 {
     QHash<int, std::pair<qsizetype, qsizetype>> veces; // number → times in a, in b
@@ -83,14 +84,17 @@ ParesDeLineas anclas(const QList<int> &a, const QList<int> &b, const Trecho &tra
         QHash<int, QList<qsizetype>> enB;
         for (qsizetype j = tramo.desdeB; j < tramo.hastaB; ++j) {
             const auto v = veces.value(b.at(j));
-            if (v.first == v.second && (!soloUnicos || v.first == 1))
+            if (soloUnicos ? v.first == 1 && v.second == 1 : v.first > 0)
                 enB[b.at(j)].append(j);
         }
         QHash<int, qsizetype> vistas;
         for (qsizetype i = tramo.desdeA; i < tramo.hastaA; ++i) {
             const auto lugares = enB.constFind(a.at(i));
-            if (lugares != enB.cend())
-                candidatos.append({i, lugares->at(vistas[a.at(i)]++)});
+            if (lugares == enB.cend())
+                continue;
+            const qsizetype vez = vistas[a.at(i)]++;
+            if (vez < lugares->size())
+                candidatos.append({i, lugares->at(vez)});
         }
         if (!candidatos.isEmpty())
             break;
