@@ -176,9 +176,10 @@ ParesDeLineas alinear(const QList<int> &a, const QList<int> &b)
 }
 
 // How well the pair (i, j) sits among its neighbours: how many lines before it and after it,
-// along both sides, are equal too (up to `alcanceDeVecinos` each way), and how many after.
+// along both sides, are equal too (up to `alcanceDeVecinos` each way), and how many of them on
+// the side its line reads with: after it, or before it for a line that `conLoAnterior` marks.
 std::pair<qsizetype, qsizetype> vecindad(const QList<int> &a, const QList<int> &b, qsizetype i,
-                                         qsizetype j)
+                                         qsizetype j, bool conLoAnterior)
 {
     qsizetype antes = 0;
     while (antes < alcanceDeVecinos && i - antes > 0 && j - antes > 0
@@ -188,25 +189,28 @@ std::pair<qsizetype, qsizetype> vecindad(const QList<int> &a, const QList<int> &
     while (despues < alcanceDeVecinos && i + despues + 1 < a.size() && j + despues + 1 < b.size()
            && a.at(i + despues + 1) == b.at(j + despues + 1))
         ++despues;
-    return {antes + despues, despues};
+    return {antes + despues, conLoAnterior ? antes : despues};
 }
 
 // Where equal texts tie (an equal line of either side, left unmatched between the same two
 // pairs, could take a pair's place), the pair goes to the line whose neighbours match too: a file
 // that drops the first of two equal speeches keeps the second one's cue, not the first's. On a
-// tie of neighbours, those after count: a cue, a heading or a parenthetical reads with what
-// follows it.
-void preferirVecinos(const QList<int> &a, const QList<int> &b, ParesDeLineas &pares)
+// tie of neighbours, those of the side the line reads with count: a cue, a heading or a
+// parenthetical reads with what follows it, a transition (`transiciones`, by the script's line)
+// with the scene it closes, before it.
+void preferirVecinos(const QList<int> &a, const QList<int> &b, const QList<bool> &transiciones,
+                     ParesDeLineas &pares)
 {
     const auto mejor = [&](qsizetype i, qsizetype j, qsizetype desde, qsizetype hasta, bool enA) {
         const QList<int> &lado = enA ? a : b;
         const int numero = lado.at(enA ? i : j);
         qsizetype elegida = enA ? i : j;
-        auto puntos = vecindad(a, b, i, j);
+        auto puntos = vecindad(a, b, i, j, transiciones.at(i));
         for (qsizetype k = desde + 1; k < hasta; ++k) {
             if (k == elegida || lado.at(k) != numero)
                 continue;
-            const auto otros = enA ? vecindad(a, b, k, j) : vecindad(a, b, i, k);
+            const auto otros = enA ? vecindad(a, b, k, j, transiciones.at(k))
+                                   : vecindad(a, b, i, k, transiciones.at(i));
             if (otros > puntos) {
                 puntos = otros;
                 elegida = k;
@@ -261,8 +265,12 @@ ParesDeLineas iguales(const QList<Renglon> &antes, const QList<Renglon> &despues
     };
     const QList<int> a = numerar(antes);
     const QList<int> b = numerar(despues);
+    QList<bool> transiciones;
+    transiciones.reserve(antes.size());
+    for (const Renglon &linea : antes)
+        transiciones.append(linea.tipo == u"transition");
     ParesDeLineas pares = alinear(a, b);
-    preferirVecinos(a, b, pares);
+    preferirVecinos(a, b, transiciones, pares);
     return pares;
 }
 

@@ -10,9 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An action, or a transition where the text ends in "A:" as a transition's does.
 Renglon linea(const QString &id, const QString &texto, QJsonObject resto = {})
 {
-    return Renglon(id, u"action"_s, {Tramo {texto, {}}}, {}, resto);
+    const QString tipo = texto.endsWith(u" A:"_s) ? u"transition"_s : u"action"_s;
+    return Renglon(id, tipo, {Tramo {texto, {}}}, {}, resto);
 }
 
 // The script's lines, "s0", "s1"… by place.
@@ -85,6 +87,20 @@ private Q_SLOTS:
         QTest::newRow("una transición va con lo anterior")
             << QStringList {u"Ana sale."_s, u"CORTE A:"_s, u"Beto entra."_s, u"CORTE A:"_s}
             << QStringList {u"Ana sale."_s, u"CORTE A:"_s} << 1 << 1;
+        QTest::newRow("se quita una escena que acaba con la transición de la anterior")
+            << QStringList {u"INT. CASA - DÍA"_s,    u"Ana sale."_s,    u"CORTE A:"_s,
+                            u"EXT. CALLE - DÍA"_s,   u"Beto entra."_s,  u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s, u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << 2 << 2;
+        QTest::newRow("la transición de la escena que se quita se va con ella")
+            << QStringList {u"INT. CASA - DÍA"_s,    u"Ana sale."_s,    u"CORTE A:"_s,
+                            u"EXT. CALLE - DÍA"_s,   u"Beto entra."_s,  u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s, u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << 5 << -1;
     }
     void unaLineaRepetidaSeQuedaConSusVecinos()
     {
@@ -99,7 +115,9 @@ private Q_SLOTS:
         const QList<Renglon> despues = LineasImportadas::sobre(lineas, delArchivo(archivo), lineas);
 
         QCOMPARE(textos(despues), archivo);
-        QCOMPARE(despues.at(dondeQueda).id, lineas.at(conNota).id);
+        // -1: the line with the note is one the file drops.
+        if (dondeQueda >= 0)
+            QCOMPARE(despues.at(dondeQueda).id, lineas.at(conNota).id);
         for (qsizetype k = 0; k < despues.size(); ++k)
             QCOMPARE(despues.at(k).resto.contains(u"notas"_s), k == dondeQueda);
         // Each line of the script the file keeps is one, and in order.
