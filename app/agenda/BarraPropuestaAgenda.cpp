@@ -55,9 +55,8 @@ QString resumenPropuesta(const PropuestaAgenda &p)
         fechados += a.fecha ? 1 : 0;
     QStringList partes;
     partes << QCoreApplication::translate("BarraPropuestaAgenda",
-                                          "%1 strips en %2 días (del %3 al %4)")
-                  .arg(QString::number(fechados), QString::number(p.dias),
-                       ReportesDatos::fechaCorta(p.primerDia),
+                                          "%1 strips en %n días (del %2 al %3)", nullptr, p.dias)
+                  .arg(QString::number(fechados), ReportesDatos::fechaCorta(p.primerDia),
                        ReportesDatos::fechaCorta(p.ultimoDia));
     // Always a point: the figure reads the same in every language.
     partes << QCoreApplication::translate("BarraPropuestaAgenda", "%1 páginas por día")
@@ -138,8 +137,9 @@ QScrollArea *detallePropuesta(const PropuestaAgenda &p, QWidget *padre)
                 : e.nombre;
             columna->addWidget(
                 linea(QCoreApplication::translate("BarraPropuestaAgenda",
-                                                  "%1: filma %2 días y espera %3 entre medio.")
-                          .arg(nombre, QString::number(e.trabaja), QString::number(e.espera)),
+                                                  "%1: filma %n días y espera %2 entre medio.",
+                                                  nullptr, e.trabaja)
+                          .arg(nombre, QString::number(e.espera)),
                       secundario, contenido));
         }
     }

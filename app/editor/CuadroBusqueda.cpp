@@ -13,10 +13,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +48,29 @@ QPushButton *botonTexto(const QString &nombre, const QString &texto, QWidget *pa
     boton->setObjectName(nombre);
     boton->setFlat(true);
     boton->setFocusPolicy(Qt::NoFocus);
+    // As wide as its text: the style's minimum width for a push button would take the replace
+    // field's room.
+    const QStyle *estilo = boton->style();
+    boton->setFixedWidth(boton->fontMetrics().size(Qt::TextShowMnemonic, texto).width()
+                         + estilo->pixelMetric(QStyle::PM_ButtonMargin, nullptr, boton)
+                         + 2 * estilo->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, boton));
     return boton;
+}
+
+// The narrowest width at which `campo` shows its hint whole, as the field measures itself: the
+// hint, the two pixels it keeps each side, its text margins and the style's frame.
+int anchoConPista(const QLineEdit &campo)
+{
+    QStyleOptionFrame opcion;
+    opcion.initFrom(&campo);
+    opcion.lineWidth = campo.hasFrame()
+        ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &campo)
+        : 0;
+    const QMargins margenes = campo.textMargins();
+    const QSize contenido(campo.fontMetrics().horizontalAdvance(campo.placeholderText()) + 4
+                              + margenes.left() + margenes.right(),
+                          campo.sizeHint().height());
+    return campo.style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, contenido, &campo).width();
 }
 
 } // namespace
@@ -54,7 +80,6 @@ CuadroBusqueda::CuadroBusqueda(Busqueda &busqueda, QWidget *padre)
     , m_busqueda(&busqueda)
 {
     setObjectName(QStringLiteral("cuadroBusqueda"));
-    setFixedWidth(ancho);
     QFont letra = font();
     letra.setPointSizeF(13);
     setFont(letra);
@@ -108,6 +133,12 @@ CuadroBusqueda::CuadroBusqueda(Busqueda &busqueda, QWidget *padre)
     segunda->addWidget(m_reemplazar);
     segunda->addWidget(m_todo);
     columna->addWidget(m_filaReemplazo);
+    // The replace field keeps its hint whole: where the buttons beside it leave it too little
+    // room (a longer language, a larger face), the bar is wider than its usual width.
+    m_reemplazo->setMinimumWidth(anchoConPista(*m_reemplazo));
+    const QMargins margenes = columna->contentsMargins();
+    setFixedWidth(std::max(
+        ancho, m_filaReemplazo->minimumSizeHint().width() + margenes.left() + margenes.right()));
 
     auto *sombra = new QGraphicsDropShadowEffect(this);
     sombra->setColor(QColor(0, 0, 0, 38));

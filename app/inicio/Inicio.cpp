@@ -375,8 +375,13 @@ QCoro::Task<> Inicio::nuevoGuion()
     // any other.
     Navegacion &navegacion = Navegacion::shared();
     co_await navegacion.trasLasAperturas();
-    if (!navegacion.dejarGuion())
+    // The script shown meanwhile may refuse to go, once it has said why: it stays, and what was
+    // typed for the new script goes to it, in order.
+    if (!navegacion.dejarGuion()) {
+        if (ventana)
+            teclas.entregar(*ventana);
         co_return;
+    }
     Biblioteca &biblioteca = Biblioteca::shared();
     if (enLaNube) {
         Cuenta &cuenta = Cuenta::shared();
@@ -385,6 +390,9 @@ QCoro::Task<> Inicio::nuevoGuion()
             const ClienteAPI cliente = cuenta.cliente();
             codigo = co_await cliente.nuevoGuion();
         } catch (const ErrorAPI &fallo) {
+            // No script came: the keys go where the window is, ahead of what tells why.
+            if (ventana)
+                teclas.entregar(*ventana);
             if (fallo.caso() == ErrorAPI::Caso::noAutenticado) {
                 Llavero::borrar(cuenta.servidor());
                 cuenta.setToken(std::nullopt);
@@ -393,6 +401,8 @@ QCoro::Task<> Inicio::nuevoGuion()
             }
             co_return;
         } catch (const std::exception &fallo) {
+            if (ventana)
+                teclas.entregar(*ventana);
             biblioteca.setError(Biblioteca::descripcion(fallo));
             co_return;
         }
@@ -406,6 +416,8 @@ QCoro::Task<> Inicio::nuevoGuion()
                 teclas.entregar(*ventana);
             AvisoSinCuenta::avisar();
         } catch (const std::exception &fallo) {
+            if (ventana)
+                teclas.entregar(*ventana);
             biblioteca.setError(Biblioteca::descripcion(fallo));
         }
     }

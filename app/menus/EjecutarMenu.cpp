@@ -106,9 +106,13 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
     Navegacion &navegacion = Navegacion::shared();
     co_await navegacion.trasLasAperturas();
     // Asked before the script is made: one made for a script that then refused to go would be
-    // left behind, empty, in the library.
-    if (!navegacion.dejarGuion())
+    // left behind, empty, in the library. The script that refused stays, once it has said why,
+    // and what was typed for the new one goes to it, in order.
+    if (!navegacion.dejarGuion()) {
+        if (teclas && ventana)
+            teclas->entregar(*ventana);
         co_return std::nullopt;
+    }
     QString codigo;
     std::optional<QString> fallo;
     try {
@@ -127,6 +131,9 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
         fallo = QString::fromUtf8(error.what());
     }
     if (fallo) {
+        // No script came: the keys go where the window is, ahead of what tells why.
+        if (teclas && ventana)
+            teclas->entregar(*ventana);
         alertarEjecucion(*fallo);
         co_return std::nullopt;
     }

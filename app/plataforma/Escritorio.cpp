@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -203,6 +204,45 @@ int botonPulsado(const QMessageBox &caja)
     return int(propios.indexOf(caja.clickedButton()));
 }
 
+// Sends on the keys typed at a notice that takes the keyboard from none, once the window manager
+// has made it the active window all the same (as some do, later than it shows): each goes to
+// where the window under it has its keyboard, as if typed there, and that window is made the
+// active one again. Escape still closes the notice.
+class TeclasAlDeDebajo : public QObject
+{
+public:
+    TeclasAlDeDebajo(QWidget &aviso, QWidget &debajo)
+        : QObject(&aviso)
+        , m_aviso(&aviso)
+        , m_debajo(&debajo)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *destino, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease)
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(destino);
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (!widget || !m_aviso || !m_debajo || widget->window() != m_aviso
+            || tecla->key() == Qt::Key_Escape)
+            return false;
+        QWidget *ventana = m_debajo->window();
+        QWidget *receptor = ventana->focusWidget() ? ventana->focusWidget() : ventana;
+        const std::unique_ptr<QKeyEvent> copia(tecla->clone());
+        QCoreApplication::sendEvent(receptor, copia.get());
+        if (m_debajo && QApplication::activeWindow() != m_debajo->window())
+            m_debajo->window()->activateWindow();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_aviso;
+    QPointer<QWidget> m_debajo;
+};
+
 // The desktop itself: Qt's modal panels and alerts, and the programs the desktop has for a URL.
 class EscritorioSistema final : public Escritorio
 {
@@ -288,10 +328,16 @@ public:
             caja->setAttribute(Qt::WA_ShowWithoutActivating);
             caja->show();
             // Some desktops make every new window the active one whatever it asks (the offscreen
-            // one does, and window managers that ignore the request): the keyboard goes back to
-            // the window it was in.
+            // one does, and window managers that ignore the request, some of them only later):
+            // the keyboard goes back to the window it was in, and what reaches the notice
+            // meanwhile goes on there. With no window active yet (one that has only just
+            // appeared), that is the window the notice stands over.
             if (debajo && debajo != caja)
                 debajo->activateWindow();
+            if (!debajo || debajo == caja)
+                debajo = caja->parentWidget() ? caja->parentWidget()->window() : nullptr;
+            if (debajo)
+                new TeclasAlDeDebajo(*caja, *debajo);
         } else if (aviso.modalidad == Qt::WindowModal) {
             caja->open();
         } else {

@@ -266,7 +266,7 @@ Tabla tablaCastList(const ReportesDatos &datos)
                DayOutOfDays::nombrePropio(textoDeTablas(entrada, u"nombre")),
                ReportesDatos::fechaCorta(r->fechas.value(0)),
                ReportesDatos::fechaCorta(r->fechas.isEmpty() ? QString() : r->fechas.last()),
-               TextosTablas::tr("%1 días").arg(r->fechas.size()),
+               TextosTablas::tr("%n días", nullptr, int(r->fechas.size())),
                TextosTablas::tr("%1 pág").arg(octavos(r->octavos)),
                r->escenas.join(QStringLiteral(", ")),
                r->sets.join(QStringLiteral(", "))};
@@ -368,9 +368,9 @@ Tabla tablaLista(const ReportesDatos &datos, const ReportesDatos::FuncionClave &
     };
     for (const ReportesDatos::Grupo &grupo : datos.agrupar(clave)) {
         Fila fila;
-        fila.celdas
-            = {grupo.nombre, grupo.inicio, grupo.fin, TextosTablas::tr("%1 días").arg(grupo.dias),
-               TextosTablas::tr("%1 pág").arg(octavos(grupo.octavos))};
+        fila.celdas = {grupo.nombre, grupo.inicio, grupo.fin,
+                       TextosTablas::tr("%n días", nullptr, int(grupo.dias)),
+                       TextosTablas::tr("%1 pág").arg(octavos(grupo.octavos))};
         tabla.filas.append(fila);
     }
     return tabla;

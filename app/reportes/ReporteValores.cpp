@@ -64,7 +64,7 @@ QList<Valores> castList(const ReportesDatos &datos)
              conRaya(
                  ReportesDatos::fechaCorta(r->fechas.isEmpty() ? QString() : r->fechas.last()))},
             {QStringLiteral("totalDias"),
-             simple(TextosValores::tr("%1 días").arg(r->fechas.size()))},
+             simple(TextosValores::tr("%n días", nullptr, int(r->fechas.size())))},
             {QStringLiteral("totalOctavosTexto"),
              simple(TextosValores::tr("%1 pág").arg(octavosValores(r->octavos)))},
             {QStringLiteral("escenas"), simple(r->escenas.join(QStringLiteral(", ")))},

@@ -212,6 +212,19 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         return;
     }
 
+    // The text control leaves Page Down and Page Up to the view, which would only scroll: here
+    // they take the caret along, Shift extending the selection.
+    const bool siguiente = evento->matches(QKeySequence::MoveToNextPage)
+        || evento->matches(QKeySequence::SelectNextPage);
+    if (siguiente || evento->matches(QKeySequence::MoveToPreviousPage)
+        || evento->matches(QKeySequence::SelectPreviousPage)) {
+        const bool extender = evento->matches(QKeySequence::SelectNextPage)
+            || evento->matches(QKeySequence::SelectPreviousPage);
+        m_vista.pasarPantalla(siguiente ? 1 : -1,
+                              extender ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        evento->accept();
+        return;
+    }
     if (!esTeclaDeEdicion(evento)) {
         const int antes = textCursor().position();
         QGraphicsTextItem::keyPressEvent(evento);

@@ -185,6 +185,12 @@ public:
     // redo changed the text, which the view already shows) and arms it too.
     void seguirCursor();
     void caretTras(const QString &id, int desplazamiento);
+    // Page Down (`sentido` +1) and Page Up (-1), as in the platform's text editors: the view
+    // goes a screen and the caret goes with it, to the same place in the view and the same
+    // column (a caret out of view starts from the nearest edge of the view). Where the view
+    // cannot go a whole screen the caret still goes one, no further than the first or the last
+    // character. `KeepAnchor` extends the selection.
+    void pasarPantalla(int sentido, QTextCursor::MoveMode modo);
 
     // Run formatting of the selection (see `FormatoTramos`).
     void alternarFormato(const QString &propiedad);

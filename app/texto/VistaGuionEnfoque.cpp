@@ -204,3 +204,38 @@ void VistaGuion::asegurarCursorVisible()
     QScrollBar *barra = verticalScrollBar();
     barra->setValue(barra->value() + qRound(mover * transform().m22()));
 }
+
+void VistaGuion::pasarPantalla(int sentido, QTextCursor::MoveMode modo)
+{
+    QTextCursor caret = cursor();
+    const QTextBlock bloque = m_documento->findBlock(caret.position());
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(caret.position());
+    if (!marco)
+        return;
+    const QTextLayout *disposicion = bloque.layout();
+    const QTextLine linea = disposicion->lineForTextPosition(caret.position() - bloque.position());
+    const qreal x = disposicion->position().x()
+        + (linea.isValid() ? linea.cursorToX(caret.position() - bloque.position()) : 0);
+
+    // The caret's place in the view, in text points, its whole line inside the view.
+    const qreal escala = std::max(transform().m22(), 0.01);
+    const qreal arriba = m_texto->mapFromScene(mapToScene(QPoint(0, 0))).y();
+    const qreal alto = viewport()->height() / escala;
+    const qreal desdeArriba = std::clamp(marco->center().y() - arriba, altoRenglon / 2,
+                                         std::max(alto - altoRenglon / 2, altoRenglon / 2));
+
+    // The view goes a screen, as far as it can; the caret goes a screen whatever the view did.
+    QScrollBar *barra = verticalScrollBar();
+    m_desplazamiento->stop();
+    m_anclaVista.reset();
+    barra->setValue(barra->value() + sentido * barra->pageStep());
+    const qreal destino = arriba + desdeArriba + sentido * barra->pageStep() / escala;
+
+    int posicion = 0;
+    if (destino >= m_disposicion->alto())
+        posicion = m_documento->characterCount() - 1;
+    else if (destino > 0)
+        posicion = m_disposicion->hitTest(QPointF(x, destino), Qt::FuzzyHit);
+    caret.setPosition(std::clamp(posicion, 0, m_documento->characterCount() - 1), modo);
+    m_texto->setTextCursor(caret);
+}

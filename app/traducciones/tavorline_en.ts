@@ -873,9 +873,12 @@
 </context>
 <context>
     <name>BarraPropuestaAgenda</name>
-    <message>
-        <source>%1 strips en %2 días (del %3 al %4)</source>
-        <translation>%1 strips over %2 days (%3 to %4)</translation>
+    <message numerus="yes">
+        <source>%1 strips en %n días (del %2 al %3)</source>
+        <translation>
+            <numerusform>%1 strips over %n day (%2 to %3)</numerusform>
+            <numerusform>%1 strips over %n days (%2 to %3)</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 páginas por día</source>
@@ -937,9 +940,12 @@
         <source>Sin nombre</source>
         <translation>Unnamed</translation>
     </message>
-    <message>
-        <source>%1: filma %2 días y espera %3 entre medio.</source>
-        <translation>%1: works %2 days and waits %3 in between.</translation>
+    <message numerus="yes">
+        <source>%1: filma %n días y espera %2 entre medio.</source>
+        <translation>
+            <numerusform>%1: works %n day and waits %2 in between.</numerusform>
+            <numerusform>%1: works %n days and waits %2 in between.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Se respetó la disponibilidad del reparto y de las locaciones, los días libres y lo fijado.</source>
@@ -6989,9 +6995,12 @@
         <source>Escenas</source>
         <translation>Scenes</translation>
     </message>
-    <message>
-        <source>%1 días</source>
-        <translation>%1 days</translation>
+    <message numerus="yes">
+        <source>%n días</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 pág</source>

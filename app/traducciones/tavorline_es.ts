@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="es">
 <context>
+    <name>BarraPropuestaAgenda</name>
+    <message numerus="yes">
+        <source>%1 strips en %n días (del %2 al %3)</source>
+        <translation>
+            <numerusform>%1 strips en %n día (del %2 al %3)</numerusform>
+            <numerusform>%1 strips en %n días (del %2 al %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: filma %n días y espera %2 entre medio.</source>
+        <translation>
+            <numerusform>%1: filma %n día y espera %2 entre medio.</numerusform>
+            <numerusform>%1: filma %n días y espera %2 entre medio.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Corvalis</name>
     <message numerus="yes">
         <source>«%1» ahora es «%2» (%n renglones). Puedes deshacerlo con Ctrl+Z.</source>
@@ -52,6 +69,13 @@
         <translation>
             <numerusform>%n día de rodaje programado · %1 octavos totales · %2 octavos/día en promedio</numerusform>
             <numerusform>%n días de rodaje programados · %1 octavos totales · %2 octavos/día en promedio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n días</source>
+        <translation>
+            <numerusform>%n día</numerusform>
+            <numerusform>%n días</numerusform>
         </translation>
     </message>
 </context>

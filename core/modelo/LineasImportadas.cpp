@@ -67,10 +67,11 @@ void enOrden(const QList<int> &a, const QList<int> &b, const Trecho &tramo, Pare
     }
 }
 
-// The pairs of a stretch that anchor a larger one: the lines whose text stands as many times on
-// each side of it, the k-th with the k-th, and of those the longest run in order of both
-// (patience sorting). Texts found once on each side first; only when there are none, texts
-// found alike more often.
+// The pairs of a stretch that anchor a larger one: the lines whose text stands on both sides of
+// it, the k-th with the k-th, and of those the longest run in order of both (patience sorting).
+// Texts found once on each side first; only when there are none, every text found on both
+// sides, in order up to the smaller of its counts: a run of equal lines that one line more or
+// less tells apart is still those lines, not all new ones.
 ParesDeLineas anclas(const QList<int> &a, const QList<int> &b, const Trecho &tramo)
 {
     QHash<int, std::pair<qsizetype, qsizetype>> veces; // number → times in a, in b
@@ -83,14 +84,17 @@ ParesDeLineas anclas(const QList<int> &a, const QList<int> &b, const Trecho &tra
         QHash<int, QList<qsizetype>> enB;
         for (qsizetype j = tramo.desdeB; j < tramo.hastaB; ++j) {
             const auto v = veces.value(b.at(j));
-            if (v.first == v.second && (!soloUnicos || v.first == 1))
+            if (soloUnicos ? v.first == 1 && v.second == 1 : v.first > 0)
                 enB[b.at(j)].append(j);
         }
         QHash<int, qsizetype> vistas;
         for (qsizetype i = tramo.desdeA; i < tramo.hastaA; ++i) {
             const auto lugares = enB.constFind(a.at(i));
-            if (lugares != enB.cend())
-                candidatos.append({i, lugares->at(vistas[a.at(i)]++)});
+            if (lugares == enB.cend())
+                continue;
+            const qsizetype vez = vistas[a.at(i)]++;
+            if (vez < lugares->size())
+                candidatos.append({i, lugares->at(vez)});
         }
         if (!candidatos.isEmpty())
             break;
@@ -172,9 +176,10 @@ ParesDeLineas alinear(const QList<int> &a, const QList<int> &b)
 }
 
 // How well the pair (i, j) sits among its neighbours: how many lines before it and after it,
-// along both sides, are equal too (up to `alcanceDeVecinos` each way), and how many after.
+// along both sides, are equal too (up to `alcanceDeVecinos` each way), and how many of them on
+// the side its line reads with: after it, or before it for a line that `conLoAnterior` marks.
 std::pair<qsizetype, qsizetype> vecindad(const QList<int> &a, const QList<int> &b, qsizetype i,
-                                         qsizetype j)
+                                         qsizetype j, bool conLoAnterior)
 {
     qsizetype antes = 0;
     while (antes < alcanceDeVecinos && i - antes > 0 && j - antes > 0
@@ -184,25 +189,28 @@ std::pair<qsizetype, qsizetype> vecindad(const QList<int> &a, const QList<int> &
     while (despues < alcanceDeVecinos && i + despues + 1 < a.size() && j + despues + 1 < b.size()
            && a.at(i + despues + 1) == b.at(j + despues + 1))
         ++despues;
-    return {antes + despues, despues};
+    return {antes + despues, conLoAnterior ? antes : despues};
 }
 
 // Where equal texts tie (an equal line of either side, left unmatched between the same two
 // pairs, could take a pair's place), the pair goes to the line whose neighbours match too: a file
 // that drops the first of two equal speeches keeps the second one's cue, not the first's. On a
-// tie of neighbours, those after count: a cue, a heading or a parenthetical reads with what
-// follows it.
-void preferirVecinos(const QList<int> &a, const QList<int> &b, ParesDeLineas &pares)
+// tie of neighbours, those of the side the line reads with count: a cue, a heading or a
+// parenthetical reads with what follows it, a transition (`transiciones`, by the script's line)
+// with the scene it closes, before it.
+void preferirVecinos(const QList<int> &a, const QList<int> &b, const QList<bool> &transiciones,
+                     ParesDeLineas &pares)
 {
     const auto mejor = [&](qsizetype i, qsizetype j, qsizetype desde, qsizetype hasta, bool enA) {
         const QList<int> &lado = enA ? a : b;
         const int numero = lado.at(enA ? i : j);
         qsizetype elegida = enA ? i : j;
-        auto puntos = vecindad(a, b, i, j);
+        auto puntos = vecindad(a, b, i, j, transiciones.at(i));
         for (qsizetype k = desde + 1; k < hasta; ++k) {
             if (k == elegida || lado.at(k) != numero)
                 continue;
-            const auto otros = enA ? vecindad(a, b, k, j) : vecindad(a, b, i, k);
+            const auto otros = enA ? vecindad(a, b, k, j, transiciones.at(k))
+                                   : vecindad(a, b, i, k, transiciones.at(i));
             if (otros > puntos) {
                 puntos = otros;
                 elegida = k;
@@ -257,8 +265,12 @@ ParesDeLineas iguales(const QList<Renglon> &antes, const QList<Renglon> &despues
     };
     const QList<int> a = numerar(antes);
     const QList<int> b = numerar(despues);
+    QList<bool> transiciones;
+    transiciones.reserve(antes.size());
+    for (const Renglon &linea : antes)
+        transiciones.append(linea.tipo == u"transition");
     ParesDeLineas pares = alinear(a, b);
-    preferirVecinos(a, b, pares);
+    preferirVecinos(a, b, transiciones, pares);
     return pares;
 }
 

@@ -16,9 +16,12 @@ namespace LineasImportadas {
 
 // The lines of `antes` and `despues` that both keep, by text, as pairs of indices in order, as a
 // patience diff finds them: those equal at both ends; between them, the texts found once on each
-// side, in the longest run in order of both; and within each gap between those, the same again,
-// down to gaps small enough to take the longest run in order of all their lines. Where two equal
-// texts could take a pair, it goes to the one whose neighbours are equal too.
+// side, in the longest run in order of both (where there are none, the texts found on both
+// sides, the k-th with the k-th up to the smaller count); and within each gap between those, the
+// same again, down to gaps small enough to take the longest run in order of all their lines.
+// Where two equal texts could take a pair, it goes to the one whose neighbours are equal too; on
+// a tie, those after the line count, or those before it for a transition, which closes the scene
+// above it.
 QList<std::pair<qsizetype, qsizetype>> iguales(const QList<Renglon> &antes,
                                                const QList<Renglon> &despues);
 

@@ -19,6 +19,7 @@
 #include "servicio/Llavero.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,16 @@ public:
     static bool quieta(const SesionGuion &sesion)
     {
         return sesion.porEnviar().isEmpty() && !sesion.enviando();
+    }
+
+    // Until the session has sent all it holds, however long that takes on this machine: woken by
+    // each end of its send loop, never by a clock.
+    static void esperarQuieta(SesionGuion &sesion)
+    {
+        Tareas::esperar([](SesionGuion &suya) -> QCoro::Task<> {
+            while (!quieta(suya))
+                co_await qCoro(&suya, &SesionGuion::envioTerminado);
+        }(sesion));
     }
 
     QJsonObject documentoDelServicio(const QString &codigo)

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <array>
 
@@ -67,6 +68,8 @@ class tst_BarraPropuestaAgenda : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
+    // The table a launch in Spanish installs: the singular forms of the counted texts.
+    QTranslator m_espanol;
 
     std::unique_ptr<GeneradorAgenda> generador(SesionGuion &sesion, const QList<Escena> &escenas,
                                                Nexvia *nexvia)
@@ -82,6 +85,8 @@ private Q_SLOTS:
         const QString fallo = m_entorno.iniciar(u"tst_BarraPropuestaAgenda"_s);
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         idioma(u"es"_s);
+        QVERIFY(m_espanol.load(u":/i18n/tavorline_es.qm"_s));
+        QVERIFY(QCoreApplication::installTranslator(&m_espanol));
     }
     void init()
     {
@@ -185,7 +190,7 @@ private Q_SLOTS:
                                u"1 banners nuevos (comidas y «Día N»)."_s, u"1 resúmenes nuevos."_s,
                                u"Error 500: se cayó."_s, u"Más días en espera"_s,
                                u"Sin nombre: filma 2 días y espera 3 entre medio."_s,
-                               u"ANA: filma 1 días y espera 4 entre medio."_s,
+                               u"ANA: filma 1 día y espera 4 entre medio."_s,
                                u"Se respetó la disponibilidad del reparto y de las locaciones, "
                                u"los días libres y lo fijado."_s}));
         auto *aviso = area->findChild<QLabel *>(u"aviso"_s);

@@ -121,7 +121,10 @@ private Q_SLOTS:
         auto *cuadro = editor->findChild<CuadroBusqueda *>(u"cuadroBusqueda"_s);
         QVERIFY(cuadro);
         QVERIFY(!cuadro->isVisible());
-        QCOMPARE(cuadro->width(), 320);
+        // 320 wide, or wider where the face or the language needs more room for the replace
+        // field's hint (tst_TextosQueCaben); fixed either way.
+        QVERIFY2(cuadro->width() >= 320, qPrintable(QString::number(cuadro->width())));
+        QCOMPARE(cuadro->minimumWidth(), cuadro->maximumWidth());
 
         // Ctrl+F as a desktop sends it: the key's text is a control character.
         QTest::sendKeyEvent(QTest::Click, vista.viewport(), Qt::Key_F, QString(QChar(0x06)),

@@ -584,6 +584,80 @@ private Q_SLOTS:
         QCOMPARE(alertas(modales).size(), 1);
     }
 
+    // A new script asked for while a file still opens waits for it. When the script shown then
+    // cannot be left (its file takes no writes), it stays once the window has said why, and what
+    // the user typed meanwhile, held for the new script, goes into it, every key in order: from
+    // the home, where the file's script came up during the wait, as from the editor.
+    void loEscritoParaUnGuionNuevoVaAlQueNoSeDeja_data()
+    {
+        QTest::addColumn<bool>("desdeElInicio");
+        QTest::newRow("Archivo ▸ Nuevo guion en el inicio") << true;
+        QTest::newRow("Archivo ▸ Nuevo guion en el editor") << false;
+    }
+    void loEscritoParaUnGuionNuevoVaAlQueNoSeDeja()
+    {
+        QFETCH(bool, desdeElInicio);
+        QSettings().setValue(u"modoGuardado"_s, u"local"_s);
+        const auto modo = qScopeGuard([] { QSettings().remove(u"modoGuardado"_s); });
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        Modales modales;
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Despensa"_s);
+        const QString archivo = ruta(codigo);
+
+        // A file opening, whose script is this one.
+        std::optional<Navegacion::Apertura> apertura(std::in_place, Navegacion::shared());
+        QPointer<EditorNativo> editor;
+        const auto elegirSuGuion = [&] {
+            Navegacion::shared().setGuion(codigo);
+            editor = editorDe(ventana);
+            return editor && QTest::qWaitFor([&] { return editor && editor->editor(); }, 10000);
+        };
+        if (!desdeElInicio)
+            QVERIFY(elegirSuGuion());
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(u"nuevoGuion"_s),
+                               editor ? &editor->control() : nullptr, &generales);
+        if (desdeElInicio)
+            QVERIFY(elegirSuGuion());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+
+        // The script has a change its file cannot take: no write can replace a folder.
+        SesionGuion &sesion = editor->sesion();
+        sesion.editar(E::conTexto(sesion.renglones(), 0, u"Rosa cuenta latas"_s));
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+        const QStringList locales = guionesLocales();
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_COMPARE(parrafos(vista), QStringList {u"Rosa cuenta latas"_s});
+        QTextCursor alFinal(vista.documento());
+        alFinal.movePosition(QTextCursor::End);
+        vista.ponerCursor(alFinal);
+        QTRY_VERIFY(vista.hasFocus());
+
+        // Typed for the new script, and held for it.
+        QTest::keyClicks(&vista, " y botes");
+        QCOMPARE(parrafos(vista), QStringList {u"Rosa cuenta latas"_s});
+        QVERIFY(alertas(modales).isEmpty());
+
+        // The file's script has opened: the new script is asked for, and this one refuses.
+        apertura.reset();
+        QTRY_COMPARE(alertas(modales).size(), 1);
+        QVERIFY2(alertas(modales).constFirst().startsWith(u"alerta: No se pudo guardar el archivo"),
+                 qPrintable(alertas(modales).constFirst()));
+        QTRY_COMPARE(parrafos(vista), QStringList {u"Rosa cuenta latas y botes"_s});
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QCOMPARE(guionesLocales(), locales);
+        // And the keys go on where they are typed.
+        QTest::keyClicks(&vista, " de tomate.");
+        QCOMPARE(parrafos(vista), QStringList {u"Rosa cuenta latas y botes de tomate."_s});
+        QCOMPARE(alertas(modales).size(), 1);
+    }
+
     // A cloud script's offline copy stops taking writes while the user types: the saved state
     // says so, with the whole reason in its tooltip, and no alert takes the keys meant for the
     // script. The next copy that can be written clears it.

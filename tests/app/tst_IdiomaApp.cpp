@@ -141,6 +141,22 @@ private Q_SLOTS:
         QTest::newRow("una escena de sides")
             << u"es"_s << QByteArray("VistaSides") << QByteArray("Día %1 · %2 (%n escenas)") << 1
             << u"Día %1 · %2 (1 escena)"_s;
+        QTest::newRow("un día de un reporte")
+            << u"es"_s << QByteArray("Reporte") << QByteArray("%n días") << 1 << u"1 día"_s;
+        QTest::newRow("tres días de un reporte")
+            << u"es"_s << QByteArray("Reporte") << QByteArray("%n días") << 3 << u"3 días"_s;
+        QTest::newRow("una propuesta de un día")
+            << u"es"_s << QByteArray("BarraPropuestaAgenda")
+            << QByteArray("%1 strips en %n días (del %2 al %3)") << 1
+            << u"%1 strips en 1 día (del %2 al %3)"_s;
+        QTest::newRow("filma un día") << u"es"_s << QByteArray("BarraPropuestaAgenda")
+                                      << QByteArray("%1: filma %n días y espera %2 entre medio.")
+                                      << 1 << u"%1: filma 1 día y espera %2 entre medio."_s;
+        QTest::newRow("one day") << u"en"_s << QByteArray("Reporte") << QByteArray("%n días") << 1
+                                 << u"1 day"_s;
+        QTest::newRow("works one day") << u"en"_s << QByteArray("BarraPropuestaAgenda")
+                                       << QByteArray("%1: filma %n días y espera %2 entre medio.")
+                                       << 1 << u"%1: works 1 day and waits %2 in between."_s;
         QTest::newRow("one photo") << u"en"_s << QByteArray("FotosLocacion")
                                    << QByteArray("%n fotos") << 1 << u"1 photo"_s;
         QTest::newRow("three mentions") << u"en"_s << QByteArray("VistaSugerenciasIa")

@@ -516,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(deBetoAlFinal, esperados);
         n.cerrar(beto);
         QVERIFY(m_alertas.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 30000);
+        E::esperarQuieta(*sesion);
         sesion->cerrar();
     }
 

@@ -421,6 +421,10 @@ private Q_SLOTS:
             }
         };
 
+        // Which scripts the window is given, in order.
+        QStringList elegidos;
+        connect(&Navegacion::shared(), &Navegacion::guionCambiado, &ventana,
+                [&elegidos] { elegidos.append(Navegacion::shared().guion().value_or(QString())); });
         AlRecibir pulsar(ctrlNYEscribir);
         bool pulsado = false;
         if (alElegirse) {
@@ -435,20 +439,24 @@ private Q_SLOTS:
             });
         }
         app.delegado().abrirURL(QUrl::fromLocalFile(ruta).toString());
-        if (!alElegirse) {
-            // The file is looked at on the pool, and what it finds comes back through the event
-            // loop, which has not run since.
-            QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        // The file is looked at on the pool, and Ctrl+N comes as it is: what the look finds may
+        // come back before Ctrl+N, or between the letters (a key click runs the event loop), or
+        // after them, as the machine's speed has it. Every way, the file's script is chosen
+        // first and the letters are the new one's. (The pool cannot be held back here: the
+        // window's painting fills on it and waits for it.)
+        if (!alElegirse)
             ctrlNYEscribir();
-        }
 
         QVERIFY(muestra(ventana, u"Sin título"_s, {escrito}));
         QVERIFY(!alElegirse || pulsado);
+        const QString nuevo
+            = u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s);
+        const qsizetype delArchivoEn = elegidos.indexOf(u"archivo:"_s + suGuion);
+        QVERIFY2(delArchivoEn >= 0 && elegidos.indexOf(nuevo) > delArchivoEn,
+                 qPrintable(elegidos.join(u", "_s)));
         const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
         QVERIFY(editor);
-        QCOMPARE(
-            Navegacion::shared().guion(),
-            std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s)));
+        QCOMPARE(Navegacion::shared().guion(), std::optional(nuevo));
         QCOMPARE(editor->editor()->vista().documento()->firstBlock().text(), escrito);
         QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(suGuion), delArchivo, 10000);
         // And the file's script, opened again, shows the file.
@@ -510,6 +518,54 @@ private Q_SLOTS:
         QTest::mouseClick(aviso->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!avisoSinCuenta());
         QCOMPARE(vista->documento()->firstBlock().text(), escrito);
+    }
+
+    // Some window managers make the no-account notice the active window all the same, some only
+    // a moment after it shows: what the user goes on typing still goes into the new script,
+    // every key in order, and the keyboard goes back to the main window; the notice stays.
+    void loQueSeEscribeAlAvisoSinCuentaVaAlGuion_data()
+    {
+        // The letters typed at the main window before the notice takes the keyboard.
+        QTest::addColumn<int>("antes");
+        QTest::newRow("el aviso toma el teclado antes de la primera letra") << 0;
+        QTest::newRow("el aviso toma el teclado a media palabra") << 7;
+    }
+    void loQueSeEscribeAlAvisoSinCuentaVaAlGuion()
+    {
+        QFETCH(int, antes);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QString escrito = u"Marta abre la ventana"_s;
+        const auto escribir = [&ventana](QStringView letras) {
+            for (const QChar letra : letras) {
+                QWindow *activa = QGuiApplication::focusWindow();
+                QTest::keyClick(activa ? activa : ventana.windowHandle(), char(letra.unicode()));
+            }
+        };
+
+        QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(avisoSinCuenta());
+        escribir(QStringView(escrito).left(antes));
+        QMessageBox *aviso = avisoSinCuenta();
+        QVERIFY(aviso);
+        aviso->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(aviso));
+        escribir(QStringView(escrito).mid(antes));
+
+        VistaGuion *vista = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                vista = editor && editor->editor() ? &editor->editor()->vista() : nullptr;
+                return vista && vista->documento()->firstBlock().text() == escrito;
+            },
+            15000));
+        QCOMPARE(QGuiApplication::focusWindow(), ventana.windowHandle());
+        QCOMPARE(avisoSinCuenta(), aviso);
     }
 
     // The notice stands over the main window, which shows the new script, whichever window had

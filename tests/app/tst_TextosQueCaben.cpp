@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,7 +77,8 @@ int anchoNecesario(const QAbstractButton &boton)
 
 // The shown labels, buttons and pickers of `ventana` whose text does not fit in them: a label
 // wider than its contents on one line, or taller than them once wrapped; a button narrower than
-// its text needs; a picker whose field is narrower than the chosen entry.
+// its text needs; a picker whose field is narrower than the chosen entry; an empty field whose
+// hint is wider than where it is drawn.
 QStringList cortados(const QWidget &ventana)
 {
     QStringList lista;
@@ -146,6 +148,27 @@ QStringList cortados(const QWidget &ventana)
                                  .arg(necesita)
                                  .arg(cabecera->sectionSize(seccion)));
         }
+    }
+    for (const QLineEdit *campo : ventana.findChildren<QLineEdit *>()) {
+        if (!campo->isVisible() || !campo->text().isEmpty() || campo->placeholderText().isEmpty())
+            continue;
+        // Where the field draws its text: the style's contents, less the text margins and the
+        // two pixels the field keeps each side.
+        QStyleOptionFrame opcion;
+        opcion.initFrom(campo);
+        opcion.lineWidth = campo->hasFrame()
+            ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, campo)
+            : 0;
+        const int cabe = campo->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &opcion, campo)
+                             .marginsRemoved(campo->textMargins())
+                             .width()
+            - 4;
+        const int necesita = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
+        if (necesita > cabe)
+            lista.append(u"%1 «%2» %3 en %4"_s.arg(nombreDe(*campo), campo->placeholderText())
+                             .arg(necesita)
+                             .arg(cabe));
     }
     for (const QGroupBox *grupo : ventana.findChildren<QGroupBox *>()) {
         if (!grupo->isVisible() || grupo->title().isEmpty())
@@ -421,7 +444,8 @@ private Q_SLOTS:
         QVERIFY2(cortados(panel).isEmpty(), qPrintable(cortados(panel).join(u'\n')));
     }
 
-    // The count beside the query leaves the field room for what is typed.
+    // The count beside the query leaves the field room for what is typed, and the replace row
+    // leaves its field room for its hint.
     void elCuadroDeBusqueda_data() { idiomas_data(); }
     void elCuadroDeBusqueda()
     {
@@ -432,6 +456,11 @@ private Q_SLOTS:
         busqueda.abrir();
         cuadro.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cuadro));
+        // Empty, with the replace row: each field's hint whole.
+        busqueda.ponerMostrarReemplazo(true);
+        QTRY_VERIFY(cuadro.findChild<QWidget *>(u"campoReemplazo"_s)->isVisible());
+        QVERIFY2(cortados(cuadro).isEmpty(), qPrintable(cortados(cuadro).join(u"\n"_s)));
+        busqueda.ponerMostrarReemplazo(false);
         QTest::keyClicks(cuadro.campo(), u"comisario"_s);
         QCOMPARE(cuadro.contador(), idioma == u"es"_s ? u"Sin resultados"_s : u"No results"_s);
         QTRY_VERIFY2(cortados(cuadro).isEmpty(), qPrintable(cortados(cuadro).join(u"\n"_s)));

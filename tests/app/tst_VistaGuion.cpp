@@ -26,6 +26,7 @@
 #include <optional>
 
 using namespace EstiloGuion;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -501,7 +502,7 @@ private Q_SLOTS:
                  vista.documento()->findBlockByNumber(3).position() + 2);
 
         // Typing replaces the selection; Up moves into the line above.
-        QTest::keyClick(vista.viewport(), Qt::Key_Z);
+        QTest::keyClick(vista.viewport(), 'z');
         QCOMPARE(vista.documento()->blockCount(), 2);
         clic(vista, puntoDe(vista, 0, 3));
         QTest::keyClick(vista.viewport(), Qt::Key_Down);
@@ -1020,6 +1021,108 @@ private Q_SLOTS:
                   .y();
         QTRY_VERIFY(std::abs(vista.mapToScene(QPoint(0, 0)).y() - (arribaUltima - 24))
                     <= tolerancia);
+    }
+
+    // Page Down and Page Up take the caret a screen along with the view, to the same place in
+    // it, so that the next letter goes where the writer is looking; Shift extends the selection
+    // from where the caret was. Where the view cannot go a screen, the caret goes to the first or
+    // the last character.
+    void avancePaginaLlevaElCaretConLaVista_data()
+    {
+        QTest::addColumn<double>("desde");
+        QTest::addColumn<QList<int>>("teclas");
+        // How many screens the view goes, where it can go them.
+        QTest::addColumn<int>("pantallas");
+        QTest::addColumn<QString>("caret");
+        const int abajo = Qt::Key_PageDown;
+        const int arriba = Qt::Key_PageUp;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Av Pág") << 0.0 << QList {abajo} << 1 << u"en su lugar"_s;
+        QTest::newRow("Re Pág") << 0.5 << QList {arriba} << -1 << u"en su lugar"_s;
+        QTest::newRow("Av Pág dos veces y Re Pág")
+            << 0.0 << QList {abajo, abajo, arriba} << 1 << u"en su lugar"_s;
+        QTest::newRow("Mayús+Av Pág") << 0.0 << QList {shift | abajo} << 1 << u"seleccionando"_s;
+        QTest::newRow("Mayús+Re Pág dos veces")
+            << 0.5 << QList {shift | arriba, shift | arriba} << -2 << u"seleccionando"_s;
+        QTest::newRow("Av Pág en la última pantalla") << 1.0 << QList {abajo} << 0 << u"al final"_s;
+        QTest::newRow("Re Pág en la primera pantalla")
+            << 0.0 << QList {arriba} << 0 << u"al principio"_s;
+    }
+    void avancePaginaLlevaElCaretConLaVista()
+    {
+        QFETCH(double, desde);
+        QFETCH(QList<int>, teclas);
+        QFETCH(int, pantallas);
+        QFETCH(QString, caret);
+        VistaGuion vista;
+        vista.resize(900, 600);
+        vista.ponerZoom(1.0);
+        QList<Renglon> renglones;
+        for (int i = 0; i < 300; ++i)
+            renglones.append(renglon(QStringLiteral("e%1").arg(i, 8, 10, QLatin1Char('0')),
+                                     QStringLiteral("action"), QStringLiteral("Linea %1.").arg(i)));
+        vista.mostrar(renglones);
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QScrollBar *barra = vista.verticalScrollBar();
+        QVERIFY(barra->maximum() > 4 * barra->pageStep());
+        barra->setValue(qRound(barra->maximum() * desde));
+        const int barraAntes = barra->value();
+
+        // The caret, clicked in the middle of the view (or of the text it shows), after the
+        // fourth letter of its line.
+        QPoint enElCentro = vista.viewport()->rect().center();
+        const auto alturaEnLaVista = [&vista](qreal enElTexto) {
+            return vista.mapFromScene(textoDe(vista)->mapToScene(QPointF(0, enElTexto))).y();
+        };
+        enElCentro.setY(std::clamp(enElCentro.y(), alturaEnLaVista(0) + 20,
+                                   alturaEnLaVista(vista.disposicion()->alto()) - 20));
+        clic(vista, enElCentro);
+        QTextCursor enMedio = vista.cursor();
+        enMedio.setPosition(enMedio.block().position() + 4);
+        vista.ponerCursor(enMedio);
+        const auto enLaVista = [&vista](int posicion) {
+            const std::optional<QRectF> marco = vista.disposicion()->marcoRenglon(posicion);
+            return marco ? vista.mapFromScene(textoDe(vista)->mapToScene(marco->center())).y() : -1;
+        };
+        const int antes = vista.cursor().position();
+        const int alturaAntes = enLaVista(antes);
+        QVERIFY(alturaAntes > 0 && alturaAntes < vista.viewport()->height());
+
+        for (const int tecla : teclas)
+            QTest::keyClick(vista.viewport(), Qt::Key(tecla & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(tecla & Qt::KeyboardModifierMask));
+
+        const QTextCursor despues = vista.cursor();
+        QCOMPARE(despues.anchor(), caret == u"seleccionando" ? antes : despues.position());
+        const int alturaDespues = enLaVista(despues.position());
+        QVERIFY(alturaDespues > 0 && alturaDespues < vista.viewport()->height());
+        if (caret == u"al final") {
+            QCOMPARE(despues.position(), vista.documento()->characterCount() - 1);
+        } else if (caret == u"al principio") {
+            QCOMPARE(despues.position(), 0);
+        } else {
+            QCOMPARE(barra->value(), barraAntes + pantallas * barra->pageStep());
+            // A screen away in the text, at the same height in the view (give or take the line
+            // and the space before it that the screen's edge cut), in the same column.
+            QVERIFY(std::abs(despues.blockNumber() - enMedio.blockNumber()) > 10);
+            QVERIFY2(std::abs(alturaDespues - alturaAntes)
+                         <= 2 * altoRenglon * vista.transform().m22(),
+                     qPrintable(u"%1 → %2"_s.arg(alturaAntes).arg(alturaDespues)));
+            QCOMPARE(despues.positionInBlock(), 4);
+        }
+        if (caret != u"en su lugar")
+            return;
+
+        // The next letter goes in where the caret now is, and the view stays.
+        const int enBarra = barra->value();
+        const int bloque = despues.blockNumber();
+        QTest::keyClick(vista.viewport(), '7');
+        QVERIFY2(vista.documento()->findBlockByNumber(bloque).text().contains(u'7'),
+                 qPrintable(vista.documento()->findBlockByNumber(bloque).text()));
+        QCOMPARE(barra->value(), enBarra);
     }
 
     void escenaEnCursor_data()

@@ -10,9 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An action, or a transition where the text ends in "A:" as a transition's does.
 Renglon linea(const QString &id, const QString &texto, QJsonObject resto = {})
 {
-    return Renglon(id, u"action"_s, {Tramo {texto, {}}}, {}, resto);
+    const QString tipo = texto.endsWith(u" A:"_s) ? u"transition"_s : u"action"_s;
+    return Renglon(id, tipo, {Tramo {texto, {}}}, {}, resto);
 }
 
 // The script's lines, "s0", "s1"… by place.
@@ -85,6 +87,20 @@ private Q_SLOTS:
         QTest::newRow("una transición va con lo anterior")
             << QStringList {u"Ana sale."_s, u"CORTE A:"_s, u"Beto entra."_s, u"CORTE A:"_s}
             << QStringList {u"Ana sale."_s, u"CORTE A:"_s} << 1 << 1;
+        QTest::newRow("se quita una escena que acaba con la transición de la anterior")
+            << QStringList {u"INT. CASA - DÍA"_s,    u"Ana sale."_s,    u"CORTE A:"_s,
+                            u"EXT. CALLE - DÍA"_s,   u"Beto entra."_s,  u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s, u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << 2 << 2;
+        QTest::newRow("la transición de la escena que se quita se va con ella")
+            << QStringList {u"INT. CASA - DÍA"_s,    u"Ana sale."_s,    u"CORTE A:"_s,
+                            u"EXT. CALLE - DÍA"_s,   u"Beto entra."_s,  u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s, u"CORTE A:"_s,
+                            u"INT. COCHE - NOCHE"_s, u"Cae la noche."_s}
+            << 5 << -1;
     }
     void unaLineaRepetidaSeQuedaConSusVecinos()
     {
@@ -99,7 +115,9 @@ private Q_SLOTS:
         const QList<Renglon> despues = LineasImportadas::sobre(lineas, delArchivo(archivo), lineas);
 
         QCOMPARE(textos(despues), archivo);
-        QCOMPARE(despues.at(dondeQueda).id, lineas.at(conNota).id);
+        // -1: the line with the note is one the file drops.
+        if (dondeQueda >= 0)
+            QCOMPARE(despues.at(dondeQueda).id, lineas.at(conNota).id);
         for (qsizetype k = 0; k < despues.size(); ++k)
             QCOMPARE(despues.at(k).resto.contains(u"notas"_s), k == dondeQueda);
         // Each line of the script the file keeps is one, and in order.
@@ -167,6 +185,51 @@ private Q_SLOTS:
 
     // A long script of repeated cues and answers, with one line written anew near each end: the
     // file keeps every other line, each the script's line at its place, whatever its length.
+    // A long run of equal lines with no text found once on each side around it (both ends
+    // changed) and one line more or less on one side: its lines are the script's lines still, in
+    // order, as many as the smaller side has.
+    void unaTiradaDeLineasIgualesSeConservaSinTextoUnico_data()
+    {
+        QTest::addColumn<int>("iguales");
+        // Where the file adds (> 0) or drops (< 0) one of the equal lines: before the first,
+        // or after the last.
+        QTest::addColumn<int>("cambio");
+        QTest::newRow("una más al final") << 2000 << 1;
+        QTest::newRow("una más al principio") << 2000 << 2;
+        QTest::newRow("una menos") << 2000 << -1;
+    }
+    void unaTiradaDeLineasIgualesSeConservaSinTextoUnico()
+    {
+        QFETCH(int, iguales);
+        QFETCH(int, cambio);
+        QStringList guion {u"EL FARO"_s};
+        for (int i = 0; i < iguales; ++i)
+            guion.append(u"ANA"_s);
+        guion.append(u"FIN"_s);
+        QStringList archivo = guion;
+        archivo.first() = u"EL FARO, SEGUNDA VERSIÓN"_s;
+        archivo.last() = u"FIN."_s;
+        if (cambio == 1)
+            archivo.insert(archivo.size() - 1, u"ANA"_s);
+        else if (cambio == 2)
+            archivo.insert(1, u"ANA"_s);
+        else
+            archivo.removeAt(1);
+
+        const QList<std::pair<qsizetype, qsizetype>> pares
+            = LineasImportadas::iguales(delGuion(guion), delArchivo(archivo));
+
+        QCOMPARE(pares.size(), qsizetype(cambio > 0 ? iguales : iguales - 1));
+        for (qsizetype p = 0; p < pares.size(); ++p) {
+            QCOMPARE(guion.at(pares.at(p).first), u"ANA"_s);
+            QCOMPARE(archivo.at(pares.at(p).second), u"ANA"_s);
+            if (p > 0) {
+                QVERIFY(pares.at(p).first > pares.at(p - 1).first);
+                QVERIFY(pares.at(p).second > pares.at(p - 1).second);
+            }
+        }
+    }
+
     void unGuionLargoConservaCadaLineaRepetida_data()
     {
         QTest::addColumn<int>("lineas");
