@@ -645,13 +645,13 @@ bool VistaGuion::soloLoSeleccionado()
     // The later pieces go first, from the last, so the earlier ones stay where they are; each is
     // an edit of its own, the other writer's text between them untouched. A hole at an end of
     // the selection leaves one piece, which is what the change then takes.
+    const auto letra = [this](int posicion) {
+        return m_documento->characterAt(posicion).isLetterOrNumber();
+    };
     for (qsizetype k = piezas.size() - 1; k >= 1; --k) {
         auto [desde, hasta] = piezas.at(k);
         // The other writer's text before this piece is not glued to the word after it: a blank
         // at either end of the piece stays.
-        const auto letra = [this](int posicion) {
-            return m_documento->characterAt(posicion).isLetterOrNumber();
-        };
         if (letra(desde - 1) && letra(hasta)) {
             if (m_documento->characterAt(hasta - 1).isSpace())
                 --hasta;

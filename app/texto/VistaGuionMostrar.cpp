@@ -688,11 +688,14 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones,
     // What another writer put in while a selection is held is not selected, wherever it came:
     // the writer selected the text that was there, and the keys that go on selecting from the
     // same anchor pass over it without taking it in.
-    // So is what comes into text being dragged, until the drop.
-    const QList<QTextCursor> huecos = huecosDe(renglones, ajenos);
+    // So is what comes into text being dragged, until the drop. With neither, nothing is looked
+    // up: a merge while the writer only types costs its lines.
+    const bool conSeleccion = seleccion && anterior.hasSelection();
+    const QList<QTextCursor> huecos
+        = conSeleccion || m_arrastre ? huecosDe(renglones, ajenos) : QList<QTextCursor>();
     if (m_arrastre)
         m_arrastre->huecos.append(huecos);
-    if (!seleccion || !anterior.hasSelection()) {
+    if (!conSeleccion) {
         m_huecosSeleccion.clear();
     } else {
         if (!retenida)

@@ -170,6 +170,8 @@ export class Documento {
     // reads the content (the opening's own state is nobody's merge), and only the newest
     // `MAX_INSERTADOS_AJENOS` runs of merges nobody asked about are kept.
     this.insertadosAjenos = []
+    // Whether this document's writer ever wrote a proposal into it (see `propuestasPropias`).
+    this.propuestasEscritas = false
     // The waiting structs last looked at by `integrarPendientes` and the clocks they start at.
     this.pendientesVistos = null
     this.desdePendientes = null
@@ -233,6 +235,10 @@ export class Documento {
     doc.on('afterTransaction', (tr) => {
       if (this.historial !== null && tr.origin === this.historial) this.ultimoPaso = tr
       if (tr.origin === ORIGEN_REMOTO && !this.reconstruyendo && this.entregadas !== null) this.anotarInsertadosAjenos(tr)
+      // A merge looks for this writer's proposals only once it has written one.
+      if (!this.propuestasEscritas && tr.origin !== ORIGEN_REMOTO) {
+        for (const claves of tr.changed.values()) if (claves.has('propuesta')) this.propuestasEscritas = true
+      }
       // Lines this writer deleted whole: text another writer typed into them meanwhile gets a
       // line of its own when it arrives (see `apartarHuerfano`).
       if (tr.deleteSet.clients.size > 0) {
@@ -343,7 +349,7 @@ export class Documento {
   // was made on: the line's text as it reads now.
   propuestasPropias() {
     const propuestas = []
-    if (this.entregadas === null) return propuestas
+    if (!this.propuestasEscritas || this.entregadas === null) return propuestas
     this.refrescar()
     const cliente = this.doc.clientID
     for (const f of this.filas.plano()) {

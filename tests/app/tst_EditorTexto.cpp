@@ -18,6 +18,7 @@
 #include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
+#include "PuntoEnVista.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1364,17 +1365,8 @@ private Q_SLOTS:
         const int delta = int(guion.at(1).indexOf(u"delta"));
         const int eco = int(guion.at(1).indexOf(u"eco"));
         const QPoint suelta = puntoDe(vista, 1, eco + 1);
-        vista.m_ejecutarArrastre = [&](QDrag &arrastre) {
-            // What the view offers a drag of its editable text.
-            const Qt::DropActions acciones = Qt::CopyAction | Qt::MoveAction;
-            QDragEnterEvent entra(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-            QApplication::sendEvent(raton, &entra);
-            QDragMoveEvent mueve(suelta, acciones, arrastre.mimeData(), Qt::LeftButton, {});
-            QApplication::sendEvent(raton, &mueve);
-            QDropEvent cae(QPointF(suelta), acciones, arrastre.mimeData(), Qt::LeftButton, {});
-            QApplication::sendEvent(raton, &cae);
-            return cae.isAccepted() ? cae.dropAction() : Qt::IgnoreAction;
-        };
+        vista.m_ejecutarArrastre
+            = [&](QDrag &arrastre) { return soltarEn(raton, suelta, arrastre); };
 
         // A double click on the word, and the word grabbed and dropped inside "eco".
         QTest::mouseDClick(raton, Qt::LeftButton, {}, puntoDe(vista, 1, delta + 1));
